@@ -1,0 +1,110 @@
+#include "internal/base/fs.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvantis::base {
+namespace {
+
+Error sysError(std::string_view op, const std::string& path, int err) {
+  std::string text(op);
+  text += " ";
+  text += path;
+  text += ": ";
+  text += std::strerror(err);
+  return Error{std::move(text)};
+}
+
+}  // namespace
+
+Result<std::string> ReadFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(sysError("open", path, errno));
+  std::string data;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    data.reserve(static_cast<size_t>(st.st_size));
+  }
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return std::unexpected(sysError("read", path, err));
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}
+
+Status MkdirAll(const std::string& path, mode_t perm) {
+  if (path.empty()) return {};
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return {};
+    return std::unexpected(sysError("mkdir", path, ENOTDIR));
+  }
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    if (auto parent = MkdirAll(path.substr(0, slash), perm); !parent) return parent;
+  }
+  if (::mkdir(path.c_str(), perm) != 0 && errno != EEXIST) {
+    return std::unexpected(sysError("mkdir", path, errno));
+  }
+  return {};
+}
+
+Status WriteFile(const std::string& path, std::string_view data, mode_t perm) {
+  std::string tmp = path + ".tmp-XXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return std::unexpected(sysError("open", path, errno));
+  auto fail = [&](std::string_view op, int err) -> Status {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return std::unexpected(sysError(op, path, err));
+  };
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail("write", errno);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  // mkstemp creates 0600; give the file the permissions a plain create would.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(fd, perm & ~mask) != 0) return fail("chmod", errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return std::unexpected(sysError("close", path, err));
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return std::unexpected(sysError("rename", path, err));
+  }
+  return {};
+}
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  std::string out(dir);
+  while (!out.empty() && out.back() == '/' && out.size() > 1) out.pop_back();
+  while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  if (!out.empty() && out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+}  // namespace corvantis::base

@@ -1,0 +1,31 @@
+// A single HTTP POST over libcurl: the AI providers and the results upload
+// each send one request and read one reply.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "internal/base/error.h"
+
+namespace corvantis::base {
+
+struct HttpRequest {
+  std::string url;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  long timeoutSeconds = 0;  // 0: no time-out
+  long timeoutMillis = 0;   // overrides timeoutSeconds when set (tests)
+};
+
+struct HttpResponse {
+  long status = 0;
+  std::string body;
+};
+
+/// Sends the request and returns the reply of any status. Redirects are never
+/// followed, so credentials in headers or the query never reach another host.
+/// A transport failure gives an error whose text never contains the URL's query.
+Result<HttpResponse> Post(const HttpRequest& request);
+
+}  // namespace corvantis::base

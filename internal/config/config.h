@@ -1,0 +1,79 @@
+// The resolved run configuration: built-in defaults, then one YAML or JSON
+// file, then a named profile; the command layer applies its options on top.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/base/error.h"
+
+namespace corvantis::config {
+
+struct Thresholds {
+  int64_t MaxParams = 7;
+  int64_t MaxCBO = 10;
+  double MaxLCOM = 0.6;
+  int64_t MaxMethodLines = 50;
+  int64_t MaxCyclomaticComplexity = 10;
+  int64_t MaxMethodsPerClass = 20;
+  int64_t MaxFieldsPerClass = 10;
+  int64_t MinDuplicateLines = 6;
+  int64_t MagicNumberThreshold = 3;
+};
+
+struct Rules {
+  bool LongParams = true;
+  bool HighCoupling = true;
+  bool LowCohesion = true;
+  bool HardcodedValues = true;
+  bool LongMethods = true;
+  bool CyclomaticComplexity = true;
+  bool LargeClass = true;
+  bool DuplicateCode = true;
+  bool UnusedVariables = true;
+};
+
+struct Output {
+  std::vector<std::string> Formats{"console"};
+  std::string OutputDir = "out";
+};
+
+struct Filters {
+  std::vector<std::string> IncludePackages;
+  std::vector<std::string> ExcludePackages;
+  std::vector<std::string> IncludePatterns;
+  std::vector<std::string> ExcludePatterns;
+  bool ExcludeTests = true;
+};
+
+struct AIConfig {
+  bool Enabled = false;
+  std::string Provider;
+  std::string Model;
+  std::string APIKey;
+  /// When set, replaces the scheme and host of the provider's endpoint
+  /// (a proxy, a self-hosted server, a local test server).
+  std::string BaseURL;
+};
+
+struct Config {
+  config::Thresholds Thresholds;
+  config::Rules Rules;
+  config::Output Output;
+  config::Filters Filters;
+  AIConfig AI;
+};
+
+/// Every built-in default.
+Config Default();
+
+/// Reads the file at path and decodes it over Default(); YAML or JSON by extension.
+Result<Config> Load(const std::string& path);
+
+/// Overwrites fields by the named profile ("mvp", "strict", "legacy"); any other
+/// name changes nothing.
+void ApplyProfile(Config& config, std::string_view name);
+
+}  // namespace corvantis::config

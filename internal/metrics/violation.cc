@@ -1,0 +1,7 @@
+#include "internal/metrics/violation.h"
+
+namespace corvantis::metrics {
+
+AnalysisResult NewResult() { return AnalysisResult{}; }
+
+}  // namespace corvantis::metrics
