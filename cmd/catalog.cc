@@ -1,0 +1,7 @@
+#include "cmd/commands.h"
+
+namespace corvantis::cmd {
+
+void runCatalog() {}
+
+}  // namespace corvantis::cmd

@@ -1,0 +1,48 @@
+// The option store and the command handlers. Every option is bound to one
+// process-wide value that the parser fills before a handler runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "internal/base/error.h"
+#include "internal/base/settings.h"
+#include "internal/config/config.h"
+
+namespace corvantis::cmd {
+
+struct Options {
+  // Persistent options.
+  std::string config;
+  std::string profile;
+  std::string dir;
+  std::vector<std::string> files;
+  std::string outputDir = "out";
+  std::vector<std::string> format{"console"};
+  std::string filter;
+  std::string include;
+  std::string exclude;
+  std::string aiProvider;
+  std::string aiModel;
+  std::string aiKey;
+  // analyze
+  std::string metrics = "all";
+  std::string apiURL{settings::kResultsServiceURL};
+  std::string apiToken;
+  // diagram
+  std::string diagramFormat = "mermaid";
+  bool splitPackages = false;
+};
+
+/// The process-wide option store.
+Options& options();
+
+Status runAnalyze(const std::vector<std::string>& args);
+Status runDiagram(const std::vector<std::string>& args);
+Status runValidate(const std::vector<std::string>& args);
+void runCatalog();
+
+/// Defaults, then the --config file, the --profile and --output-dir.
+Result<config::Config> loadConfig();
+
+}  // namespace corvantis::cmd

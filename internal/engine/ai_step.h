@@ -1,0 +1,19 @@
+// The engine's AI review step: keeps only the findings the provider confirms
+// and adds its pattern suggestions.
+#pragma once
+
+#include <vector>
+
+#include "internal/ast/model.h"
+#include "internal/base/error.h"
+#include "internal/config/config.h"
+#include "internal/metrics/violation.h"
+
+namespace corvantis::engine {
+
+/// Changes analysis in place on success; on error analysis is untouched.
+Status runAIValidation(const config::Config& config, const ast::Project& project,
+                       metrics::AnalysisResult& analysis,
+                       const std::vector<ast::Relation>& relations);
+
+}  // namespace corvantis::engine
