@@ -1,0 +1,72 @@
+// The AI review of the findings: one request asks the model to confirm or
+// reject each finding against the project's source, a second one asks which
+// of the 23 GoF patterns would address the confirmed ones.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "internal/ai/client.h"
+#include "internal/ast/model.h"
+#include "internal/base/error.h"
+#include "internal/metrics/violation.h"
+
+namespace corvantis::ai {
+
+/// One suggestion as the model returns it.
+struct PatternSuggestion {
+  std::string Pattern;
+  std::string Description;
+  std::string Applies;  // "applies_to"
+  std::string Rationale;
+};
+
+struct ValidationResult {
+  std::vector<metrics::Violation> ConfirmedViolations;  // in the order given
+  std::vector<PatternSuggestion> PatternSuggestions;
+  std::string AIModel;  // the client's Name()
+};
+
+class Validator {
+ public:
+  /// All four are borrowed and must outlive the validator.
+  Validator(const Client& client, const ast::Project& project, std::string classDiagram,
+            const std::map<std::string, metrics::ClassStats>& classStats);
+
+  /// Judges at most the first 30 violations, then asks for pattern suggestions
+  /// when any was kept. Fails only when the validation request fails.
+  Result<ValidationResult> Validate(const std::vector<metrics::Violation>& violations,
+                                    const std::vector<ast::Relation>& relations) const;
+
+  // The steps below are internal to the review; they are public for tests.
+  Result<std::vector<metrics::Violation>> validateViolations(
+      const std::vector<metrics::Violation>& violations) const;
+  std::string collectSourceCode(const std::vector<metrics::Violation>& violations,
+                                int64_t budget) const;
+  std::string buildValidationPrompt(const std::vector<metrics::Violation>& violations) const;
+  std::vector<metrics::Violation> parseValidationResponse(
+      const std::string& reply, const std::vector<metrics::Violation>& sent) const;
+
+  Result<std::vector<PatternSuggestion>> suggestPatterns(
+      const std::vector<metrics::Violation>& confirmed,
+      const std::vector<ast::Relation>& relations) const;
+  std::string buildPatternPrompt(const std::vector<metrics::Violation>& confirmed,
+                                 const std::vector<ast::Relation>& relations) const;
+  std::vector<PatternSuggestion> parsePatternResponse(const std::string& reply) const;
+
+ private:
+  const Client& client;
+  const ast::Project& project;
+  std::string classDiagram;
+  const std::map<std::string, metrics::ClassStats>& classStats;
+};
+
+/// Zero-based position of an ID such as "V3", "v3" or "3"; -1 when it names none.
+int64_t parseViolationID(std::string_view id);
+
+/// x in [0, 1] with two decimals, truncated: 0.756 gives "0.75".
+std::string formatFloat(double x);
+
+}  // namespace corvantis::ai
