@@ -1,0 +1,26 @@
+// A tolerant Java tokenizer: it never fails. Whatever it does not recognise
+// becomes an ILLEGAL token and comments are kept as tokens, so the parser
+// and the unused-variable marking read the same list.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/lexer/token.h"
+
+namespace corvantis::lexer {
+
+/// Replaces every byte that does not start a valid UTF-8 sequence with U+FFFD.
+/// Valid input comes back unchanged without a copy.
+std::string DecodeUTF8(std::string bytes);
+
+/// The complete token list of one file, comments included, ending with one EOF
+/// token. Token values view text, token files view file: both must outlive the
+/// list. Columns count code points.
+std::vector<Token> Tokenize(std::string_view text, std::string_view file);
+
+/// True for line and block comments.
+bool IsComment(const Token& token);
+
+}  // namespace corvantis::lexer
