@@ -1,0 +1,179 @@
+#include "internal/scanner/scanner.h"
+
+#include <algorithm>
+#include <array>
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+namespace corvantis::scanner {
+namespace {
+
+constexpr std::array<std::string_view, 5> kSkippedDirs{".git", ".svn", "node_modules", "target",
+                                                        "build"};
+
+bool isSkippedDir(std::string_view base) {
+  return std::find(kSkippedDirs.begin(), kSkippedDirs.end(), base) != kSkippedDirs.end();
+}
+
+std::string_view baseName(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1);
+}
+
+// Whether path contains the dotted package name with its dots read as "/".
+bool containsPackage(std::string_view path, std::string_view pkg) {
+  if (pkg.size() > path.size()) return false;
+  for (size_t i = 0; i + pkg.size() <= path.size(); ++i) {
+    size_t j = 0;
+    while (j < pkg.size() && path[i + j] == (pkg[j] == '.' ? '/' : pkg[j])) ++j;
+    if (j == pkg.size()) return true;
+  }
+  return false;
+}
+
+bool containsAnyPackage(std::string_view path, const std::vector<std::string>& pkgs) {
+  return std::any_of(pkgs.begin(), pkgs.end(),
+                     [&](const std::string& p) { return containsPackage(path, p); });
+}
+
+bool matchesAnyGlob(const std::vector<std::string>& patterns, const std::string& name) {
+  return std::any_of(patterns.begin(), patterns.end(),
+                     [&](const std::string& p) { return matchesGlob(p, name); });
+}
+
+// fnmatch reads an unclosed "[" or a trailing "\" literally; these are
+// malformed patterns here and must match nothing.
+bool wellFormedGlob(std::string_view p) {
+  for (size_t i = 0; i < p.size(); ++i) {
+    if (p[i] == '\\') {
+      if (++i == p.size()) return false;
+    } else if (p[i] == '[') {
+      size_t j = i + 1;
+      if (j < p.size() && (p[j] == '!' || p[j] == '^')) ++j;
+      if (j < p.size() && p[j] == ']') ++j;
+      while (j < p.size() && p[j] != ']') {
+        if (p[j] == '\\' && ++j == p.size()) return false;
+        ++j;
+      }
+      if (j == p.size()) return false;
+      i = j;
+    }
+  }
+  return true;
+}
+
+std::string joinClean(const std::string& dir, const std::string& name) {
+  if (dir == ".") return name;
+  if (dir == "/") return "/" + name;
+  return dir + "/" + name;
+}
+
+class Walker {
+ public:
+  explicit Walker(const config::Filters* filters) : filters_(filters) {}
+
+  void walkRoot(const std::string& root) {
+    std::string clean = cleanPath(root);
+    // The root is followed even when it is a link: the user named it.
+    struct stat st {};
+    if (::stat(clean.c_str(), &st) != 0) return;
+    visit(clean, S_ISDIR(st.st_mode));
+  }
+
+  std::vector<std::string> take() { return std::move(found_); }
+
+ private:
+  void visit(const std::string& path, bool isDir) {
+    if (!isDir) {
+      if (path.ends_with(".java") && (filters_ == nullptr || matchesFilter(path, *filters_))) {
+        found_.push_back(path);
+      }
+      return;
+    }
+    if (isSkippedDir(baseName(path))) return;
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(dir)) {
+      std::string_view n(e->d_name);
+      if (n == "." || n == "..") continue;
+      names.emplace_back(n);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      std::string child = joinClean(path, name);
+      struct stat st {};
+      if (::lstat(child.c_str(), &st) != 0) continue;
+      visit(child, S_ISDIR(st.st_mode));
+    }
+  }
+
+  const config::Filters* filters_;
+  std::vector<std::string> found_;
+};
+
+}  // namespace
+
+Result<std::vector<std::string>> FindJavaFiles(const std::string& root,
+                                               const config::Filters* filters) {
+  Walker walker(filters);
+  walker.walkRoot(root);
+  return walker.take();
+}
+
+bool matchesGlob(const std::string& pattern, const std::string& name) {
+  return wellFormedGlob(pattern) && ::fnmatch(pattern.c_str(), name.c_str(), 0) == 0;
+}
+
+bool matchesFilter(std::string_view path, const config::Filters& filters) {
+  std::string base(baseName(path));
+  if (filters.ExcludeTests) {
+    if (base.ends_with("Test.java") || base.ends_with("Tests.java") ||
+        base.ends_with("TestCase.java") || path.find("/test/") != std::string_view::npos ||
+        path.find("/tests/") != std::string_view::npos) {
+      return false;
+    }
+  }
+  if (matchesAnyGlob(filters.ExcludePatterns, base)) return false;
+  if (containsAnyPackage(path, filters.ExcludePackages)) return false;
+  if (!filters.IncludePatterns.empty() && !matchesAnyGlob(filters.IncludePatterns, base)) {
+    return false;
+  }
+  if (!filters.IncludePackages.empty() && !containsAnyPackage(path, filters.IncludePackages)) {
+    return false;
+  }
+  return true;
+}
+
+std::string cleanPath(std::string_view path) {
+  if (path.empty()) return ".";
+  bool rooted = path.front() == '/';
+  std::vector<std::string_view> parts;
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    std::string_view part = path.substr(i, j - i);
+    i = j + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+        continue;
+      }
+      if (rooted) continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out = rooted ? "/" : "";
+  for (size_t k = 0; k < parts.size(); ++k) {
+    if (k > 0) out += '/';
+    out += parts[k];
+  }
+  return out.empty() ? "." : out;
+}
+
+}  // namespace corvantis::scanner

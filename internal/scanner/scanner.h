@@ -1,0 +1,32 @@
+// Source discovery: the directory walk that finds Java files and the filters
+// that decide which of them a run analyses.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/base/error.h"
+#include "internal/config/config.h"
+
+namespace corvantis::scanner {
+
+/// The accepted ".java" files under root, in walk order: entries of each
+/// directory in byte order of their names, depth first. Build-output and
+/// version-control directories are never entered, symbolic links to
+/// directories are not followed (except a root that is one), and entries that
+/// cannot be read are skipped silently. A null filters accepts every file.
+Result<std::vector<std::string>> FindJavaFiles(const std::string& root,
+                                               const config::Filters* filters);
+
+/// True when path passes filters: exclusions first, then the non-empty include lists.
+bool matchesFilter(std::string_view path, const config::Filters& filters);
+
+/// Shell-style match of name against pattern; a malformed pattern matches nothing.
+bool matchesGlob(const std::string& pattern, const std::string& name);
+
+/// Lexically cleaned path: no repeated or trailing "/", no "." elements, and
+/// ".." resolved where it can be.
+std::string cleanPath(std::string_view path);
+
+}  // namespace corvantis::scanner
