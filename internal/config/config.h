@@ -21,6 +21,8 @@ struct Thresholds {
   int64_t MaxFieldsPerClass = 10;
   int64_t MinDuplicateLines = 6;
   int64_t MagicNumberThreshold = 3;
+
+  bool operator==(const Thresholds&) const = default;
 };
 
 struct Rules {
@@ -33,11 +35,15 @@ struct Rules {
   bool LargeClass = true;
   bool DuplicateCode = true;
   bool UnusedVariables = true;
+
+  bool operator==(const Rules&) const = default;
 };
 
 struct Output {
   std::vector<std::string> Formats{"console"};
   std::string OutputDir = "out";
+
+  bool operator==(const Output&) const = default;
 };
 
 struct Filters {
@@ -46,6 +52,8 @@ struct Filters {
   std::vector<std::string> IncludePatterns;
   std::vector<std::string> ExcludePatterns;
   bool ExcludeTests = true;
+
+  bool operator==(const Filters&) const = default;
 };
 
 struct AIConfig {
@@ -56,6 +64,8 @@ struct AIConfig {
   /// When set, replaces the scheme and host of the provider's endpoint
   /// (a proxy, a self-hosted server, a local test server).
   std::string BaseURL;
+
+  bool operator==(const AIConfig&) const = default;
 };
 
 struct Config {
@@ -64,6 +74,8 @@ struct Config {
   config::Output Output;
   config::Filters Filters;
   AIConfig AI;
+
+  bool operator==(const Config&) const = default;
 };
 
 /// Every built-in default.

@@ -1,0 +1,210 @@
+#include "internal/config/config.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace corvantis::config {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConfigFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / fs::path("corvantis-config-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string write(const std::string& name, const std::string& text) {
+    fs::path p = dir_ / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+  }
+  fs::path dir_;
+};
+
+TEST(Config, Defaults) {
+  Config c = Default();
+  EXPECT_EQ(c.Thresholds.MaxParams, 7);
+  EXPECT_EQ(c.Thresholds.MaxCBO, 10);
+  EXPECT_EQ(c.Thresholds.MaxLCOM, 0.6);
+  EXPECT_EQ(c.Thresholds.MaxMethodLines, 50);
+  EXPECT_EQ(c.Thresholds.MaxCyclomaticComplexity, 10);
+  EXPECT_EQ(c.Thresholds.MaxMethodsPerClass, 20);
+  EXPECT_EQ(c.Thresholds.MaxFieldsPerClass, 10);
+  EXPECT_EQ(c.Thresholds.MinDuplicateLines, 6);
+  EXPECT_EQ(c.Thresholds.MagicNumberThreshold, 3);
+  const Rules& r = c.Rules;
+  for (bool on : {r.LongParams, r.HighCoupling, r.LowCohesion, r.HardcodedValues, r.LongMethods,
+                  r.CyclomaticComplexity, r.LargeClass, r.DuplicateCode, r.UnusedVariables}) {
+    EXPECT_TRUE(on);
+  }
+  EXPECT_EQ(c.Output.Formats, std::vector<std::string>{"console"});
+  EXPECT_EQ(c.Output.OutputDir, "out");
+  EXPECT_TRUE(c.Filters.IncludePackages.empty() && c.Filters.ExcludePackages.empty() &&
+              c.Filters.IncludePatterns.empty() && c.Filters.ExcludePatterns.empty());
+  EXPECT_TRUE(c.Filters.ExcludeTests);
+  EXPECT_EQ(c.AI, AIConfig{});
+  EXPECT_FALSE(c.AI.Enabled);
+}
+
+using Edit = std::function<void(Config&)>;
+void none(Config&) {}
+
+struct LoadCase {
+  std::string name;     // file name; its extension picks the decoder
+  std::string text;     // file content
+  Edit want = none;     // expected changes over Default()
+  std::string error{};  // non-empty: Load fails and the message contains this
+};
+
+TEST_F(ConfigFiles, Load) {
+  const LoadCase cases[] = {
+      // Extension rules.
+      {"a.yaml", "thresholds:\n  max_cbo: 15\n", [](Config& c) { c.Thresholds.MaxCBO = 15; }},
+      {"a.YML", "thresholds:\n  max_cbo: 15\n", [](Config& c) { c.Thresholds.MaxCBO = 15; }},
+      {"a.json", R"({"thresholds": {"max_cbo": 15}})", [](Config& c) { c.Thresholds.MaxCBO = 15; }},
+      {"settings.JSON", R"({"Thresholds": {"MAX_CBO": 15}})", [](Config& c) { c.Thresholds.MaxCBO = 15; }},
+      // JSON is read as JSON only: YAML-only syntax fails.
+      {"b.json", "thresholds:\n  max_cbo: 15\n", none, "json: "},
+      // YAML keys match exactly.
+      {"c.yaml", "Thresholds:\n  MAX_CBO: 15\n", none},
+      // No extension (the scan stops at "/"): YAML first, then JSON.
+      {"conf.d/settings", "rules:\n  large_class: false\n", [](Config& c) { c.Rules.LargeClass = false; }},
+      {"conf.d/settings2", "{\"rules\": {\"large_class\": false}}", [](Config& c) { c.Rules.LargeClass = false; }},
+      {"cfg.txt", "{\"AI\": {\"Enabled\": true,\n \"provider\": \"claude\"}, \"x\": [1,\n", none, "yaml: line"},
+      {"cfg.conf", "output:\n  formats: [json, html]\n",
+       [](Config& c) { c.Output.Formats = {"json", "html"}; }},
+      // Empty files.
+      {"empty.yaml", "", none},
+      {"empty.json", "", none, "json: "},
+      // Every section and key.
+      {"all.yaml",
+       "thresholds:\n  max_params: 1\n  max_cbo: 2\n  max_lcom: 0.25\n  max_method_lines: 3\n"
+       "  max_cyclomatic_complexity: 4\n  max_methods_per_class: 5\n  max_fields_per_class: 6\n"
+       "  min_duplicate_lines: 7\n  magic_number_threshold: 8\n"
+       "rules:\n  long_params: false\n  high_coupling: false\n  low_cohesion: false\n"
+       "  hardcoded_values: false\n  long_methods: false\n  cyclomatic_complexity: false\n"
+       "  large_class: false\n  duplicate_code: false\n  unused_variables: false\n"
+       "output:\n  formats: [txt]\n  output_dir: reports\n"
+       "filters:\n  include_packages: [com.a]\n  exclude_packages: [com.b]\n"
+       "  include_patterns: ['*.java']\n  exclude_patterns: ['*Test.java']\n  exclude_tests: false\n"
+       "ai:\n  enabled: true\n  provider: claude\n  model: m\n  api_key: k\n  base_url: http://127.0.0.1:9\n"
+       "unknown:\n  whatever: 1\n",
+       [](Config& c) {
+         c.Thresholds = {1, 2, 0.25, 3, 4, 5, 6, 7, 8};
+         c.Rules = {false, false, false, false, false, false, false, false, false};
+         c.Output = {{"txt"}, "reports"};
+         c.Filters = {{"com.a"}, {"com.b"}, {"*.java"}, {"*Test.java"}, false};
+         c.AI = {true, "claude", "m", "k", "http://127.0.0.1:9"};
+       }},
+      {"ai.json", R"({"ai": {"BASE_URL": "http://localhost:1", "Api_Key": "k"}, "Filters": {"Include_Packages": ["p"]}})",
+       [](Config& c) {
+         c.AI.BaseURL = "http://localhost:1";
+         c.AI.APIKey = "k";
+         c.Filters.IncludePackages = {"p"};
+       }},
+      // A list given in the file replaces the default as a whole; a missing key keeps it.
+      {"list.json", R"({"output": {"formats": []}})", [](Config& c) { c.Output.Formats.clear(); }},
+      {"null.json", R"({"thresholds": {"max_cbo": null}, "rules": null})", none},
+      // Wrong value types.
+      {"w1.yaml", "thresholds:\n  max_cbo: abc\n", none, "yaml: line 2: thresholds.max_cbo: cannot use \"abc\" as an integer"},
+      {"w2.yaml", "thresholds:\n  max_cbo: \"15\"\n", none, "thresholds.max_cbo"},
+      {"w3.yaml", "thresholds:\n  max_lcom: [1]\n", none, "thresholds.max_lcom"},
+      {"w4.yaml", "rules:\n  large_class: maybe\n", none, "rules.large_class"},
+      {"w5.yaml", "output:\n  formats: json\n", none, "output.formats: cannot use \"json\" as a list of strings"},
+      {"w6.yaml", "thresholds: 5\n", none, "thresholds: must be a mapping"},
+      {"w7.yaml", "- a\n- b\n", none, "yaml: line 1"},
+      {"w8.yaml", "thresholds:\n  max_cbo: 99999999999999999999\n", none, "thresholds.max_cbo"},
+      {"w1.json", R"({"thresholds": {"max_cbo": "15"}})", none, "json: thresholds.max_cbo: cannot use string \"15\" as an integer"},
+      {"w2.json", R"({"thresholds": {"max_cbo": 15.5}})", none, "thresholds.max_cbo"},
+      {"w3.json", R"({"rules": {"large_class": 1}})", none, "rules.large_class"},
+      {"w4.json", R"({"filters": {"exclude_patterns": ["a", 2]}})", none, "filters.exclude_patterns"},
+      {"w5.json", R"({"ai": {"model": 4}})", none, "ai.model"},
+      {"w6.json", R"([1, 2])", none, "json: "},
+      {"w7.json", R"({"thresholds": {"max_cbo": 18446744073709551615}})", none, "thresholds.max_cbo"},
+      // Malformed documents.
+      {"m.yaml", "thresholds: [\n", none, "yaml: line"},
+      {"m.json", "{\"thresholds\": ", none, "json: "},
+      {"nul.yaml", std::string("thresholds:\n  max_cbo: 1\0\xff", 26), none, "yaml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto got = Load(write(c.name, c.text));
+    if (!c.error.empty()) {
+      ASSERT_FALSE(got.has_value());
+      EXPECT_NE(got.error().message.find(c.error), std::string::npos) << got.error().message;
+      continue;
+    }
+    ASSERT_TRUE(got.has_value()) << got.error().message;
+    Config want = Default();
+    c.want(want);
+    EXPECT_EQ(*got, want);
+  }
+}
+
+TEST_F(ConfigFiles, MissingFileKeepsTheReadError) {
+  auto got = Load((dir_ / "nope.yaml").string());
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().message, "open " + (dir_ / "nope.yaml").string() + ": No such file or directory");
+}
+
+TEST_F(ConfigFiles, ProfilesOverAFile) {
+  std::string path = write("base.yaml",
+                           "thresholds:\n  max_params: 3\n  max_cbo: 15\n  min_duplicate_lines: 9\n"
+                           "rules:\n  duplicate_code: true\n  unused_variables: true\n  large_class: false\n");
+  auto base = Load(path);
+  ASSERT_TRUE(base.has_value());
+  struct Case {
+    std::string profile;
+    Edit want;
+  } cases[] = {
+      {"mvp",
+       [](Config& c) {
+         c.Thresholds.MaxParams = 10;
+         c.Thresholds.MaxMethodLines = 80;
+         c.Rules.DuplicateCode = false;
+         c.Rules.UnusedVariables = false;
+       }},
+      {"strict",
+       [](Config& c) {
+         c.Thresholds.MaxParams = 5;
+         c.Thresholds.MaxCBO = 7;
+         c.Thresholds.MaxLCOM = 0.5;
+         c.Thresholds.MaxMethodLines = 30;
+         c.Thresholds.MaxCyclomaticComplexity = 6;
+         c.Thresholds.MaxMethodsPerClass = 15;
+         c.Thresholds.MaxFieldsPerClass = 8;
+       }},
+      {"legacy",
+       [](Config& c) {
+         c.Thresholds.MaxParams = 12;
+         c.Thresholds.MaxCBO = 20;
+         c.Thresholds.MaxLCOM = 0.8;
+         c.Thresholds.MaxMethodLines = 100;
+         c.Thresholds.MaxCyclomaticComplexity = 20;
+         c.Thresholds.MaxMethodsPerClass = 40;
+         c.Thresholds.MaxFieldsPerClass = 20;
+       }},
+      // Names are compared exactly; anything else changes nothing.
+      {"Strict", none},
+      {"MVP", none},
+      {"", none},
+      {"relaxed", none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.profile);
+    Config got = *base;
+    ApplyProfile(got, c.profile);
+    Config want = *base;
+    c.want(want);
+    EXPECT_EQ(got, want);
+  }
+}
+
+}  // namespace
+}  // namespace corvantis::config
