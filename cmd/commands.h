@@ -8,6 +8,7 @@
 #include "internal/base/error.h"
 #include "internal/base/settings.h"
 #include "internal/config/config.h"
+#include "internal/engine/engine.h"
 
 namespace corvantis::cmd {
 
@@ -44,5 +45,16 @@ void runCatalog();
 
 /// Defaults, then the --config file, the --profile and --output-dir.
 Result<config::Config> loadConfig();
+
+/// Appends --filter pkg:..., --include and --exclude to the config's filters.
+void applyFilters(config::Config& config);
+
+/// Runs the engine on --dir, else --files, else the positional arguments: a
+/// directory is walked (later arguments ignored), a file makes every argument
+/// a file to analyse.
+Result<engine::Result> runEngine(const config::Config& config, const std::vector<std::string>& args);
+
+/// s in double quotes, with control characters and invalid UTF-8 escaped.
+std::string quote(std::string_view s);
 
 }  // namespace corvantis::cmd

@@ -1,0 +1,69 @@
+// The analysis pipeline: files are read, tokenized, parsed and marked on a
+// small pool of workers, then gathered into one Project on the calling thread,
+// which runs the checks, the duplicate detector, the relation builder and the
+// optional AI review in that order.
+//
+// Workers finish in any order, but results are gathered by the file's position
+// in the input list, so the same input always gives the same units, type
+// index, findings and file errors.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "internal/ast/model.h"
+#include "internal/base/error.h"
+#include "internal/config/config.h"
+#include "internal/metrics/violation.h"
+
+namespace corvantis::engine {
+
+/// A file that could not be read, or that the parser complained about.
+struct FileError {
+  std::string File;                 // the path as the engine received it
+  std::vector<std::string> Errors;  // the read error, or the parser's messages in order
+};
+
+struct Result {
+  std::unique_ptr<ast::Project> Project;
+  metrics::AnalysisResult Analysis;
+  std::vector<ast::Relation> Relations;  // the same list as Project->Relations
+  std::vector<FileError> Errors;
+};
+
+/// The most files parsed at the same time.
+inline constexpr int kMaxInFlight = 16;
+
+class Engine {
+ public:
+  /// config is borrowed and must outlive the engine.
+  explicit Engine(const config::Config& config);
+
+  /// Walks root with the configured filters and analyses what it finds.
+  corvantis::Result<engine::Result> AnalyzeDir(const std::string& root) const;
+
+  /// Analyses files in any order; unreadable files become FileErrors.
+  engine::Result AnalyzeFiles(const std::vector<std::string>& files) const;
+
+  /// Number of parse workers, clamped to 1..kMaxInFlight; 0 (the default)
+  /// means one per available core.
+  void SetWorkers(int workers) { workers_ = workers; }
+
+  /// Test hook: runs on the worker for every file, before it is read.
+  void SetWorkerHook(std::function<void(const std::string& file)> hook) {
+    hook_ = std::move(hook);
+  }
+
+ private:
+  int workerCount(size_t files) const;
+
+  const config::Config& config_;
+  int workers_ = 0;
+  std::function<void(const std::string&)> hook_;
+};
+
+Engine New(const config::Config& config);
+
+}  // namespace corvantis::engine
