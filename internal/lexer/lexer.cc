@@ -1,15 +1,579 @@
+// The lexer walks the UTF-8 bytes directly instead of a code-point array: every
+// byte of an ASCII delimiter stands for itself in UTF-8, so comments, strings
+// and text blocks are scanned bytewise and their values are plain views into
+// the text. Columns are derived from the bytes since the line start minus the
+// continuation bytes among them, which equals the count of code points.
 #include "internal/lexer/lexer.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace corvantis::lexer {
 
-std::string DecodeUTF8(std::string bytes) { return bytes; }
+namespace {
 
-std::vector<Token> Tokenize(std::string_view, std::string_view file) {
-  return {Token{TokenType::EOF_, {}, 1, 1, file}};
+using T = TokenType;
+
+enum : uint8_t { kLetter = 1, kDigit = 2, kUnderscore = 4, kDollar = 8, kHex = 16 };
+
+constexpr std::array<uint8_t, 256> buildClasses() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = kLetter;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = kLetter;
+  for (int c = 'a'; c <= 'f'; ++c) t[c] |= kHex;
+  for (int c = 'A'; c <= 'F'; ++c) t[c] |= kHex;
+  for (int c = '0'; c <= '9'; ++c) t[c] = kDigit | kHex;
+  t['_'] = kUnderscore;
+  t['$'] = kDollar;
+  return t;
 }
 
-bool IsComment(const Token& t) {
-  return t.Type == TokenType::LINE_COMMENT || t.Type == TokenType::BLOCK_COMMENT;
+constexpr auto kClass = buildClasses();
+
+inline uint8_t classOf(char c) { return kClass[static_cast<unsigned char>(c)]; }
+inline bool isCont(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+/// Length of the valid UTF-8 sequence at p and its code point; length 0 when
+/// the bytes at p start no valid sequence.
+struct Rune {
+  char32_t cp = 0;
+  int len = 0;
+};
+
+Rune decodeRune(const char* p, const char* end) {
+  auto b = [&](int i) { return static_cast<unsigned char>(p[i]); };
+  const ptrdiff_t n = end - p;
+  unsigned char b0 = b(0);
+  if (b0 < 0x80) return {b0, 1};
+  if (b0 < 0xC2) return {};
+  if (b0 < 0xE0) {
+    if (n < 2 || !isCont(b(1))) return {};
+    return {static_cast<char32_t>(((b0 & 0x1F) << 6) | (b(1) & 0x3F)), 2};
+  }
+  if (b0 < 0xF0) {
+    if (n < 3) return {};
+    unsigned char lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF;
+    if (b(1) < lo || b(1) > hi || !isCont(b(2))) return {};
+    return {static_cast<char32_t>(((b0 & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F)), 3};
+  }
+  if (b0 < 0xF5) {
+    if (n < 4) return {};
+    unsigned char lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;
+    if (b(1) < lo || b(1) > hi || !isCont(b(2)) || !isCont(b(3))) return {};
+    return {static_cast<char32_t>(((b0 & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) |
+                                  (b(3) & 0x3F)),
+            4};
+  }
+  return {};
 }
+
+bool isUnicodeLetter(char32_t cp) {
+  auto cat = utf8proc_category(static_cast<utf8proc_int32_t>(cp));
+  return cat >= UTF8PROC_CATEGORY_LU && cat <= UTF8PROC_CATEGORY_LO;
+}
+
+// Latin-1 has no decimal digits besides 0-9, so only code points above it are looked up.
+bool isUnicodeDigit(char32_t cp) {
+  return cp > 0xFF && utf8proc_category(static_cast<utf8proc_int32_t>(cp)) == UTF8PROC_CATEGORY_ND;
+}
+
+class Lexer {
+ public:
+  Lexer(std::string_view text, std::string_view file)
+      : p_(text.data()), end_(text.data() + text.size()), lineStart_(p_), file_(file) {
+    toks_.reserve(text.size() / 6 + 16);
+  }
+
+  std::vector<Token> Run() {
+    while (p_ < end_) {
+      char c = *p_;
+      switch (c) {
+        case ' ':
+        case '\t':
+        case '\r':
+          ++p_;
+          continue;
+        case '\n':
+          newline();
+          continue;
+        case '/':
+          if (p_ + 1 < end_ && p_[1] == '/') {
+            readLineComment();
+            continue;
+          }
+          if (p_ + 1 < end_ && p_[1] == '*') {
+            readBlockComment();
+            continue;
+          }
+          break;
+        case '@':
+          readAnnotation();
+          continue;
+        case '"':
+          readString();
+          continue;
+        case '\'':
+          readChar();
+          continue;
+        case '.':
+          if (digitAt(p_ + 1) > 0) {
+            readNumber();
+            continue;
+          }
+          break;
+        default:
+          break;
+      }
+      uint8_t cls = classOf(c);
+      if (cls & kDigit) {
+        readNumber();
+      } else if (cls & (kLetter | kUnderscore | kDollar)) {
+        readIdentOrKeyword();
+      } else if (static_cast<unsigned char>(c) >= 0x80) {
+        readNonAscii();
+      } else {
+        readSymbol();
+      }
+    }
+    toks_.push_back(Token{T::EOF_, std::string_view(end_, 0), line(), col(), file_});
+    return std::move(toks_);
+  }
+
+ private:
+  int32_t line() const { return static_cast<int32_t>(line_); }
+  int32_t col() const { return static_cast<int32_t>((p_ - lineStart_) - cont_ + 1); }
+
+  void newline() {
+    ++p_;
+    ++line_;
+    lineStart_ = p_;
+    cont_ = 0;
+  }
+
+  /// Moves p_ to `to`, keeping line and column exact for whatever lies between.
+  void skipTo(const char* to) {
+    const char* from = p_;
+    auto* nl = static_cast<const char*>(memrchr(from, '\n', to - from));
+    if (nl != nullptr) {
+      line_ += std::count(from, nl + 1, '\n');
+      lineStart_ = nl + 1;
+      cont_ = 0;
+      from = lineStart_;
+    }
+    for (const char* q = from; q < to; ++q) cont_ += isCont(static_cast<unsigned char>(*q));
+    p_ = to;
+  }
+
+  /// Consumes one multi-byte code point of length len.
+  void consumeWide(int len) {
+    p_ += len;
+    cont_ += len - 1;
+  }
+
+  void emit(T type, const char* vb, const char* ve, int32_t line, int32_t col) {
+    toks_.push_back(Token{type, std::string_view(vb, static_cast<size_t>(ve - vb)), line, col, file_});
+  }
+
+  /// Byte length of the decimal digit at q, or 0.
+  int digitAt(const char* q) const {
+    if (q >= end_) return 0;
+    if (classOf(*q) & kDigit) return 1;
+    if (static_cast<unsigned char>(*q) < 0x80) return 0;
+    Rune r = decodeRune(q, end_);
+    return r.len > 0 && isUnicodeDigit(r.cp) ? r.len : 0;
+  }
+
+  void readLineComment() {
+    int32_t l = line(), c = col();
+    const char* vb = p_ + 2;
+    auto* nl = static_cast<const char*>(memchr(vb, '\n', end_ - vb));
+    const char* ve = nl != nullptr ? nl : end_;
+    skipTo(ve);
+    emit(T::LINE_COMMENT, vb, ve, l, c);
+  }
+
+  void readBlockComment() {
+    int32_t l = line(), c = col();
+    const char* vb = p_ + 2;
+    const char* ve = end_;
+    const char* stop = end_;
+    for (const char* q = vb; q < end_;) {
+      auto* star = static_cast<const char*>(memchr(q, '*', end_ - q));
+      if (star == nullptr) break;
+      if (star + 1 < end_ && star[1] == '/') {
+        ve = star;
+        stop = star + 2;
+        break;
+      }
+      q = star + 1;
+    }
+    skipTo(stop);
+    emit(T::BLOCK_COMMENT, vb, ve, l, c);
+  }
+
+  void readAnnotation() {
+    int32_t l = line(), c = col();
+    emit(T::AT, p_, p_ + 1, l, c);
+    ++p_;
+    const char* vb = p_;
+    while (p_ < end_) {
+      uint8_t cls = classOf(*p_);
+      if ((cls & (kLetter | kDigit | kUnderscore)) || *p_ == '.') {
+        ++p_;
+        continue;
+      }
+      if (static_cast<unsigned char>(*p_) < 0x80) break;
+      Rune r = decodeRune(p_, end_);
+      if (r.len == 0 || !(isUnicodeLetter(r.cp) || isUnicodeDigit(r.cp))) break;
+      consumeWide(r.len);
+    }
+    if (p_ > vb) emit(T::IDENT, vb, p_, l, c + 1);
+  }
+
+  void readString() {
+    if (end_ - p_ >= 3 && p_[1] == '"' && p_[2] == '"') {
+      readTextBlock();
+      return;
+    }
+    int32_t l = line(), c = col();
+    const char* vb = p_ + 1;
+    const char* q = vb;
+    while (q < end_ && *q != '"') {
+      // The escaped character may be the start of a multi-byte sequence; its
+      // continuation bytes are never a quote or a backslash, so stepping one
+      // byte is enough.
+      q += (*q == '\\' && q + 1 < end_) ? 2 : 1;
+    }
+    const char* ve = q;
+    skipTo(q < end_ ? q + 1 : q);
+    emit(T::STRING_LIT, vb, ve, l, c);
+  }
+
+  void readTextBlock() {
+    int32_t l = line(), c = col();
+    const char* vb = p_ + 3;
+    const char* ve = end_;
+    const char* stop = end_;
+    for (const char* q = vb; q < end_;) {
+      auto* quote = static_cast<const char*>(memchr(q, '"', end_ - q));
+      if (quote == nullptr) break;
+      if (end_ - quote >= 3 && quote[1] == '"' && quote[2] == '"') {
+        ve = quote;
+        stop = quote + 3;
+        break;
+      }
+      q = quote + 1;
+    }
+    skipTo(stop);
+    emit(T::STRING_LIT, vb, ve, l, c);
+  }
+
+  /// Length of the code point at q (1 for a byte that starts no valid sequence).
+  int runeLen(const char* q) const {
+    if (static_cast<unsigned char>(*q) < 0x80) return 1;
+    int n = decodeRune(q, end_).len;
+    return n > 0 ? n : 1;
+  }
+
+  void readChar() {
+    int32_t l = line(), c = col();
+    const char* vb = p_ + 1;
+    const char* q = vb;
+    bool escaped = q < end_ && *q == '\\';
+    if (escaped) ++q;
+    if (q < end_) {
+      char first = *q;
+      q += runeLen(q);
+      // A Unicode or octal escape spans several characters; take all of them so
+      // the closing quote is not read as the start of another literal.
+      if (escaped && first == 'u') {
+        while (q < end_ && *q == 'u') ++q;
+        for (int i = 0; i < 4 && q < end_ && (classOf(*q) & kHex); ++i) ++q;
+      } else if (escaped && first >= '0' && first <= '7') {
+        for (int i = 0; i < 2 && q < end_ && *q >= '0' && *q <= '7'; ++i) ++q;
+      }
+    }
+    const char* ve = q;
+    if (q < end_ && *q == '\'') ++q;
+    skipTo(q);
+    emit(T::CHAR_LIT, vb, ve, l, c);
+  }
+
+  void consumeDigitRun(bool underscores) {
+    for (;;) {
+      if (p_ < end_ && underscores && *p_ == '_') {
+        ++p_;
+        continue;
+      }
+      int n = digitAt(p_);
+      if (n == 0) return;
+      if (n == 1) {
+        ++p_;
+      } else {
+        consumeWide(n);
+      }
+    }
+  }
+
+  /// Takes at most one of the suffix letters; reports whether one was taken.
+  char consumeNumSuffix() {
+    if (p_ < end_) {
+      char c = *p_;
+      if (c == 'D' || c == 'F' || c == 'L' || c == 'd' || c == 'f' || c == 'l') {
+        ++p_;
+        return c;
+      }
+    }
+    return 0;
+  }
+
+  void readNumber() {
+    int32_t l = line(), c = col();
+    const char* start = p_;
+    if (*p_ == '0' && p_ + 1 < end_ && (p_[1] == 'x' || p_[1] == 'X')) {
+      p_ += 2;
+      for (;;) {
+        if (p_ < end_ && (classOf(*p_) & kHex || *p_ == '_')) {
+          ++p_;
+          continue;
+        }
+        int n = digitAt(p_);
+        if (n == 0) break;
+        consumeWide(n);
+      }
+      consumeNumSuffix();
+      emit(T::INT_LIT, start, p_, l, c);
+      return;
+    }
+    if (*p_ == '0' && p_ + 1 < end_ && (p_[1] == 'b' || p_[1] == 'B')) {
+      p_ += 2;
+      while (p_ < end_ && (*p_ == '0' || *p_ == '1' || *p_ == '_')) ++p_;
+      // The long suffix belongs to the literal, as for any other integer.
+      consumeNumSuffix();
+      emit(T::INT_LIT, start, p_, l, c);
+      return;
+    }
+    bool isFloat = false;
+    consumeDigitRun(true);
+    if (p_ < end_ && *p_ == '.' && digitAt(p_ + 1) > 0) {
+      ++p_;
+      consumeDigitRun(true);
+      isFloat = true;
+    }
+    if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      consumeDigitRun(false);
+      isFloat = true;
+    }
+    char suffix = consumeNumSuffix();
+    if (suffix == 'f' || suffix == 'F' || suffix == 'd' || suffix == 'D') isFloat = true;
+    emit(isFloat ? T::FLOAT_LIT : T::INT_LIT, start, p_, l, c);
+  }
+
+  void readIdentOrKeyword() {
+    int32_t l = line(), c = col();
+    const char* start = p_;
+    bool ascii = true;
+    while (p_ < end_) {
+      if (classOf(*p_) & (kLetter | kDigit | kUnderscore | kDollar)) {
+        ++p_;
+        continue;
+      }
+      if (static_cast<unsigned char>(*p_) < 0x80) break;
+      Rune r = decodeRune(p_, end_);
+      if (r.len == 0 || !(isUnicodeLetter(r.cp) || isUnicodeDigit(r.cp))) break;
+      consumeWide(r.len);
+      ascii = false;
+    }
+    std::string_view word(start, static_cast<size_t>(p_ - start));
+    T type = T::IDENT;
+    if (ascii) {
+      if (auto kw = LookupKeyword(word)) type = *kw;
+    }
+    emit(type, start, p_, l, c);
+  }
+
+  void readNonAscii() {
+    Rune r = decodeRune(p_, end_);
+    if (r.len > 0 && isUnicodeLetter(r.cp)) {
+      readIdentOrKeyword();
+      return;
+    }
+    if (r.len > 0 && isUnicodeDigit(r.cp)) {
+      readNumber();
+      return;
+    }
+    int32_t l = line(), c = col();
+    const char* start = p_;
+    if (r.len > 0) {
+      consumeWide(r.len);
+    } else {
+      ++p_;
+    }
+    emit(T::ILLEGAL, start, p_, l, c);
+  }
+
+  bool peek(ptrdiff_t i, char c) const { return end_ - p_ > i && p_[i] == c; }
+
+  void readSymbol() {
+    int32_t l = line(), c = col();
+    const char* start = p_;
+    T type = T::ILLEGAL;
+    int n = 1;
+    switch (*p_) {
+      case '(': type = T::LPAREN; break;
+      case ')': type = T::RPAREN; break;
+      case '{': type = T::LBRACE; break;
+      case '}': type = T::RBRACE; break;
+      case '[': type = T::LBRACKET; break;
+      case ']': type = T::RBRACKET; break;
+      case ';': type = T::SEMICOLON; break;
+      case ',': type = T::COMMA; break;
+      case '?': type = T::QUESTION; break;
+      case '~': type = T::TILDE; break;
+      case '!':
+        if (peek(1, '=')) type = T::NE, n = 2;
+        else type = T::BANG;
+        break;
+      case '%':
+        if (peek(1, '=')) type = T::PERCENT_ASSIGN, n = 2;
+        else type = T::PERCENT;
+        break;
+      case '&':
+        if (peek(1, '&')) type = T::AND, n = 2;
+        else if (peek(1, '=')) type = T::AMP_ASSIGN, n = 2;
+        else type = T::AMP;
+        break;
+      case '*':
+        if (peek(1, '=')) type = T::STAR_ASSIGN, n = 2;
+        else type = T::STAR;
+        break;
+      case '+':
+        if (peek(1, '+')) type = T::INC, n = 2;
+        else if (peek(1, '=')) type = T::PLUS_ASSIGN, n = 2;
+        else type = T::PLUS;
+        break;
+      case '-':
+        if (peek(1, '-')) type = T::DEC, n = 2;
+        else if (peek(1, '=')) type = T::MINUS_ASSIGN, n = 2;
+        else if (peek(1, '>')) type = T::ARROW, n = 2;
+        else type = T::MINUS;
+        break;
+      case '.':
+        if (peek(1, '.') && peek(2, '.')) type = T::ELLIPSIS, n = 3;
+        else type = T::DOT;
+        break;
+      case '/':
+        if (peek(1, '=')) type = T::SLASH_ASSIGN, n = 2;
+        else type = T::SLASH;
+        break;
+      case ':':
+        if (peek(1, ':')) type = T::DOUBLE_COLON, n = 2;
+        else type = T::COLON;
+        break;
+      case '<':
+        if (peek(1, '=')) type = T::LE, n = 2;
+        else if (peek(1, '<')) {
+          if (peek(2, '=')) type = T::SHL_ASSIGN, n = 3;
+          else type = T::SHL, n = 2;
+        } else {
+          type = T::LT;
+        }
+        break;
+      case '=':
+        if (peek(1, '=')) type = T::EQ, n = 2;
+        else type = T::ASSIGN;
+        break;
+      case '>':
+        if (peek(1, '=')) type = T::GE, n = 2;
+        else if (peek(1, '>')) {
+          if (peek(2, '>')) {
+            if (peek(3, '=')) type = T::USHR_ASSIGN, n = 4;
+            else type = T::USHR, n = 3;
+          } else if (peek(2, '=')) {
+            type = T::SHR_ASSIGN, n = 3;
+          } else {
+            type = T::SHR, n = 2;
+          }
+        } else {
+          type = T::GT;
+        }
+        break;
+      case '^':
+        if (peek(1, '=')) type = T::CARET_ASSIGN, n = 2;
+        else type = T::CARET;
+        break;
+      case '|':
+        if (peek(1, '|')) type = T::OR, n = 2;
+        else if (peek(1, '=')) type = T::PIPE_ASSIGN, n = 2;
+        else type = T::PIPE;
+        break;
+      default:
+        break;
+    }
+    p_ += n;
+    emit(type, start, p_, l, c);
+  }
+
+  const char* p_;
+  const char* end_;
+  const char* lineStart_;
+  int64_t line_ = 1;
+  int64_t cont_ = 0;  // continuation bytes between lineStart_ and p_
+  std::string_view file_;
+  std::vector<Token> toks_;
+};
+
+}  // namespace
+
+std::string DecodeUTF8(std::string bytes) {
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while (p < end) {
+    if (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      if ((w & 0x8080808080808080ULL) == 0) {
+        p += 8;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      ++p;
+      continue;
+    }
+    int n = decodeRune(p, end).len;
+    if (n == 0) break;
+    p += n;
+  }
+  if (p == end) return bytes;
+
+  std::string out;
+  out.reserve(bytes.size() + 16);
+  out.append(bytes.data(), static_cast<size_t>(p - bytes.data()));
+  while (p < end) {
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      out.push_back(*p++);
+      continue;
+    }
+    int n = decodeRune(p, end).len;
+    if (n == 0) {
+      out.append("\xEF\xBF\xBD");
+      ++p;
+    } else {
+      out.append(p, static_cast<size_t>(n));
+      p += n;
+    }
+  }
+  return out;
+}
+
+std::vector<Token> Tokenize(std::string_view text, std::string_view file) { return Lexer(text, file).Run(); }
+
+bool IsComment(const Token& t) { return t.Type == T::LINE_COMMENT || t.Type == T::BLOCK_COMMENT; }
 
 }  // namespace corvantis::lexer
