@@ -1,0 +1,82 @@
+#include "internal/report/json.h"
+
+#include "internal/base/fs.h"
+#include "internal/base/json.h"
+
+namespace corvantis::report {
+namespace {
+
+using nlohmann::ordered_json;
+
+ordered_json violationJSON(const metrics::Violation& v) {
+  ordered_json o;
+  o["file"] = v.File;
+  o["line"] = v.Line;
+  o["class"] = v.Class;
+  if (!v.Method.empty()) o["method"] = v.Method;
+  o["type"] = v.Type;
+  o["message"] = v.Message;
+  o["severity"] = v.Severity;
+  o["metric"] = v.Metric;
+  if (!v.Details.empty()) {
+    ordered_json details = ordered_json::object();
+    for (const auto& [key, value] : v.Details) details[key] = value;  // std::map: ascending byte order
+    o["details"] = std::move(details);
+  }
+  return o;
+}
+
+ordered_json classStatsJSON(const metrics::ClassStats& s) {
+  ordered_json o;
+  o["name"] = s.Name;
+  o["file"] = s.File;
+  o["package"] = s.Package;
+  o["methods"] = s.Methods;
+  o["fields"] = s.Fields;
+  o["cbo"] = s.CBO;
+  o["lcom"] = s.LCOM;
+  o["lines"] = s.Lines;
+  o["violations"] = s.Violations;
+  return o;
+}
+
+}  // namespace
+
+Result<std::string> RenderJSON(const metrics::AnalysisResult& result) {
+  ordered_json doc;
+  // A run without findings and without an AI review never built a list: null.
+  if (result.Violations.empty() && !result.AIValidated) {
+    doc["violations"] = nullptr;
+  } else {
+    ordered_json list = ordered_json::array();
+    for (const auto& v : result.Violations) list.push_back(violationJSON(v));
+    doc["violations"] = std::move(list);
+  }
+  ordered_json stats = ordered_json::object();
+  for (const auto& [name, s] : result.ClassStats) stats[name] = classStatsJSON(s);
+  doc["class_stats"] = std::move(stats);
+  if (result.AIValidated) doc["ai_validated"] = true;
+  if (!result.AIModel.empty()) doc["ai_model"] = result.AIModel;
+  if (!result.PatternSuggestions.empty()) {
+    ordered_json list = ordered_json::array();
+    for (const auto& p : result.PatternSuggestions) {
+      ordered_json o;
+      o["pattern"] = p.Pattern;
+      o["description"] = p.Description;
+      o["applies_to"] = p.Applies;
+      o["rationale"] = p.Rationale;
+      list.push_back(std::move(o));
+    }
+    doc["pattern_suggestions"] = std::move(list);
+  }
+  return base::EncodeJSON(doc, 2);
+}
+
+Status WriteJSON(const std::string& dir, const metrics::AnalysisResult& result) {
+  auto text = RenderJSON(result);
+  if (!text) return std::unexpected(text.error());
+  if (auto s = base::MkdirAll(dir, 0755); !s) return s;
+  return base::WriteFile(base::JoinPath(dir, "report.json"), *text, 0644);
+}
+
+}  // namespace corvantis::report

@@ -1,0 +1,18 @@
+// report.json: the complete analysis result in machine-readable form.
+#pragma once
+
+#include <string>
+
+#include "internal/base/error.h"
+#include "internal/metrics/violation.h"
+
+namespace corvantis::report {
+
+/// The text of report.json; fails when a metric is not a finite number.
+Result<std::string> RenderJSON(const metrics::AnalysisResult& result);
+
+/// Writes report.json into dir, creating dir with its parents; the file is
+/// replaced whole or left as it was.
+Status WriteJSON(const std::string& dir, const metrics::AnalysisResult& result);
+
+}  // namespace corvantis::report

@@ -1,0 +1,17 @@
+// report.txt: every finding as plain text, without colour.
+#pragma once
+
+#include <string>
+
+#include "internal/base/error.h"
+#include "internal/metrics/violation.h"
+
+namespace corvantis::report {
+
+std::string RenderTXT(const metrics::AnalysisResult& result);
+
+/// Writes report.txt into dir, creating dir with its parents; the file is
+/// replaced whole or left as it was.
+Status WriteTXT(const std::string& dir, const metrics::AnalysisResult& result);
+
+}  // namespace corvantis::report
