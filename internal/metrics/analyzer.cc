@@ -1,0 +1,90 @@
+#include "internal/metrics/analyzer.h"
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+namespace corvantis::metrics {
+
+Analyzer NewAnalyzer(const config::Config& config) { return Analyzer(config); }
+
+void Analyzer::Analyze(const ast::Project& project) {
+  for (const auto& unit : project.Units) {
+    for (const auto& type : unit->Types) analyzeType(*type);
+  }
+}
+
+void Analyzer::analyzeType(const ast::TypeDecl& type) {
+  std::string key = type.QualifiedName();
+  ClassStats stats;
+  stats.Name = type.Name;
+  stats.File = type.File;
+  stats.Package = type.Package;
+  stats.Methods = static_cast<int64_t>(type.Methods.size());
+  stats.Fields = static_cast<int64_t>(type.Fields.size());
+  stats.Lines = type.EndLine - type.Line + 1;
+  result_.ClassStats[key] = std::move(stats);
+
+  runChecks(type, key);
+  result_.ClassStats[key].Violations = countViolationsForClass(key);
+
+  for (const auto& inner : type.InnerTypes) analyzeType(*inner);
+}
+
+// The fixed order of the checks; each runs only when its rule is on.
+void Analyzer::runChecks(const ast::TypeDecl& type, const std::string& key) {
+  const config::Rules& on = config_->Rules;
+  if (on.LongParams) checkLongParams(type);
+  if (on.HighCoupling) result_.ClassStats[key].CBO = checkCoupling(type);
+  if (on.LowCohesion) result_.ClassStats[key].LCOM = checkCohesion(type);
+  if (on.HardcodedValues) checkHardcoded(type);
+  if (on.LongMethods) checkLongMethods(type);
+  if (on.CyclomaticComplexity) checkComplexity(type);
+  if (on.LargeClass) checkLargeClass(type);
+  if (on.UnusedVariables) checkUnusedVars(type);
+}
+
+void Analyzer::addViolation(Violation violation) {
+  result_.Violations.push_back(std::move(violation));
+}
+
+int64_t Analyzer::countViolationsForClass(std::string_view name) const {
+  int64_t n = 0;
+  for (const auto& v : result_.Violations) {
+    if (v.Class == name) ++n;
+  }
+  return n;
+}
+
+Severity severity(double value, double threshold) {
+  double ratio = value / threshold;
+  if (ratio > 2.0) return "critical";
+  if (ratio > 1.5) return "warning";
+  return "info";
+}
+
+std::string itoa(int64_t n) { return fmt::format("{}", n); }
+
+namespace {
+
+// A saturating conversion: the checks never format values outside int64, but
+// a cast of such a value would be undefined.
+int64_t truncToInt(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 9.2e18) return std::numeric_limits<int64_t>::max();
+  if (x <= -9.2e18) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(x);
+}
+
+}  // namespace
+
+std::string ftoa(double x) {
+  int64_t whole = truncToInt(x);
+  int64_t hundredths = truncToInt((x - static_cast<double>(whole)) * 100);
+  if (hundredths < 0) hundredths = -hundredths;
+  if (hundredths == 0) return itoa(whole) + ".00";
+  return fmt::format("{}.{:02d}", whole, hundredths);
+}
+
+}  // namespace corvantis::metrics

@@ -1,0 +1,95 @@
+// The analyzer runs every switched-on check over each type of a project and
+// collects the findings and per-class statistics into one AnalysisResult.
+// Each check lives in its own file; this header also declares the measures
+// the checks compute, so that they can be tested apart from their judgement.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "internal/ast/model.h"
+#include "internal/config/config.h"
+#include "internal/lexer/token.h"
+#include "internal/metrics/violation.h"
+
+namespace corvantis::metrics {
+
+class Analyzer {
+ public:
+  explicit Analyzer(const config::Config& config) : config_(&config), result_(NewResult()) {}
+
+  /// Analyses every top-level type of every unit, nested types after their
+  /// enclosing type.
+  void Analyze(const ast::Project& project);
+
+  const AnalysisResult& Result() const { return result_; }
+  AnalysisResult& Result() { return result_; }
+
+ private:
+  void analyzeType(const ast::TypeDecl& type);
+  void runChecks(const ast::TypeDecl& type, const std::string& key);
+  void addViolation(Violation violation);
+  int64_t countViolationsForClass(std::string_view name) const;
+
+  void checkLongParams(const ast::TypeDecl& type);
+  int64_t checkCoupling(const ast::TypeDecl& type);
+  double checkCohesion(const ast::TypeDecl& type);
+  void checkHardcoded(const ast::TypeDecl& type);
+  void checkLongMethods(const ast::TypeDecl& type);
+  void checkComplexity(const ast::TypeDecl& type);
+  void checkLargeClass(const ast::TypeDecl& type);
+  void checkUnusedVars(const ast::TypeDecl& type);
+
+  const config::Config* config_;  // read-only; must outlive the analyzer
+  AnalysisResult result_;
+};
+
+Analyzer NewAnalyzer(const config::Config& config);
+
+/// Sets Used on the local variables of body whose name occurs in tokens (the
+/// file's full list, comments included) between firstLine and lastLine other
+/// than at a declaration of that name. A null body is ignored.
+void MarkUsedVars(ast::MethodBody* body, std::span<const lexer::Token> tokens, int64_t firstLine,
+                  int64_t lastLine);
+
+/// Appends to body->Literals every literal token between firstLine and
+/// lastLine, with its source text: strings and characters keep their quotes,
+/// and a number after a unary minus is taken with the sign ("-1").
+void CollectLiterals(ast::MethodBody* body, std::span<const lexer::Token> tokens, int64_t firstLine,
+                     int64_t lastLine);
+
+// Shared formatting and grading.
+
+/// "critical" above twice the threshold, "warning" above one and a half times
+/// it, "info" otherwise; both comparisons strict.
+metrics::Severity severity(double value, double threshold);
+std::string itoa(int64_t n);
+/// Two decimals, truncated toward zero: 0.666 gives "0.66".
+std::string ftoa(double x);
+
+// Measures, computed apart from the checks that judge them.
+
+/// Complexity of a body and the count per counted label, in label order.
+struct Complexity {
+  int64_t Value = 1;
+  std::vector<std::pair<std::string_view, int64_t>> Branches;
+};
+Complexity calcComplexityDetailed(const ast::MethodBody& body);
+
+/// The type names a type text contributes to the coupling of the type named own.
+std::vector<std::string> extractTypeRefs(std::string_view text, std::string_view own);
+bool isPrimitive(std::string_view name);
+bool isJavaLang(std::string_view name);
+
+/// True when two sorted field-name lists share a name.
+bool hasCommon(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b);
+
+bool isIgnoredVarName(std::string_view name);
+bool isCommonLiteral(std::string_view text);
+
+}  // namespace corvantis::metrics

@@ -1,0 +1,144 @@
+#include "internal/metrics/analyzer.h"
+
+#include <gtest/gtest.h>
+
+#include "internal/metrics/test_helpers.h"
+
+namespace corvantis::metrics {
+namespace {
+
+using testing::MethodNamed;
+using testing::OnlyRule;
+using testing::TypeNamed;
+
+TEST(Severity, Boundaries) {
+  struct Case {
+    double value, threshold;
+    const char* want;
+  };
+  for (const Case& c : {Case{21, 10, "critical"}, Case{20, 10, "warning"}, Case{16, 10, "warning"},
+                        Case{15, 10, "info"}, Case{11, 10, "info"}, Case{1, 0, "critical"},
+                        Case{5, -1, "info"}, Case{101, 50, "critical"}, Case{100, 50, "warning"},
+                        Case{76, 50, "warning"}, Case{51, 50, "info"}}) {
+    EXPECT_EQ(severity(c.value, c.threshold), c.want) << c.value << "/" << c.threshold;
+  }
+}
+
+TEST(Format, Itoa) {
+  EXPECT_EQ(itoa(-42), "-42");
+  EXPECT_EQ(itoa(0), "0");
+  EXPECT_EQ(itoa(1234567890123), "1234567890123");
+}
+
+TEST(Format, FtoaTruncatesToTwoDecimals) {
+  struct Case {
+    double x;
+    const char* want;
+  };
+  for (const Case& c : {Case{1.0, "1.00"}, Case{0.29, "0.28"}, Case{0.5, "0.50"}, Case{0.6, "0.60"},
+                        Case{0.666, "0.66"}, Case{0.05, "0.05"}, Case{2.0, "2.00"},
+                        Case{2.0 / 3.0, "0.66"}, Case{-0.5, "0.50"}, Case{-1.25, "-1.25"},
+                        Case{12, "12.00"}, Case{0, "0.00"}}) {
+    EXPECT_EQ(ftoa(c.x), c.want) << c.x;
+  }
+}
+
+TEST(Analyzer, RulesOffStillRecordsStats) {
+  auto t = TypeNamed("Order", "com.shop", 3, 12);
+  t->Methods.push_back(MethodNamed("a"));
+  t->Methods.push_back(MethodNamed("b"));
+  t->Fields.push_back(testing::FieldNamed("x", "Foo"));
+  AnalysisResult r = testing::RunOne(OnlyRule(nullptr), std::move(t));
+  EXPECT_TRUE(r.Violations.empty());
+  ASSERT_EQ(r.ClassStats.size(), 1u);
+  const ClassStats& s = r.ClassStats.at("com.shop.Order");
+  EXPECT_EQ(s.Name, "Order");
+  EXPECT_EQ(s.File, "src/Order.java");
+  EXPECT_EQ(s.Package, "com.shop");
+  EXPECT_EQ(s.Methods, 2);
+  EXPECT_EQ(s.Fields, 1);
+  EXPECT_EQ(s.Lines, 10);
+  EXPECT_EQ(s.CBO, 0);
+  EXPECT_EQ(s.LCOM, 0);
+  EXPECT_EQ(s.Violations, 0);
+}
+
+// Large class at threshold 0 methods reports every type with a method, which
+// makes counting per class easy to follow.
+config::Config oneMethodIsTooMany() {
+  config::Config c = OnlyRule(&config::Rules::LargeClass);
+  c.Thresholds.MaxMethodsPerClass = 0;
+  return c;
+}
+
+TEST(Analyzer, NestedTypesFollowTheirOuterTypeAndCountSeparately) {
+  auto outer = TypeNamed("Order", "com.shop");
+  outer->Methods.push_back(MethodNamed("a"));
+  auto entry = TypeNamed("Entry", "com.shop");
+  entry->Methods.push_back(MethodNamed("b"));
+  auto deep = TypeNamed("Deep");  // two levels down: no package
+  deep->Methods.push_back(MethodNamed("c"));
+  entry->InnerTypes.push_back(std::move(deep));
+  outer->InnerTypes.push_back(std::move(entry));
+
+  AnalysisResult r = testing::RunOne(oneMethodIsTooMany(), std::move(outer));
+  ASSERT_EQ(r.Violations.size(), 3u);
+  EXPECT_EQ(r.Violations[0].Class, "com.shop.Order");
+  EXPECT_EQ(r.Violations[1].Class, "com.shop.Entry");
+  EXPECT_EQ(r.Violations[2].Class, "Deep");
+  EXPECT_EQ(r.ClassStats.at("com.shop.Order").Violations, 1);
+  EXPECT_EQ(r.ClassStats.at("com.shop.Entry").Violations, 1);
+  EXPECT_EQ(r.ClassStats.at("Deep").Violations, 1);
+}
+
+TEST(Analyzer, SameQualifiedNameReplacesStatsAndCountsBoth) {
+  auto first = TypeNamed("Dup", "p");
+  first->Methods.push_back(MethodNamed("a"));
+  auto second = TypeNamed("Dup", "p");
+  second->File = "other/Dup.java";
+  second->Methods.push_back(MethodNamed("b"));
+  second->Methods.push_back(MethodNamed("c"));
+  std::vector<std::unique_ptr<ast::TypeDecl>> types;
+  types.push_back(std::move(first));
+  types.push_back(std::move(second));
+  AnalysisResult r = testing::Run(oneMethodIsTooMany(), std::move(types));
+  ASSERT_EQ(r.ClassStats.size(), 1u);
+  EXPECT_EQ(r.ClassStats.at("p.Dup").File, "other/Dup.java");
+  EXPECT_EQ(r.ClassStats.at("p.Dup").Methods, 2);
+  EXPECT_EQ(r.ClassStats.at("p.Dup").Violations, 2);
+}
+
+TEST(Analyzer, ChecksRunInFixedOrder) {
+  auto t = TypeNamed("Big");
+  ast::Method m = MethodNamed("run");
+  m.Params = {{"a", "A"}, {"b", "B"}};
+  m.Body->Lines = 5;
+  m.Body->Statements = testing::Stmts({"if", "if"});
+  m.Body->LocalVars = {{"name", "String", 2}};
+  m.Body->Literals = {{"42", 2}, {"42", 3}};
+  t->Methods.push_back(m);
+  t->Fields.push_back(testing::FieldNamed("x"));
+  t->Fields.push_back(testing::FieldNamed("y"));
+  t->Methods.push_back(MethodNamed("other", "int"));
+
+  config::Config c;  // every rule on
+  c.Thresholds.MaxParams = 1;
+  c.Thresholds.MaxCBO = 1;
+  c.Thresholds.MaxLCOM = 0;
+  c.Thresholds.MagicNumberThreshold = 2;
+  c.Thresholds.MaxMethodLines = 4;
+  c.Thresholds.MaxCyclomaticComplexity = 2;
+  c.Thresholds.MaxMethodsPerClass = 1;
+  AnalysisResult r = testing::RunOne(c, std::move(t));
+  std::vector<std::string> types;
+  for (const auto& v : r.Violations) types.push_back(v.Type);
+  EXPECT_EQ(types, (std::vector<std::string>{"Information Expert", "Low Coupling", "High Cohesion",
+                                             "Protected Variations", "Controller", "Polymorphism",
+                                             "Controller", "Information Expert"}));
+  EXPECT_EQ(r.ClassStats.at("Big").CBO, 2);
+  EXPECT_EQ(r.ClassStats.at("Big").LCOM, 1);
+  EXPECT_EQ(r.ClassStats.at("Big").Violations, 8);
+}
+
+}  // namespace
+}  // namespace corvantis::metrics

@@ -1,0 +1,211 @@
+// Cohesion: a normalised LCOM over the instance methods of a type and the
+// instance fields they reach through `this.`. Pairs of methods that share no
+// field push the value towards 1, pairs that share one towards 0; a type above
+// the threshold does several unrelated jobs and is a candidate for splitting.
+// The finding explains the split: the groups of methods joined by shared
+// fields and the methods that use no field at all.
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "internal/metrics/analyzer.h"
+
+namespace corvantis::metrics {
+namespace {
+
+constexpr std::string_view kCohesionRemediation =
+    "Apply Pure Fabrication — extract unrelated behaviors into cohesive, reusable classes";
+
+using FieldSet = std::vector<std::string_view>;  // sorted, unique
+using AccessTable = std::map<std::string_view, FieldSet>;
+
+struct cohesionGroup {
+  std::vector<std::string_view> methods;
+  FieldSet fields;
+};
+
+// Instance methods with a return type: constructors have none and stay out.
+std::vector<const ast::Method*> cohesionMethods(const ast::TypeDecl& type) {
+  std::vector<const ast::Method*> out;
+  for (const auto& m : type.Methods) {
+    if (!m.IsStatic && !m.ReturnType.empty()) out.push_back(&m);
+  }
+  return out;
+}
+
+// Keyed by name, so the last of several overloads decides for all of them.
+AccessTable buildAccessTable(const std::vector<const ast::Method*>& methods,
+                             const std::unordered_set<std::string_view>& fields) {
+  AccessTable table;
+  for (const ast::Method* m : methods) {
+    FieldSet used;
+    if (m->Body) {
+      for (const auto& name : m->Body->ReferencedFields) {
+        if (fields.contains(name)) used.push_back(name);
+      }
+    }
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    table[m->Name] = std::move(used);
+  }
+  return table;
+}
+
+double lcomOf(const std::vector<const ast::Method*>& methods, const AccessTable& table) {
+  int64_t p = 0;
+  int64_t q = 0;
+  for (size_t i = 0; i < methods.size(); ++i) {
+    const FieldSet& a = table.at(methods[i]->Name);
+    for (size_t j = i + 1; j < methods.size(); ++j) {
+      if (hasCommon(a, table.at(methods[j]->Name))) {
+        ++q;
+      } else {
+        ++p;
+      }
+    }
+  }
+  if (p + q == 0) return 0;
+  double lcom = static_cast<double>(p - q) / static_cast<double>(p + q);
+  return lcom < 0 ? 0 : lcom;
+}
+
+std::vector<cohesionGroup> buildCohesionGroups(const std::vector<const ast::Method*>& methods,
+                                               const AccessTable& table) {
+  std::map<std::string_view, std::string_view> parent;
+  for (const ast::Method* m : methods) parent[m->Name] = m->Name;
+  auto find = [&](std::string_view name) {
+    std::string_view root = name;
+    while (parent[root] != root) root = parent[root];
+    while (parent[name] != root) name = std::exchange(parent[name], root);
+    return root;
+  };
+  for (size_t i = 0; i < methods.size(); ++i) {
+    for (size_t j = i + 1; j < methods.size(); ++j) {
+      if (!hasCommon(table.at(methods[i]->Name), table.at(methods[j]->Name))) continue;
+      std::string_view a = find(methods[i]->Name);
+      std::string_view b = find(methods[j]->Name);
+      if (a != b) parent[a] = b;
+    }
+  }
+
+  std::vector<cohesionGroup> groups;
+  std::map<std::string_view, size_t> groupOf;  // root -> index in groups
+  for (const ast::Method* m : methods) {
+    auto [it, fresh] = groupOf.try_emplace(find(m->Name), groups.size());
+    if (fresh) groups.emplace_back();
+    cohesionGroup& g = groups[it->second];
+    g.methods.push_back(m->Name);
+    const FieldSet& used = table.at(m->Name);
+    g.fields.insert(g.fields.end(), used.begin(), used.end());
+  }
+  for (auto& g : groups) {
+    std::sort(g.fields.begin(), g.fields.end());
+    g.fields.erase(std::unique(g.fields.begin(), g.fields.end()), g.fields.end());
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
+    return a.methods.size() > b.methods.size();
+  });
+  return groups;
+}
+
+template <typename Range>
+std::string joinCalls(const Range& names) {
+  std::string out;
+  for (std::string_view name : names) {
+    if (!out.empty()) out += ", ";
+    out.append(name).append("()");
+  }
+  return out;
+}
+
+std::string joinNames(const FieldSet& names) {
+  std::string out;
+  for (std::string_view name : names) {
+    if (!out.empty()) out += ", ";
+    out.append(name);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool hasCommon(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
+  auto i = a.begin();
+  auto j = b.begin();
+  while (i != a.end() && j != b.end()) {
+    if (*i == *j) return true;
+    if (*i < *j) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  return false;
+}
+
+double Analyzer::checkCohesion(const ast::TypeDecl& type) {
+  std::vector<const ast::Method*> methods = cohesionMethods(type);
+  std::unordered_set<std::string_view> fields;
+  for (const auto& f : type.Fields) {
+    if (!f.IsStatic) fields.insert(f.Name);
+  }
+  if (methods.size() < 2 || fields.empty()) return 0;
+
+  AccessTable table = buildAccessTable(methods, fields);
+  double lcom = lcomOf(methods, table);
+  double threshold = config_->Thresholds.MaxLCOM;
+  if (!(lcom > threshold)) return lcom;
+
+  std::vector<cohesionGroup> groups = buildCohesionGroups(methods, table);
+  std::vector<std::string_view> isolated;
+  std::string accessMap;
+  for (const ast::Method* m : methods) {
+    const FieldSet& used = table.at(m->Name);
+    if (used.empty()) {
+      isolated.push_back(m->Name);
+    } else {
+      accessMap.append(m->Name).append("() -> {").append(joinNames(used)).append("}; ");
+    }
+  }
+
+  Violation v;
+  v.Details["grasp_remediation"] = kCohesionRemediation;
+  v.Details["lcom"] = ftoa(lcom);
+  v.Details["threshold"] = ftoa(threshold);
+  if (!groups.empty()) {
+    std::string text;
+    for (size_t i = 0; i < groups.size(); ++i) {
+      if (i > 0) text += "; ";
+      text += "Group " + itoa(static_cast<int64_t>(i + 1)) + ": methods [" +
+              joinCalls(groups[i].methods) + "] share fields [" + joinNames(groups[i].fields) + "]";
+    }
+    v.Details["cohesion_groups"] = std::move(text);
+  }
+  if (!isolated.empty()) v.Details["isolated_methods"] = joinCalls(isolated);
+  if (!accessMap.empty()) v.Details["field_access_map"] = std::move(accessMap);
+
+  v.Message = "class '" + type.Name + "' violates High Cohesion (GRASP): LCOM=" + ftoa(lcom) +
+              " (threshold: " + ftoa(threshold) + ")";
+  if (!isolated.empty()) {
+    v.Message += " — " + itoa(static_cast<int64_t>(isolated.size())) +
+                 " method(s) access no fields: " + joinCalls(isolated);
+  }
+  if (groups.size() > 1) {
+    v.Message += " — " + itoa(static_cast<int64_t>(groups.size())) +
+                 " disconnected method groups detected";
+  }
+  v.File = type.File;
+  v.Line = type.Line;
+  v.Class = type.QualifiedName();
+  v.Type = "High Cohesion";
+  v.Severity = "warning";
+  v.Metric = lcom;
+  addViolation(std::move(v));
+  return lcom;
+}
+
+}  // namespace corvantis::metrics

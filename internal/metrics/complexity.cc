@@ -1,0 +1,123 @@
+// Complexity and length of methods. Cyclomatic complexity counts the decision
+// points of a body (branches, loops, cases, catches, short-circuit operators,
+// conditional expressions) plus one; past the threshold, the branching is
+// better expressed as polymorphic dispatch. Method length counts the lines
+// from the body's opening to its closing brace; a long method coordinates
+// too much itself instead of delegating.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "internal/metrics/analyzer.h"
+
+namespace corvantis::metrics {
+namespace {
+
+constexpr std::string_view kComplexityRemediation =
+    "Apply Polymorphism — use subclass-based behavior instead of conditional branching";
+constexpr std::string_view kLongMethodRemediation =
+    "Apply Controller delegation — split processing among specialized classes";
+
+struct CountedKind {
+  std::string_view kind;
+  std::string_view label;
+};
+
+// Every other statement kind ("else", "switch", "try", "throw", ...) adds nothing.
+constexpr std::array<CountedKind, 9> kCountedKinds{{
+    {"if", "if"},
+    {"for", "for"},
+    {"while", "while"},
+    {"do", "do-while"},
+    {"case", "case"},
+    {"catch", "catch"},
+    {"and", "&&"},
+    {"or", "||"},
+    {"ternary", "ternary"},
+}};
+
+}  // namespace
+
+Complexity calcComplexityDetailed(const ast::MethodBody& body) {
+  std::array<int64_t, kCountedKinds.size()> counts{};
+  Complexity c;
+  for (const auto& st : body.Statements) {
+    for (size_t i = 0; i < kCountedKinds.size(); ++i) {
+      if (st.Kind == kCountedKinds[i].kind) {
+        ++counts[i];
+        ++c.Value;
+        break;
+      }
+    }
+  }
+  for (size_t i = 0; i < kCountedKinds.size(); ++i) {
+    if (counts[i] > 0) c.Branches.emplace_back(kCountedKinds[i].label, counts[i]);
+  }
+  return c;
+}
+
+void Analyzer::checkComplexity(const ast::TypeDecl& type) {
+  const int64_t threshold = config_->Thresholds.MaxCyclomaticComplexity;
+  for (const auto& m : type.Methods) {
+    if (!m.Body) continue;
+    Complexity c = calcComplexityDetailed(*m.Body);
+    if (c.Value <= threshold) continue;
+
+    Violation v;
+    v.Details["grasp_remediation"] = kComplexityRemediation;
+    v.Details["cyclomatic_complexity"] = itoa(c.Value);
+    v.Details["threshold"] = itoa(threshold);
+    v.Details["method"] = m.Name;
+    if (!c.Branches.empty()) {
+      std::string breakdown;
+      for (const auto& [label, count] : c.Branches) {
+        if (!breakdown.empty()) breakdown += ", ";
+        breakdown += itoa(count);
+        breakdown += ' ';
+        breakdown += label;
+      }
+      v.Details["branch_breakdown"] = std::move(breakdown);
+    }
+    v.Message = "method '" + m.Name + "' violates Polymorphism (GRASP): cyclomatic complexity " +
+                itoa(c.Value) + " (threshold: " + itoa(threshold) +
+                ") — replace conditionals with polymorphic dispatch";
+    v.File = type.File;
+    v.Line = m.Line;
+    v.Class = type.QualifiedName();
+    v.Method = m.Name;
+    v.Type = "Polymorphism";
+    v.Severity = severity(static_cast<double>(c.Value), static_cast<double>(threshold));
+    v.Metric = static_cast<double>(c.Value);
+    addViolation(std::move(v));
+  }
+}
+
+void Analyzer::checkLongMethods(const ast::TypeDecl& type) {
+  const int64_t threshold = config_->Thresholds.MaxMethodLines;
+  for (const auto& m : type.Methods) {
+    if (!m.Body) continue;
+    const int64_t lines = m.Body->Lines;
+    if (lines <= threshold) continue;
+
+    Violation v;
+    v.Details["grasp_remediation"] = kLongMethodRemediation;
+    v.Details["method"] = m.Name;
+    v.Details["lines"] = itoa(lines);
+    v.Details["threshold"] = itoa(threshold);
+    v.Message = "method '" + m.Name + "' violates Controller (GRASP): " + itoa(lines) +
+                " lines (threshold: " + itoa(threshold) +
+                ") — delegate subtasks to specialized objects";
+    v.File = type.File;
+    v.Line = m.Line;
+    v.Class = type.QualifiedName();
+    v.Method = m.Name;
+    v.Type = "Controller";
+    v.Severity = severity(static_cast<double>(lines), static_cast<double>(threshold));
+    v.Metric = static_cast<double>(lines);
+    addViolation(std::move(v));
+  }
+}
+
+}  // namespace corvantis::metrics

@@ -1,0 +1,173 @@
+// Coupling between objects (CBO): the number of distinct other types a type
+// depends on through its fields, signatures, throws clauses and the type
+// names its method bodies mention. Names are not resolved, so anything that
+// is not a primitive or a core library name counts. A type past the threshold
+// breaks whenever any of many others changes.
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "internal/metrics/analyzer.h"
+
+namespace corvantis::metrics {
+namespace {
+
+constexpr std::string_view kCouplingRemediation =
+    "Apply Indirection or Pure Fabrication to decouple dependencies";
+
+constexpr std::array<std::string_view, 9> kPrimitives{
+    "int", "long", "void", "byte", "char", "float", "short", "double", "boolean"};
+constexpr std::array<std::string_view, 16> kJavaLang{
+    "Long",   "Math",   "Void",   "Byte",   "Enum",   "Class",   "Float",   "Short",
+    "Object", "String", "System", "Double", "Number", "Boolean", "Integer", "Character"};
+
+bool isBuiltIn(std::string_view name) { return isPrimitive(name) || isJavaLang(name); }
+
+std::string_view trimSpace(std::string_view s) {
+  constexpr std::string_view kSpace = " \t\r\n\v\f";
+  size_t b = s.find_first_not_of(kSpace);
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(kSpace);
+  return s.substr(b, e - b + 1);
+}
+
+std::string_view dropArraySuffix(std::string_view s) {
+  if (s.ends_with("[]")) s.remove_suffix(2);
+  return s;
+}
+
+// Coupled type names with their distinct reasons, in the order first met.
+class CouplingTable {
+ public:
+  void Add(std::string_view name, std::string reason) {
+    auto [it, fresh] = index_.try_emplace(std::string(name), entries_.size());
+    if (fresh) entries_.push_back({std::string(name), {}});
+    auto& reasons = entries_[it->second].reasons;
+    if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
+      reasons.push_back(std::move(reason));
+    }
+  }
+  void AddAll(const std::vector<std::string>& names, const std::string& reason) {
+    for (const auto& name : names) Add(name, reason);
+  }
+
+  struct Entry {
+    std::string name;
+    std::vector<std::string> reasons;
+  };
+  std::vector<Entry> Sorted() && {
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return std::move(entries_);
+  }
+  int64_t Size() const { return static_cast<int64_t>(entries_.size()); }
+
+ private:
+  std::vector<Entry> entries_;
+  std::unordered_map<std::string, size_t> index_;
+};
+
+CouplingTable couplingOf(const ast::TypeDecl& type) {
+  const std::string_view own = type.Name;
+  CouplingTable table;
+  for (const auto& f : type.Fields) {
+    table.AddAll(extractTypeRefs(f.TypeName, own), "field '" + f.Name + "'");
+  }
+  for (const auto& m : type.Methods) {
+    table.AddAll(extractTypeRefs(m.ReturnType, own), "return of " + m.Name + "()");
+    for (const auto& p : m.Params) {
+      table.AddAll(extractTypeRefs(p.TypeName, own), "param '" + p.Name + "' in " + m.Name + "()");
+    }
+    for (const auto& t : m.Throws) {
+      table.AddAll(extractTypeRefs(t, own), "throws in " + m.Name + "()");
+    }
+    if (m.Body) {
+      for (const auto& name : m.Body->TypeRefs) {
+        if (name != own && !isBuiltIn(name)) table.Add(name, "used in " + m.Name + "()");
+      }
+    }
+  }
+  return table;
+}
+
+}  // namespace
+
+bool isPrimitive(std::string_view name) {
+  return std::find(kPrimitives.begin(), kPrimitives.end(), name) != kPrimitives.end();
+}
+
+bool isJavaLang(std::string_view name) {
+  return std::find(kJavaLang.begin(), kJavaLang.end(), name) != kJavaLang.end();
+}
+
+std::vector<std::string> extractTypeRefs(std::string_view text, std::string_view own) {
+  std::vector<std::string> out;
+  if (text.empty() || text == "void") return out;
+  auto keep = [&](std::string_view name) {
+    if (name != own && !isBuiltIn(name)) out.emplace_back(name);
+  };
+  size_t lt = text.find('<');
+  if (lt == std::string_view::npos) {
+    keep(dropArraySuffix(text));
+    return out;
+  }
+  keep(text.substr(0, lt));
+  std::string_view args = text.substr(lt + 1);
+  if (size_t gt = args.rfind('>'); gt != std::string_view::npos) args = args.substr(0, gt);
+  while (true) {
+    size_t comma = args.find(',');
+    std::string_view piece = trimSpace(args.substr(0, comma));
+    if (piece.starts_with("? extends ")) piece.remove_prefix(10);
+    if (piece.starts_with("? super ")) piece.remove_prefix(8);
+    if (!piece.empty() && piece != "?") keep(dropArraySuffix(piece));
+    if (comma == std::string_view::npos) break;
+    args.remove_prefix(comma + 1);
+  }
+  return out;
+}
+
+int64_t Analyzer::checkCoupling(const ast::TypeDecl& type) {
+  CouplingTable table = couplingOf(type);
+  const int64_t cbo = table.Size();
+  const int64_t threshold = config_->Thresholds.MaxCBO;
+  if (cbo <= threshold) return cbo;
+
+  std::string names;
+  std::string breakdown;
+  for (const auto& e : std::move(table).Sorted()) {
+    if (!names.empty()) {
+      names += ", ";
+      breakdown += "; ";
+    }
+    names += e.name;
+    breakdown += e.name + " (via ";
+    for (size_t i = 0; i < e.reasons.size(); ++i) {
+      if (i > 0) breakdown += ", ";
+      breakdown += e.reasons[i];
+    }
+    breakdown += ")";
+  }
+
+  Violation v;
+  v.Details["coupled_types"] = names;
+  v.Details["coupling_breakdown"] = std::move(breakdown);
+  v.Details["cbo"] = itoa(cbo);
+  v.Details["threshold"] = itoa(threshold);
+  v.Details["grasp_remediation"] = kCouplingRemediation;
+  v.Message = "class '" + type.Name + "' violates Low Coupling (GRASP): CBO=" + itoa(cbo) +
+              " (threshold: " + itoa(threshold) + ") — coupled to: " + names;
+  v.File = type.File;
+  v.Line = type.Line;
+  v.Class = type.QualifiedName();
+  v.Type = "Low Coupling";
+  v.Severity = severity(static_cast<double>(cbo), static_cast<double>(threshold));
+  v.Metric = static_cast<double>(cbo);
+  addViolation(std::move(v));
+  return cbo;
+}
+
+}  // namespace corvantis::metrics

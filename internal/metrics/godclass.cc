@@ -1,0 +1,48 @@
+// Class size: the number of methods and of fields of a type, constructors,
+// static and abstract members included. A type past either limit has taken
+// on too many responsibilities to coordinate, so the finding is always
+// critical and its metric is the two counts together.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/metrics/analyzer.h"
+
+namespace corvantis::metrics {
+namespace {
+
+constexpr std::string_view kLargeClassRemediation =
+    "Apply Pure Fabrication — delegate groups of related responsibilities to specialized classes";
+
+}  // namespace
+
+void Analyzer::checkLargeClass(const ast::TypeDecl& type) {
+  const auto& limits = config_->Thresholds;
+  const int64_t methods = static_cast<int64_t>(type.Methods.size());
+  const int64_t fields = static_cast<int64_t>(type.Fields.size());
+
+  std::string parts;
+  if (methods > limits.MaxMethodsPerClass) {
+    parts += itoa(methods) + " methods (max: " + itoa(limits.MaxMethodsPerClass) + ")";
+  }
+  if (fields > limits.MaxFieldsPerClass) {
+    if (!parts.empty()) parts += ", ";
+    parts += itoa(fields) + " fields (max: " + itoa(limits.MaxFieldsPerClass) + ")";
+  }
+  if (parts.empty()) return;
+
+  Violation v;
+  v.Message =
+      "class '" + type.Name + "' violates Controller (GRASP): too many responsibilities — " + parts;
+  v.Details["grasp_remediation"] = kLargeClassRemediation;
+  v.File = type.File;
+  v.Line = type.Line;
+  v.Class = type.QualifiedName();
+  v.Type = "Controller";
+  v.Severity = "critical";
+  v.Metric = static_cast<double>(methods + fields);
+  addViolation(std::move(v));
+}
+
+}  // namespace corvantis::metrics

@@ -1,0 +1,41 @@
+// Parameter-list length: a method that needs many values handed in is
+// usually working on data that another class holds and should own the
+// behaviour. Counted for every method, bodiless and constructors included;
+// a variable-arity parameter counts once.
+
+#include <string>
+#include <string_view>
+
+#include "internal/metrics/analyzer.h"
+
+namespace corvantis::metrics {
+namespace {
+
+constexpr std::string_view kLongParamsRemediation =
+    "Apply Information Expert — move responsibility to the class that already holds the required data";
+
+}  // namespace
+
+void Analyzer::checkLongParams(const ast::TypeDecl& type) {
+  const int64_t threshold = config_->Thresholds.MaxParams;
+  for (const auto& m : type.Methods) {
+    const int64_t n = static_cast<int64_t>(m.Params.size());
+    if (n <= threshold) continue;
+
+    Violation v;
+    v.Message = "method '" + m.Name + "' violates Information Expert (GRASP): " + itoa(n) +
+                " parameters (threshold: " + itoa(threshold) +
+                ") — assign responsibility to the class that holds this data";
+    v.Details["grasp_remediation"] = kLongParamsRemediation;
+    v.File = type.File;
+    v.Line = m.Line;
+    v.Class = type.QualifiedName();
+    v.Method = m.Name;
+    v.Type = "Information Expert";
+    v.Severity = severity(static_cast<double>(n), static_cast<double>(threshold));
+    v.Metric = static_cast<double>(n);
+    addViolation(std::move(v));
+  }
+}
+
+}  // namespace corvantis::metrics

@@ -1,0 +1,129 @@
+// Unused local variables. A variable whose name never occurs again in its
+// method after its declaration holds knowledge the method acquires and then
+// ignores. The marking runs over the file's tokens before the checks: every
+// occurrence of a local's name that is not a member access (after ".") and
+// not itself a declaration marks the variable declared last before it, so two
+// loops that each declare `Item item` are judged each on its own uses.
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/metrics/analyzer.h"
+
+namespace corvantis::metrics {
+namespace {
+
+constexpr std::string_view kUnusedRemediation =
+    "Reassess responsibility assignment — remove or use acquired information";
+
+using lexer::Token;
+using lexer::TokenType;
+
+// The locals of one body that share a name, in declaration order.
+struct NameUse {
+  std::string_view name;
+  std::vector<size_t> vars;  // indices into LocalVars
+  size_t nextDecl = 0;       // first variable whose declaration is not yet seen
+  size_t owner = 0;          // the variable the next occurrence belongs to
+};
+
+const Token* previousCode(std::span<const Token> tokens, size_t i) {
+  while (i > 0) {
+    --i;
+    if (tokens[i].Type != TokenType::LINE_COMMENT && tokens[i].Type != TokenType::BLOCK_COMMENT) {
+      return &tokens[i];
+    }
+  }
+  return nullptr;
+}
+
+// A declaration is the name right after its type identifier, on the
+// variable's line (comments between them do not matter).
+bool declares(const Token* prev, const ast::LocalVar& var) {
+  return prev != nullptr && prev->Type == TokenType::IDENT && prev->Value == var.Type &&
+         prev->Line == var.Line;
+}
+
+size_t codePoints(std::string_view s) {
+  return static_cast<size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+bool isIgnoredVarName(std::string_view name) {
+  return codePoints(name) < 2 || name == "ignored" || name == "unused";
+}
+
+void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens, int64_t firstLine,
+                  int64_t lastLine) {
+  if (body == nullptr || body->LocalVars.empty()) return;
+  auto& vars = body->LocalVars;
+
+  std::vector<NameUse> names;
+  for (size_t i = 0; i < vars.size(); ++i) {
+    auto it = std::find_if(names.begin(), names.end(),
+                           [&](const NameUse& u) { return u.name == vars[i].Name; });
+    if (it == names.end()) {
+      names.push_back({vars[i].Name, {i}});
+    } else {
+      it->vars.push_back(i);
+    }
+  }
+  std::sort(names.begin(), names.end(),
+            [](const NameUse& a, const NameUse& b) { return a.name < b.name; });
+
+  // Tokens are in line order, so the method's lines are one contiguous range.
+  auto first = std::partition_point(tokens.begin(), tokens.end(),
+                                    [&](const Token& t) { return t.Line < firstLine; });
+  for (size_t i = static_cast<size_t>(first - tokens.begin());
+       i < tokens.size() && tokens[i].Line <= lastLine; ++i) {
+    const Token& t = tokens[i];
+    if (t.Type != TokenType::IDENT) continue;
+    if (i > 0 && tokens[i - 1].Type == TokenType::DOT) continue;
+    auto it = std::lower_bound(names.begin(), names.end(), t.Value,
+                               [](const NameUse& u, std::string_view v) { return u.name < v; });
+    if (it == names.end() || it->name != t.Value) continue;
+
+    const Token* prev = previousCode(tokens, i);
+    bool isDecl = false;
+    for (size_t k = it->nextDecl; k < it->vars.size(); ++k) {
+      if (declares(prev, vars[it->vars[k]])) {
+        it->owner = k;
+        it->nextDecl = k + 1;
+        isDecl = true;
+        break;
+      }
+    }
+    if (!isDecl) vars[it->vars[it->owner]].Used = true;
+  }
+}
+
+void Analyzer::checkUnusedVars(const ast::TypeDecl& type) {
+  for (const auto& m : type.Methods) {
+    if (!m.Body) continue;
+    for (const auto& var : m.Body->LocalVars) {
+      if (var.Used || isIgnoredVarName(var.Name)) continue;
+
+      Violation v;
+      v.Message = "variable '" + var.Name + "' (" + var.Type + ") unused in method '" + m.Name +
+                  "' — violates Information Expert (GRASP): class acquires knowledge it does not use";
+      v.Details["grasp_remediation"] = kUnusedRemediation;
+      v.Details["variable_name"] = var.Name;
+      v.Details["variable_type"] = var.Type;
+      v.Details["method"] = m.Name;
+      v.File = type.File;
+      v.Line = var.Line;
+      v.Class = type.QualifiedName();
+      v.Method = m.Name;
+      v.Type = "Information Expert";
+      v.Severity = "info";
+      v.Metric = 0;
+      addViolation(std::move(v));
+    }
+  }
+}
+
+}  // namespace corvantis::metrics
