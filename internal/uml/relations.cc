@@ -1,0 +1,141 @@
+#include "internal/uml/relations.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+
+#include "internal/uml/helpers.h"
+
+namespace corvantis::uml {
+namespace {
+
+// Both tables are fixed at compile time and only ever read.
+constexpr std::array<std::string_view, 17> kCollections = {
+    "List", "ArrayList", "LinkedList", "Set", "HashSet", "TreeSet", "LinkedHashSet", "Map", "HashMap",
+    "TreeMap", "LinkedHashMap", "Collection", "Queue", "Deque", "Vector", "Stack", "PriorityQueue",
+};
+
+// Unlike the coupling check's list, Math, Enum, Class and System are not skipped.
+constexpr std::array<std::string_view, 21> kSkipped = {
+    "int", "long", "void", "byte", "char", "float", "short", "double", "boolean", "Byte", "Long",
+    "Void", "Float", "Short", "Double", "Object", "String", "Number", "Boolean", "Integer", "Character",
+};
+
+std::string_view beforeGeneric(std::string_view text) { return text.substr(0, text.find('<')); }
+
+std::string_view trimSpace(std::string_view s) {
+  constexpr std::string_view kSpace = " \t\r\n\f\v";
+  size_t first = s.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+}
+
+// One call's relations and the keys already made.
+class Builder {
+ public:
+  std::vector<ast::Relation> relations;
+
+  void add(const std::string& from, std::string_view kind, std::string_view keyTarget, std::string to) {
+    std::string key = from;
+    key += "->";
+    key += kind;
+    key += "->";
+    key += keyTarget;
+    if (!seen_.insert(std::move(key)).second) return;
+    relations.push_back(ast::Relation{from, std::move(to), std::string(kind)});
+  }
+
+  void addType(const ast::TypeDecl& type) {
+    const std::string from = type.QualifiedName();
+    const std::string_view self = type.Name;
+    auto skipped = [&](std::string_view name) { return name.empty() || isPrimitive(name) || name == self; };
+
+    if (!type.SuperClass.empty()) add(from, "extends", type.SuperClass, resolveType(type.SuperClass));
+    for (const auto& iface : type.Interfaces) add(from, "implements", iface, resolveType(iface));
+
+    for (const auto& field : type.Fields) {
+      std::string target = cleanType(field.TypeName);
+      if (skipped(target)) continue;
+      add(from, inferFieldRelation(field), target, target);
+      for (auto& arg : extractGenericTypes(field.TypeName)) {
+        if (arg == self || isPrimitive(arg)) continue;
+        add(from, "association", arg, arg);
+      }
+    }
+
+    for (const auto& method : type.Methods) {
+      for (const auto& param : method.Params) {
+        std::string target = cleanType(param.TypeName);
+        if (!skipped(target)) add(from, "uses", target, target);
+      }
+      std::string target = cleanType(method.ReturnType);
+      if (!skipped(target)) add(from, "uses", target, target);
+    }
+
+    // Direct nested types contribute their supertypes only, and repeats are kept.
+    for (const auto& inner : type.InnerTypes) {
+      std::string innerFrom = from + "." + inner->Name;
+      if (!inner->SuperClass.empty()) {
+        relations.push_back(ast::Relation{innerFrom, resolveType(inner->SuperClass), "extends"});
+      }
+      for (const auto& iface : inner->Interfaces) {
+        relations.push_back(ast::Relation{innerFrom, resolveType(iface), "implements"});
+      }
+    }
+  }
+
+ private:
+  std::unordered_set<std::string> seen_;
+};
+
+}  // namespace
+
+bool isCollection(std::string_view name) {
+  return std::find(kCollections.begin(), kCollections.end(), name) != kCollections.end();
+}
+
+bool isPrimitive(std::string_view name) {
+  return std::find(kSkipped.begin(), kSkipped.end(), name) != kSkipped.end();
+}
+
+std::string cleanType(std::string_view text) {
+  text = beforeGeneric(text);
+  if (text.ends_with("[]")) text.remove_suffix(2);
+  return std::string(shortName(text));
+}
+
+std::string resolveType(std::string_view text) { return std::string(beforeGeneric(text)); }
+
+std::vector<std::string> extractGenericTypes(std::string_view text) {
+  std::vector<std::string> out;
+  size_t open = text.find('<');
+  if (open == std::string_view::npos) return out;
+  std::string_view args = text.substr(open + 1);
+  if (size_t close = args.rfind('>'); close != std::string_view::npos) args = args.substr(0, close);
+  while (true) {
+    size_t comma = args.find(',');
+    std::string_view piece = trimSpace(args.substr(0, comma));
+    if (piece.starts_with("? extends ")) piece.remove_prefix(10);
+    if (piece.starts_with("? super ")) piece.remove_prefix(8);
+    if (!piece.empty() && piece != "?") out.push_back(cleanType(piece));
+    if (comma == std::string_view::npos) break;
+    args.remove_prefix(comma + 1);
+  }
+  return out;
+}
+
+ast::RelationKind inferFieldRelation(const ast::Field& field) {
+  if (isCollection(cleanType(field.TypeName)) || field.TypeName.ends_with("[]")) return "aggregation";
+  if (field.IsFinal && !field.IsStatic) return "composition";
+  return "association";
+}
+
+std::vector<ast::Relation> BuildRelations(const ast::Project& project) {
+  Builder builder;
+  for (const auto& unit : project.Units) {
+    for (const auto& type : unit->Types) builder.addType(*type);
+  }
+  return std::move(builder.relations);
+}
+
+}  // namespace corvantis::uml
