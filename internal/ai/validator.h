@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "internal/ai/client.h"
@@ -62,6 +64,10 @@ class Validator {
   std::string classDiagram;
   const std::map<std::string, metrics::ClassStats>& classStats;
 };
+
+/// The JSON in a model's reply: the body of the first ```json fence, else the
+/// text from the first "{" to the last "}".
+std::optional<std::string> findJSONText(std::string_view reply);
 
 /// Zero-based position of an ID such as "V3", "v3" or "3"; -1 when it names none.
 int64_t parseViolationID(std::string_view id);

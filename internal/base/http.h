@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,5 +28,9 @@ struct HttpResponse {
 /// followed, so credentials in headers or the query never reach another host.
 /// A transport failure gives an error whose text never contains the URL's query.
 Result<HttpResponse> Post(const HttpRequest& request);
+
+/// Percent-encodes every byte but the unreserved ones, for a path segment or
+/// a query value.
+std::string Escape(std::string_view text);
 
 }  // namespace corvantis::base

@@ -1,0 +1,55 @@
+// What the five provider clients share: their settings, the JSON exchange and
+// the readers for the reply records. Internal to the AI review.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "internal/ai/client.h"
+#include "internal/base/error.h"
+
+namespace corvantis::ai {
+
+inline constexpr int kMaxTokens = 4096;
+
+struct ProviderSettings {
+  std::string apiKey;
+  std::string model;
+  std::string baseURL;  // scheme and host; empty: the provider's public host
+  std::chrono::milliseconds timeout = kRequestTimeout;
+};
+
+std::unique_ptr<Client> newClaudeClient(ProviderSettings settings);
+std::unique_ptr<Client> newDeepseekClient(ProviderSettings settings);
+std::unique_ptr<Client> newGeminiClient(ProviderSettings settings);
+std::unique_ptr<Client> newGPTClient(ProviderSettings settings);
+std::unique_ptr<Client> newGroqClient(ProviderSettings settings);
+
+/// The endpoint: baseURL (or defaultHost) without trailing "/", then path.
+std::string endpoint(const ProviderSettings& settings, std::string_view defaultHost,
+                     std::string_view path);
+
+/// POSTs the JSON body and decodes the reply of any status as JSON.
+Result<nlohmann::json> postJSON(const ProviderSettings& settings, const std::string& url,
+                                std::vector<std::pair<std::string, std::string>> headers,
+                                const nlohmann::ordered_json& body);
+
+// Readers of reply fields: a missing key or null reads as absent; any other
+// type than the expected one is a decoding error.
+Result<const nlohmann::json*> field(const nlohmann::json& object, std::string_view key,
+                                    nlohmann::json::value_t type);
+Result<std::string> stringField(const nlohmann::json& object, std::string_view key);
+
+/// The "message" of a present "error" object, or nothing.
+Result<std::optional<std::string>> errorMessage(const nlohmann::json& reply);
+
+/// Request and reply shared by the three chat-completions providers.
+Result<std::string> chatCompletion(const ProviderSettings& settings, const std::string& url,
+                                   std::string_view provider, const std::string& prompt);
+
+}  // namespace corvantis::ai

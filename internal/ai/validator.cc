@@ -1,0 +1,303 @@
+// Validation of the findings. The source excerpt is ordered by the number of
+// findings per file, so that when the budget runs out the files the model most
+// needs are the ones it sees.
+#include "internal/ai/validator.h"
+
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <utility>
+
+#include "internal/base/fs.h"
+
+namespace corvantis::ai {
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t kMaxValidated = 30;
+constexpr int64_t kFileOverheadTokens = 30;
+
+struct sourceEntry {
+  std::string filePath;
+  std::string className;
+  std::string content;
+  int64_t tokens = 0;
+  int64_t violationCount = 0;
+};
+
+std::string_view baseName(std::string_view path) {
+  auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Decodes text as JSON; nothing when it does not parse.
+std::optional<json> decode(std::string_view text) {
+  json value = json::parse(text, nullptr, false);
+  if (value.is_discarded()) return std::nullopt;
+  return value;
+}
+
+// A list of strings; null reads as empty, any other shape as nothing.
+std::optional<std::vector<std::string>> stringList(const json& object, std::string_view key) {
+  std::vector<std::string> out;
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return out;
+  if (!it->is_array()) return std::nullopt;
+  for (const json& item : *it) {
+    if (item.is_null()) {
+      out.emplace_back();
+    } else if (item.is_string()) {
+      out.push_back(item.get<std::string>());
+    } else {
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
+// A string member of an object; null or missing reads as empty.
+std::optional<std::string> stringMember(const json& object, std::string_view key) {
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return std::string();
+  if (!it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+}  // namespace
+
+std::optional<std::string> findJSONText(std::string_view reply) {
+  static const RE2 fence = [] {
+    RE2::Options options;
+    options.set_encoding(RE2::Options::EncodingLatin1);  // any bytes, as they come
+    return RE2("(?s)```json\\s*(.+?)\\s*```", options);
+  }();
+  re2::StringPiece body;
+  if (RE2::PartialMatch(re2::StringPiece(reply.data(), reply.size()), fence, &body)) {
+    return std::string(body.data(), body.size());
+  }
+  auto first = reply.find('{');
+  auto last = reply.rfind('}');
+  if (first != std::string_view::npos && last != std::string_view::npos && first < last) {
+    return std::string(reply.substr(first, last - first + 1));
+  }
+  return std::nullopt;
+}
+
+Validator::Validator(const Client& client, const ast::Project& project, std::string classDiagram,
+                     const std::map<std::string, metrics::ClassStats>& classStats)
+    : client(client),
+      project(project),
+      classDiagram(std::move(classDiagram)),
+      classStats(classStats) {}
+
+Result<ValidationResult> Validator::Validate(const std::vector<metrics::Violation>& violations,
+                                             const std::vector<ast::Relation>& relations) const {
+  ValidationResult result;
+  result.AIModel = client.Name();
+  if (violations.empty()) return result;
+
+  auto kept = validateViolations(violations);
+  if (!kept) return std::unexpected(kept.error());
+  result.ConfirmedViolations = std::move(*kept);
+
+  // A failed suggestion request costs the suggestions only.
+  auto suggestions = suggestPatterns(result.ConfirmedViolations, relations);
+  if (suggestions) result.PatternSuggestions = std::move(*suggestions);
+  return result;
+}
+
+Result<std::vector<metrics::Violation>> Validator::validateViolations(
+    const std::vector<metrics::Violation>& violations) const {
+  std::vector<metrics::Violation> sent(
+      violations.begin(), violations.begin() + std::min(violations.size(), kMaxValidated));
+  auto reply = client.Chat(buildValidationPrompt(sent));
+  if (!reply) return std::unexpected(reply.error());
+  return parseValidationResponse(*reply, sent);
+}
+
+std::string Validator::collectSourceCode(const std::vector<metrics::Violation>& violations,
+                                         int64_t budget) const {
+  std::map<std::string_view, int64_t> perClass;
+  for (const auto& v : violations) ++perClass[v.Class];
+
+  std::map<std::string, std::vector<std::string>> classesByFile;
+  for (const auto& unit : project.Units) {
+    for (const auto& type : unit->Types) {
+      std::string name = unit->Package.empty() ? type->Name : unit->Package + "." + type->Name;
+      classesByFile[unit->File].push_back(std::move(name));
+    }
+  }
+
+  std::vector<sourceEntry> entries;
+  for (auto& [path, classes] : classesByFile) {
+    auto content = base::ReadFile(path);
+    if (!content) continue;
+    sourceEntry entry;
+    entry.filePath = path;
+    for (const auto& name : classes) {
+      if (!entry.className.empty()) entry.className += ", ";
+      entry.className += name;
+      if (auto it = perClass.find(name); it != perClass.end()) entry.violationCount += it->second;
+    }
+    entry.tokens = static_cast<int64_t>(content->size() / 4);
+    entry.content = std::move(*content);
+    entries.push_back(std::move(entry));
+  }
+  std::sort(entries.begin(), entries.end(), [](const sourceEntry& a, const sourceEntry& b) {
+    if (a.violationCount != b.violationCount) return a.violationCount > b.violationCount;
+    return a.filePath < b.filePath;
+  });
+
+  std::string out;
+  auto writeFile = [&](const sourceEntry& entry, std::string_view content, bool truncated) {
+    out += "--- File: ";
+    out += baseName(entry.filePath);
+    out += " (" + entry.className + ") ---\n";
+    out += content;
+    if (truncated) out += "\n// ... [TRUNCATED due to context limit]\n";
+    out += "\n\n";
+  };
+  int64_t total = 0;
+  size_t included = 0;
+  for (const auto& entry : entries) {
+    int64_t cost = entry.tokens + kFileOverheadTokens;
+    if (total + cost > budget) {
+      if (included == 0 && budget > kFileOverheadTokens) {
+        auto limit = static_cast<size_t>(4 * (budget - kFileOverheadTokens));
+        bool cut = entry.content.size() > limit;
+        writeFile(entry,
+                  std::string_view(entry.content).substr(0, cut ? limit : entry.content.size()),
+                  cut);
+        ++included;
+      }
+      break;
+    }
+    writeFile(entry, entry.content, false);
+    total += cost;
+    ++included;
+  }
+  if (included < entries.size()) {
+    out += "// NOTE: " + std::to_string(entries.size() - included) +
+           " additional file(s) omitted due to context window limits.\n";
+  }
+  return out;
+}
+
+std::string Validator::buildValidationPrompt(
+    const std::vector<metrics::Violation>& violations) const {
+  std::string p;
+  p += "Validate the code-quality violations that static analysis found in a Java project.\n";
+  p += "Classify each violation as CONFIRMED (true positive) or FALSE POSITIVE.\n";
+  p += "Use the PROJECT SOURCE CODE below to understand the real structure before judging.\n";
+  p += "\n";
+  p += "DECISION CRITERIA (apply strictly and consistently):\n";
+  p += "- CONFIRM when the metric clearly exceeds the threshold and the code genuinely violates "
+       "the GRASP principle.\n";
+  p += "- Reject as FALSE POSITIVE only when (a) the code follows a well-known pattern (DTO, "
+       "Builder, Factory, Repository), (b) it is a standard Java or framework idiom, or (c) the "
+       "design is justified by domain requirements.\n";
+  p += "- When in doubt, CONFIRM.\n";
+  p += "- Do not add new violations; judge only the violations listed.\n";
+  p += "- Be deterministic: the same input must always give the same output.\n";
+  p += "\n";
+
+  auto budget = static_cast<int64_t>(static_cast<double>(client.MaxContextTokens()) * 0.6);
+  std::string source = collectSourceCode(violations, budget);
+  if (!source.empty()) {
+    p += "PROJECT SOURCE CODE:\n====================\n\n";
+    p += source;
+    p += "\n";
+  }
+
+  p += "VIOLATIONS TO ANALYZE:\n======================\n\n";
+  for (size_t i = 0; i < violations.size(); ++i) {
+    const auto& v = violations[i];
+    std::string n = std::to_string(i + 1);
+    p += "--- Violation #" + n + " ---\n";
+    p += "ID: V" + n + "\n";
+    p += "Type: " + v.Type + "\n";
+    p += "Class: " + v.Class + "\n";
+    if (!v.Method.empty()) p += "Method: " + v.Method + "\n";
+    p += "Message: " + v.Message + "\n";
+    p += "Severity: " + v.Severity + "\n";
+    p += "\n";
+  }
+
+  p += "\n";
+  p += "RESPOND WITH JSON ONLY:\n";
+  p += "```json\n";
+  p += "{\n";
+  p += "  \"confirmed\": [\"V1\", \"V3\", \"V5\"],\n";
+  p += "  \"false_positives\": [\n";
+  p += "    {\"id\": \"V2\", \"reason\": \"This is a DTO class where high field count is "
+       "expected\"},\n";
+  p += "    {\"id\": \"V4\", \"reason\": \"Factory pattern justifies the coupling\"}\n";
+  p += "  ]\n";
+  p += "}\n";
+  p += "```\n";
+  return p;
+}
+
+std::vector<metrics::Violation> Validator::parseValidationResponse(
+    const std::string& reply, const std::vector<metrics::Violation>& sent) const {
+  auto text = findJSONText(reply);
+  if (!text) return sent;
+  auto value = decode(*text);
+  if (!value || !value->is_object()) return sent;
+
+  auto confirmedIDs = stringList(*value, "confirmed");
+  if (!confirmedIDs) return sent;
+  std::vector<std::string> rejectedIDs;
+  if (auto it = value->find("false_positives"); it != value->end() && !it->is_null()) {
+    if (!it->is_array()) return sent;
+    for (const json& item : *it) {
+      if (item.is_null()) {
+        rejectedIDs.emplace_back();
+        continue;
+      }
+      if (!item.is_object()) return sent;
+      auto id = stringMember(item, "id");
+      if (!id || !stringMember(item, "reason")) return sent;
+      rejectedIDs.push_back(std::move(*id));
+    }
+  }
+
+  auto positions = [&](const std::vector<std::string>& ids) {
+    std::set<int64_t> out;
+    for (const auto& id : ids) {
+      int64_t pos = parseViolationID(id);
+      if (pos >= 0 && pos < static_cast<int64_t>(sent.size())) out.insert(pos);
+    }
+    return out;
+  };
+  std::set<int64_t> confirmed = positions(*confirmedIDs);
+  std::set<int64_t> rejected = positions(rejectedIDs);
+
+  std::vector<metrics::Violation> kept;
+  for (size_t i = 0; i < sent.size(); ++i) {
+    auto pos = static_cast<int64_t>(i);
+    if (rejected.contains(pos)) continue;
+    if (confirmed.empty() || confirmed.contains(pos)) kept.push_back(sent[i]);
+  }
+  return kept;
+}
+
+int64_t parseViolationID(std::string_view id) {
+  if (id.starts_with('V')) id.remove_prefix(1);
+  if (id.starts_with('v')) id.remove_prefix(1);
+  int64_t n = 0;
+  for (char c : id) {
+    if (c < '0' || c > '9') break;
+    // Numbers past any real position saturate; they are ignored as out of range.
+    if (n > std::numeric_limits<int64_t>::max() / 10 - 1)
+      return std::numeric_limits<int64_t>::max();
+    n = n * 10 + (c - '0');
+  }
+  return n - 1;
+}
+
+}  // namespace corvantis::ai
