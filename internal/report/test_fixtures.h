@@ -2,6 +2,8 @@
 // live in testdata/.
 #pragma once
 
+#include <string>
+
 #include "internal/metrics/violation.h"
 
 namespace corvantis::report::testing {
@@ -33,6 +35,59 @@ inline metrics::AnalysisResult FileReportFixture() {
   r.AIModel = "OpenAI GPT (gpt-4o)";
   r.PatternSuggestions.push_back(
       {"Strategy", "Replace the <switch> on type", "com.shop.Order", "Branches & types vary"});
+  return r;
+}
+
+/// Eight findings of every principle over four classes, twelve classes with
+/// distinct counts for the top list, an AI review with two suggestions.
+inline metrics::AnalysisResult ConsoleFixture() {
+  metrics::AnalysisResult r;
+  const std::string order = "src/main/java/com/shop/Order.java";
+  r.Violations = {
+      {order, 10, "com.shop.Order", "", "Low Coupling", "Class 'Order' depends on 9 types (max 5)", "critical", 9,
+       {{"coupling_breakdown", "Customer (via field); List<Item> (via param, return); "},
+        {"grasp_remediation", "Depend on abstractions"}}},
+      {"Main.java", 3, "Main", "main", "Polymorphism", "Method 'main' has complexity 12 (max 10)", "warning", 12,
+       {{"branch_breakdown", "3 if, 2 for"}, {"grasp_remediation", "Replace conditionals with polymorphism"}}},
+      {order, 40, "com.shop.Order", "total", "Information Expert", "Unused variable 'cache' in total", "info", 0,
+       {{"variable_type", "Map<String,Integer>"},
+        {"variable_name", "cache"},
+        {"method", "total"},
+        {"grasp_remediation", "Remove unused variables"}}},
+      {"src/Cart.java", 1, "com.shop.Cart", "", "High Cohesion", "Class 'Cart' has low cohesion (LCOM=0.75)",
+       "warning", 0.75,
+       {{"cohesion_groups", "Group 1: add(), remove() share items; Group 2: total() shares sum"},
+        {"isolated_methods", "log(), debug()"},
+        {"grasp_remediation", "Split the class by responsibility"}}},
+      {"Util.java", 5, "com.shop.Util", "", "Pure Fabrication", "Duplicate block of 8 lines", "warning", 8,
+       {{"source_file", "Util.java"},
+        {"source_lines", "5-12"},
+        {"duplicate_file", "src/main/java/com/shop/Other.java"},
+        {"duplicate_lines", "20-27"},
+        {"duplicate_size", "8"},
+        {"duplicate_snippet", "  int a = 1;\n  int b = 2;\n\tint c = 3;\nint d = 4;   \nint e = 5;"},
+        {"grasp_remediation", "Extract the shared code"}}},
+      {"Util.java", 30, "com.shop.Util", "", "Pure Fabrication", "Duplicate block of 4 lines", "warning", 4,
+       {{"source_lines", "30-33"}, {"duplicate_snippet", "a();\nb();\nc();\nd();"}}},
+      {"Main.java", 8, "Main", "run", "Controller", "Method 'run' is 80 lines long (max 50)", "info", 80, {}},
+      {"Main.java", 1, "Main", "", "Protected Variations", "Literal \"x\" repeated 4 times", "info", 4,
+       {{"grasp_remediation", "Name the constant"}}},
+  };
+  r.ClassStats["com.shop.Order"] = {"Order", order, "com.shop", 12, 5, 9, 0.75, 120, 11};
+  r.ClassStats["com.shop.Cart"] = {"Cart", "src/Cart.java", "com.shop", 3, 2, 0, 0, 40, 10};
+  r.ClassStats["com.shop.Util"] = {"Util", "Util.java", "com.shop", 4, 0, 2, 1.0, 30, 9};
+  r.ClassStats["Main"] = {"Main", "Main.java", "", 1, 0, 0, 0.29, 12, 8};
+  for (int i = 5; i <= 11; ++i) {
+    std::string name = "C" + std::to_string(i);
+    r.ClassStats["p." + name] = {name, name + ".java", "p", 1, 1, 1, 0, 5, 12 - i};
+  }
+  r.ClassStats["p.Clean"] = {"Clean", "Clean.java", "p", 2, 2, 0, 0, 9, 0};
+  r.AIValidated = true;
+  r.AIModel = "Claude (claude-sonnet)";
+  r.PatternSuggestions = {
+      {"Strategy", "Choose the branch behaviour at run time", "Main", "main() switches on a type code"},
+      {"Facade", "One entry point for checkout", "com.shop.Order, com.shop.Cart", "Order depends on 9 types"},
+  };
   return r;
 }
 

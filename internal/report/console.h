@@ -1,0 +1,33 @@
+// The coloured terminal report: banner, summary, counts per principle, the
+// classes with most findings, every finding grouped by class with its detail
+// lines, and the AI pattern suggestions.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/metrics/violation.h"
+
+namespace corvantis::report {
+
+/// Writes the whole report; write errors are ignored.
+void WriteConsole(std::ostream& w, const metrics::AnalysisResult& result);
+
+void writeTopClasses(std::ostream& w, const metrics::AnalysisResult& result);
+void writeGroupedViolations(std::ostream& w, const metrics::AnalysisResult& result);
+void writePatternSuggestions(std::ostream& w, const metrics::AnalysisResult& result);
+void writeViolationDetails(std::ostream& w, const metrics::Violation& v);
+
+/// The keys of a counting map in ascending byte order.
+std::vector<std::string> sortedTypeKeys(const std::map<std::string, int64_t>& counts);
+/// The last two parts of a path behind ".../" when it has more than two.
+std::string shortDisplay(std::string_view path);
+/// Two decimals, truncated towards zero: 0.666 gives 0.66, 2.0 gives 2.00.
+std::string ftoa(double x);
+std::string itoa(int64_t n);
+
+}  // namespace corvantis::report
