@@ -1,11 +1,809 @@
+// The declaration parser. Initialisers, field values, annotation arguments and
+// enum constant bodies are skipped by counting brackets; method bodies go to
+// the body parser. Nested type declarations are the only recursion, and it is
+// bounded: types nested deeper than kMaxTypeDepth keep their header but their
+// members are skipped, so no input can exhaust the stack.
 #include "internal/parser/parser.h"
+
+#include <fmt/format.h>
+
+#include "internal/parser/body.h"
+#include "internal/parser/reader.h"
 
 namespace corvantis::parser {
 
-ParseOutput Parse(std::span<const lexer::Token>, std::string_view file) {
-  ParseOutput out{std::make_unique<ast::CompilationUnit>(), {}};
-  out.Unit->File = std::string(file);
-  return out;
+using lexer::Token;
+using lexer::TokenType;
+using T = TokenType;
+
+const Token Reader::kPastEnd{T::EOF_, {}, 0, 0, {}};
+
+void Reader::fail(TokenType expected) {
+  const Token& t = cur();
+  errors_.push_back(fmt::format("expected {}, got {} ({}) at line {}", lexer::String(expected), lexer::String(t.Type),
+                                t.Value, t.Line));
 }
+
+const Token& Reader::expect(TokenType t) {
+  const Token& c = cur();
+  if (c.Type == t) {
+    advance();
+  } else {
+    fail(t);
+  }
+  return c;
+}
+
+const Token& Reader::expectName() {
+  const Token& c = cur();
+  if (isName(c)) {
+    advance();
+  } else {
+    fail(T::IDENT);
+  }
+  return c;
+}
+
+bool isName(const Token& t) {
+  switch (t.Type) {
+    case T::IDENT:
+    case T::RECORD:
+    case T::VAR:
+    case T::YIELD:
+    case T::SEALED:
+    case T::PERMITS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+constexpr int kMaxTypeDepth = 256;
+
+struct Modifiers {
+  ast::Visibility visibility = "package";
+  bool isStatic = false;
+  bool isFinal = false;
+  bool isAbstract = false;
+  bool isDefault = false;
+  bool isTransient = false;
+  bool isVolatile = false;
+};
+
+using Annotations = std::vector<ast::AnnotationUsage>;
+
+bool isClosingAngle(T t) { return t == T::GT || t == T::SHR || t == T::USHR; }
+int closingCount(T t) { return t == T::GT ? 1 : t == T::SHR ? 2 : 3; }
+
+/// "interface" after "@": the lexer always makes that word an identifier.
+bool isInterfaceWord(const Token& t) { return t.Type == T::INTERFACE || (t.Type == T::IDENT && t.Value == "interface"); }
+
+class Parser {
+ public:
+  Parser(std::span<const Token> tokens, std::string_view file) : r_(tokens), file_(file) {}
+
+  ParseOutput Parse() {
+    auto unit = std::make_unique<ast::CompilationUnit>();
+    unit->File = std::string(file_);
+    // A byte-order mark reaches us as a leading ILLEGAL token; it must not
+    // hide the package clause and the imports.
+    if (r_.at(T::ILLEGAL) && r_.cur().Value == "\xEF\xBB\xBF") r_.advance();
+    if (r_.at(T::PACKAGE)) unit->Package = parsePackage();
+    while (r_.at(T::IMPORT)) unit->Imports.push_back(parseImport());
+    while (!r_.atEOF()) {
+      if (auto decl = parseTypeDecl()) {
+        unit->Types.push_back(std::move(decl));
+      } else {
+        r_.advance();
+      }
+    }
+    return ParseOutput{std::move(unit), std::move(r_.errors())};
+  }
+
+ private:
+  const Token& cur() const { return r_.cur(); }
+  bool at(T t) const { return r_.at(t); }
+  void advance() { r_.advance(); }
+
+  std::string parsePackage() {
+    advance();
+    std::string name = parseQualifiedName();
+    r_.expect(T::SEMICOLON);
+    return name;
+  }
+
+  std::string parseQualifiedName() {
+    std::string name(r_.expectName().Value);
+    while (at(T::DOT) && isName(r_.peek())) {
+      advance();
+      name += '.';
+      name += cur().Value;
+      advance();
+    }
+    return name;
+  }
+
+  ast::Import parseImport() {
+    advance();
+    ast::Import imp;
+    imp.Line = cur().Line;
+    if (at(T::STATIC)) {
+      advance();
+      imp.IsStatic = true;
+    }
+    imp.Path = parseQualifiedName();
+    if (at(T::DOT) && r_.peek().Type == T::STAR) {
+      advance();
+      advance();
+      imp.Path += ".*";
+      imp.IsStar = true;
+    }
+    r_.expect(T::SEMICOLON);
+    return imp;
+  }
+
+  std::unique_ptr<ast::TypeDecl> parseTypeDecl() {
+    Annotations annos = parseAnnotations();
+    Modifiers mods = parseModifiers(annos);
+    return parseInnerTypeDecl(std::move(annos), mods);
+  }
+
+  /// Dispatches on the declaration keyword; nothing when there is none.
+  std::unique_ptr<ast::TypeDecl> parseInnerTypeDecl(Annotations annos, const Modifiers& mods) {
+    ++depth_;
+    std::unique_ptr<ast::TypeDecl> decl;
+    switch (cur().Type) {
+      case T::CLASS: decl = parseClass(std::move(annos), mods); break;
+      case T::INTERFACE: decl = parseInterface(std::move(annos), mods); break;
+      case T::ENUM: decl = parseEnum(std::move(annos), mods); break;
+      case T::RECORD: decl = parseRecord(std::move(annos), mods); break;
+      case T::AT:
+        if (isInterfaceWord(r_.peek())) {
+          advance();
+          decl = parseAnnotationDecl(std::move(annos), mods);
+        }
+        break;
+      default:
+        break;
+    }
+    --depth_;
+    return decl;
+  }
+
+  bool isTypeDecl() const {
+    switch (cur().Type) {
+      case T::CLASS:
+      case T::INTERFACE:
+      case T::ENUM:
+      case T::RECORD:
+        return true;
+      case T::AT:
+        return isInterfaceWord(r_.peek());
+      default:
+        return false;
+    }
+  }
+
+  Annotations parseAnnotations() {
+    Annotations out;
+    parseAnnotationsInto(out);
+    return out;
+  }
+
+  // Stops before "@interface", which declares an annotation type.
+  void parseAnnotationsInto(Annotations& out) {
+    while (at(T::AT) && !isInterfaceWord(r_.peek())) {
+      ast::AnnotationUsage a;
+      a.Line = cur().Line;
+      advance();
+      if (at(T::IDENT)) {
+        a.Name = std::string(cur().Value);
+        advance();
+      }
+      if (at(T::LPAREN)) skipParens();
+      out.push_back(std::move(a));
+    }
+  }
+
+  /// Reads modifier words; annotations between them join annos.
+  Modifiers parseModifiers(Annotations& annos) {
+    Modifiers m;
+    for (;;) {
+      switch (cur().Type) {
+        case T::PUBLIC: m.visibility = "public"; break;
+        case T::PRIVATE: m.visibility = "private"; break;
+        case T::PROTECTED: m.visibility = "protected"; break;
+        case T::STATIC: m.isStatic = true; break;
+        case T::FINAL: m.isFinal = true; break;
+        case T::ABSTRACT: m.isAbstract = true; break;
+        case T::DEFAULT: m.isDefault = true; break;
+        case T::TRANSIENT: m.isTransient = true; break;
+        case T::VOLATILE: m.isVolatile = true; break;
+        case T::NATIVE:
+        case T::SYNCHRONIZED:
+        case T::STRICTFP:
+        case T::SEALED:
+          break;
+        case T::IDENT:
+          // non-sealed arrives as three tokens.
+          if (cur().Value == "non" && r_.peek(1).Type == T::MINUS && r_.peek(2).Type == T::SEALED) {
+            advance();
+            advance();
+            break;
+          }
+          return m;
+        case T::AT:
+          if (isInterfaceWord(r_.peek())) return m;
+          parseAnnotationsInto(annos);
+          continue;
+        default:
+          return m;
+      }
+      advance();
+    }
+  }
+
+  std::unique_ptr<ast::TypeDecl> startType(ast::TypeKind kind, Annotations annos, const Modifiers& mods) {
+    advance();  // the keyword
+    auto t = std::make_unique<ast::TypeDecl>();
+    t->Line = cur().Line;
+    t->Kind = std::move(kind);
+    t->Visibility = mods.visibility;
+    t->IsStatic = mods.isStatic;
+    if (t->Kind == "class") {
+      t->IsFinal = mods.isFinal;
+      t->IsAbstract = mods.isAbstract;
+    } else if (t->Kind == "interface") {
+      t->IsAbstract = true;
+    } else if (t->Kind == "enum" || t->Kind == "record") {
+      t->IsFinal = true;
+    }
+    t->Annotations = std::move(annos);
+    t->Name = std::string(r_.expectName().Value);
+    return t;
+  }
+
+  std::unique_ptr<ast::TypeDecl> parseClass(Annotations annos, const Modifiers& mods) {
+    auto t = startType("class", std::move(annos), mods);
+    t->TypeParams = parseTypeParams();
+    if (at(T::EXTENDS)) {
+      advance();
+      t->SuperClass = parseTypeRef();
+    }
+    if (at(T::IMPLEMENTS)) {
+      advance();
+      t->Interfaces = parseTypeList();
+    }
+    if (at(T::PERMITS)) {
+      advance();
+      parseTypeList();
+    }
+    parseClassBody(*t);
+    return t;
+  }
+
+  std::unique_ptr<ast::TypeDecl> parseInterface(Annotations annos, const Modifiers& mods) {
+    auto t = startType("interface", std::move(annos), mods);
+    t->TypeParams = parseTypeParams();
+    if (at(T::EXTENDS)) {
+      advance();
+      t->Interfaces = parseTypeList();
+    }
+    if (at(T::PERMITS)) {
+      advance();
+      parseTypeList();
+    }
+    parseClassBody(*t);
+    return t;
+  }
+
+  std::unique_ptr<ast::TypeDecl> parseEnum(Annotations annos, const Modifiers& mods) {
+    auto t = startType("enum", std::move(annos), mods);
+    if (at(T::IMPLEMENTS)) {
+      advance();
+      t->Interfaces = parseTypeList();
+    }
+    r_.expect(T::LBRACE);
+    t->EnumConstants = parseEnumConstants();
+    if (at(T::SEMICOLON)) {
+      advance();
+      parseClassMembers(*t);
+    }
+    t->EndLine = cur().Line;
+    r_.expect(T::RBRACE);
+    return t;
+  }
+
+  std::unique_ptr<ast::TypeDecl> parseRecord(Annotations annos, const Modifiers& mods) {
+    auto t = startType("record", std::move(annos), mods);
+    t->TypeParams = parseTypeParams();
+    if (at(T::LPAREN)) {
+      advance();
+      while (!at(T::RPAREN) && !r_.atEOF()) {
+        size_t start = r_.pos();
+        parseAnnotations();
+        ast::Field f;
+        f.TypeName = parseTypeRef();
+        if (at(T::ELLIPSIS)) advance();
+        if (isName(cur())) {
+          f.Name = std::string(cur().Value);
+          advance();
+        }
+        if (r_.pos() == start) break;
+        f.Visibility = "private";
+        f.IsFinal = true;
+        f.Line = cur().Line;
+        t->Fields.push_back(std::move(f));
+        if (at(T::COMMA)) advance();
+      }
+      r_.expect(T::RPAREN);
+    }
+    if (at(T::IMPLEMENTS)) {
+      advance();
+      t->Interfaces = parseTypeList();
+    }
+    parseClassBody(*t);
+    return t;
+  }
+
+  std::unique_ptr<ast::TypeDecl> parseAnnotationDecl(Annotations annos, const Modifiers& mods) {
+    auto t = startType("annotation", std::move(annos), mods);
+    parseClassBody(*t);
+    return t;
+  }
+
+  std::vector<std::string> parseEnumConstants() {
+    std::vector<std::string> out;
+    while (at(T::IDENT) || at(T::AT)) {
+      if (at(T::AT)) parseAnnotations();
+      if (at(T::IDENT)) {
+        out.emplace_back(cur().Value);
+        advance();
+        if (at(T::LPAREN)) skipParens();
+        if (at(T::LBRACE)) skipBlock();
+      }
+      if (!at(T::COMMA)) break;
+      advance();
+    }
+    return out;
+  }
+
+  void parseClassBody(ast::TypeDecl& t) {
+    r_.expect(T::LBRACE);
+    parseClassMembers(t);
+    t.EndLine = cur().Line;
+    r_.expect(T::RBRACE);
+  }
+
+  void parseClassMembers(ast::TypeDecl& t) {
+    if (depth_ > kMaxTypeDepth) {
+      skipMembers();
+      return;
+    }
+    for (;;) {
+      if (at(T::RBRACE) || r_.atEOF()) return;
+      if (at(T::SEMICOLON)) {
+        advance();
+        continue;
+      }
+      if (at(T::STATIC) && r_.peek().Type == T::LBRACE) {
+        advance();
+        skipBlock();
+        continue;
+      }
+      if (at(T::LBRACE)) {
+        skipBlock();
+        continue;
+      }
+      Annotations annos = parseAnnotations();
+      Modifiers mods = parseModifiers(annos);
+      if (isTypeDecl()) {
+        if (auto inner = parseInnerTypeDecl(std::move(annos), mods)) t.InnerTypes.push_back(std::move(inner));
+      } else if (isConstructor(t)) {
+        t.Methods.push_back(parseConstructor(t.Name, std::move(annos), mods));
+      } else {
+        parseFieldOrMethod(t, std::move(annos), mods);
+      }
+    }
+  }
+
+  /// Passes over the members of a type nested too deep, up to its closing brace.
+  void skipMembers() {
+    int64_t level = 0;
+    while (!r_.atEOF()) {
+      if (at(T::LBRACE)) {
+        ++level;
+      } else if (at(T::RBRACE)) {
+        if (level == 0) return;
+        --level;
+      }
+      advance();
+    }
+  }
+
+  bool isConstructor(const ast::TypeDecl& t) {
+    if (t.Name.empty()) return false;
+    size_t saved = r_.pos();
+    bool result = false;
+    if (at(T::IDENT) && cur().Value == t.Name) {
+      advance();
+      parseTypeParams();
+      // A record's compact constructor has no parameter list.
+      result = at(T::LPAREN) || (t.Kind == "record" && at(T::LBRACE));
+    } else if (at(T::LT)) {
+      parseTypeParams();
+      // <R> Box<R> map(...) is a generic method returning its own type.
+      result = at(T::IDENT) && cur().Value == t.Name && r_.peek().Type == T::LPAREN;
+    }
+    r_.seek(saved);
+    return result;
+  }
+
+  ast::Method parseConstructor(const std::string& name, Annotations annos, const Modifiers& mods) {
+    ast::Method m;
+    m.Line = cur().Line;
+    parseTypeParams();
+    r_.expect(T::IDENT);
+    m.Name = name;
+    m.Visibility = mods.visibility;
+    m.Annotations = std::move(annos);
+    if (!at(T::LBRACE)) m.Params = parseParams();
+    m.Throws = parseThrows();
+    readBodyOrSemicolon(m);
+    return m;
+  }
+
+  void readBodyOrSemicolon(ast::Method& m) {
+    if (at(T::LBRACE)) {
+      ParsedBody b = parseMethodBody(r_);
+      m.Body = std::move(b.Body);
+      m.EndLine = b.EndLine;
+    } else {
+      r_.expect(T::SEMICOLON);
+      m.EndLine = m.Line;
+    }
+  }
+
+  void parseFieldOrMethod(ast::TypeDecl& t, Annotations annos, const Modifiers& mods) {
+    int64_t line = cur().Line;
+    parseTypeParams();
+    std::string type = parseTypeRef();
+    if (type.empty()) {
+      skipToSemicolonOrBrace();
+      return;
+    }
+    appendDims(type);
+    if (!isName(cur())) {
+      skipToSemicolonOrBrace();
+      return;
+    }
+    std::string name(cur().Value);
+    advance();
+    if (at(T::LPAREN)) {
+      ast::Method m;
+      m.Name = std::move(name);
+      m.ReturnType = std::move(type);
+      m.Visibility = mods.visibility;
+      m.IsStatic = mods.isStatic;
+      m.IsFinal = mods.isFinal;
+      m.IsAbstract = mods.isAbstract;
+      m.IsDefault = mods.isDefault;
+      m.Annotations = std::move(annos);
+      m.Line = line;
+      m.Params = parseParams();
+      m.Throws = parseThrows();
+      // An annotation type element's default value.
+      if (at(T::DEFAULT)) {
+        advance();
+        skipExpression();
+      }
+      readBodyOrSemicolon(m);
+      t.Methods.push_back(std::move(m));
+      return;
+    }
+    ast::Field f;
+    f.Name = std::move(name);
+    f.TypeName = type;
+    appendDims(f.TypeName);  // int a[];
+    f.Visibility = mods.visibility;
+    f.IsStatic = mods.isStatic;
+    f.IsFinal = mods.isFinal;
+    f.IsVolatile = mods.isVolatile;
+    f.IsTransient = mods.isTransient;
+    f.Annotations = std::move(annos);
+    f.Line = line;
+    t.Fields.push_back(std::move(f));
+    if (at(T::ASSIGN)) {
+      advance();
+      skipExpression();
+    }
+    while (at(T::COMMA)) {
+      advance();
+      if (!isName(cur())) continue;
+      ast::Field g;
+      g.Name = std::string(cur().Value);
+      advance();
+      g.TypeName = type;
+      g.Line = cur().Line;
+      appendDims(g.TypeName);
+      g.Visibility = mods.visibility;
+      g.IsStatic = mods.isStatic;
+      g.IsFinal = mods.isFinal;
+      t.Fields.push_back(std::move(g));
+      if (at(T::ASSIGN)) {
+        advance();
+        skipExpression();
+      }
+    }
+    r_.expect(T::SEMICOLON);
+  }
+
+  /// Adds "[]" for every "[" "]" pair at the position.
+  void appendDims(std::string& type) {
+    while (at(T::LBRACKET) && r_.peek().Type == T::RBRACKET) {
+      advance();
+      advance();
+      type += "[]";
+    }
+  }
+
+  std::vector<ast::Param> parseParams() {
+    std::vector<ast::Param> out;
+    r_.expect(T::LPAREN);
+    while (!at(T::RPAREN) && !r_.atEOF()) {
+      size_t start = r_.pos();
+      // Annotations and "final" may come in any order.
+      while (at(T::AT) || at(T::FINAL)) {
+        if (at(T::FINAL)) {
+          advance();
+        } else {
+          parseAnnotations();
+        }
+      }
+      ast::Param p;
+      p.TypeName = parseTypeRef();
+      if (at(T::ELLIPSIS)) {
+        advance();
+        p.IsVararg = true;
+      }
+      appendDims(p.TypeName);
+      // A receiver parameter (Foo this, Foo Outer.this) is no formal parameter.
+      bool receiver = false;
+      if (at(T::THIS)) {
+        advance();
+        receiver = true;
+      } else if (isName(cur())) {
+        if (r_.peek(1).Type == T::DOT && r_.peek(2).Type == T::THIS) {
+          advance();
+          advance();
+          receiver = true;
+        } else {
+          p.Name = std::string(cur().Value);
+        }
+        advance();
+      }
+      appendDims(p.TypeName);
+      if (r_.pos() == start) break;
+      if (!receiver) out.push_back(std::move(p));
+      if (at(T::COMMA)) advance();
+    }
+    r_.expect(T::RPAREN);
+    return out;
+  }
+
+  std::vector<std::string> parseThrows() {
+    if (!at(T::THROWS)) return {};
+    advance();
+    return parseTypeList();
+  }
+
+  std::vector<std::string> parseTypeList() {
+    std::vector<std::string> out;
+    out.push_back(parseTypeRef());
+    while (at(T::COMMA)) {
+      advance();
+      out.push_back(parseTypeRef());
+    }
+    return out;
+  }
+
+  std::string parseTypeRef() {
+    std::string text;
+    switch (cur().Type) {
+      case T::BOOLEAN:
+      case T::BYTE:
+      case T::SHORT:
+      case T::INT:
+      case T::LONG:
+      case T::FLOAT:
+      case T::DOUBLE:
+      case T::CHAR:
+        text = cur().Value;
+        advance();
+        appendDims(text);
+        return text;
+      case T::VOID:
+        advance();
+        return "void";
+      case T::IDENT:
+        break;
+      default:
+        return text;
+    }
+    text = cur().Value;
+    advance();
+    while (at(T::DOT) && isName(r_.peek())) {
+      advance();
+      text += '.';
+      text += cur().Value;
+      advance();
+    }
+    if (at(T::LT)) readTypeArgs(text);
+    appendDims(text);
+    return text;
+  }
+
+  void readTypeArgs(std::string& text) {
+    text += '<';
+    advance();
+    int64_t depth = 1;
+    while (depth > 0 && !r_.atEOF()) {
+      T k = cur().Type;
+      if (k == T::LT) {
+        text += '<';
+        ++depth;
+      } else if (isClosingAngle(k)) {
+        for (int i = closingCount(k); i > 0 && depth > 0; --i)
+          if (--depth > 0) text += '>';
+      } else if (k == T::EXTENDS) {
+        text += " extends ";
+      } else if (k == T::SUPER) {
+        text += " super ";
+      } else {
+        text += cur().Value;
+      }
+      advance();
+    }
+    text += '>';
+  }
+
+  std::vector<std::string> parseTypeParams() {
+    std::vector<std::string> out;
+    if (!at(T::LT)) return out;
+    advance();
+    int64_t depth = 1;
+    std::string text;
+    while (depth > 0 && !r_.atEOF()) {
+      T k = cur().Type;
+      if (k == T::LT) {
+        text += '<';
+        ++depth;
+      } else if (isClosingAngle(k)) {
+        for (int i = closingCount(k); i > 0 && depth > 0; --i)
+          if (--depth > 0) text += '>';
+      } else if (k == T::COMMA && depth == 1) {
+        out.push_back(trim(text));
+        text.clear();
+      } else {
+        if (!text.empty()) text += ' ';
+        text += cur().Value;
+      }
+      advance();
+    }
+    if (!text.empty()) out.push_back(trim(text));
+    return out;
+  }
+
+  static std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+  }
+
+  void skipBalanced(T open, T close) {
+    if (!at(open)) return;
+    int64_t depth = 0;
+    while (!r_.atEOF()) {
+      if (at(open)) {
+        ++depth;
+      } else if (at(close)) {
+        --depth;
+      }
+      advance();
+      if (depth == 0) return;
+    }
+  }
+
+  void skipParens() { skipBalanced(T::LPAREN, T::RPAREN); }
+  void skipBlock() { skipBalanced(T::LBRACE, T::RBRACE); }
+
+  void skipExpression() {
+    int64_t depth = 0;
+    // After "new" and a (qualified) class name, or right after ".", a "<"
+    // opens type arguments, whose commas must not end the expression.
+    enum { kNone, kAfterNew, kAfterNewName } chain = kNone;
+    while (!r_.atEOF()) {
+      T k = cur().Type;
+      switch (k) {
+        case T::LPAREN:
+        case T::LBRACE:
+        case T::LBRACKET:
+          ++depth;
+          break;
+        case T::RPAREN:
+        case T::RBRACE:
+        case T::RBRACKET:
+          if (depth == 0) return;
+          --depth;
+          break;
+        case T::COMMA:
+        case T::SEMICOLON:
+          if (depth == 0) return;
+          break;
+        case T::LT:
+          if (chain == kAfterNewName || r_.prev().Type == T::DOT) {
+            skipTypeArgs();
+            chain = kNone;
+            continue;
+          }
+          break;
+        default:
+          break;
+      }
+      if (k == T::NEW || (k == T::DOT && chain == kAfterNewName)) {
+        chain = kAfterNew;
+      } else if (chain == kAfterNew && isName(cur())) {
+        chain = kAfterNewName;
+      } else {
+        chain = kNone;
+      }
+      advance();
+    }
+  }
+
+  /// Passes over "<" ... ">" in an expression; gives up, without consuming,
+  /// at a token that cannot stand inside type arguments.
+  void skipTypeArgs() {
+    advance();
+    int64_t depth = 1;
+    while (depth > 0 && !r_.atEOF()) {
+      T k = cur().Type;
+      if (k == T::SEMICOLON || k == T::LBRACE || k == T::RBRACE || k == T::LPAREN || k == T::RPAREN ||
+          k == T::ASSIGN)
+        return;
+      if (k == T::LT) {
+        ++depth;
+      } else if (isClosingAngle(k)) {
+        depth -= closingCount(k);
+      }
+      advance();
+    }
+  }
+
+  void skipToSemicolonOrBrace() {
+    while (!r_.atEOF()) {
+      if (at(T::SEMICOLON)) {
+        advance();
+        return;
+      }
+      if (at(T::LBRACE)) {
+        skipBlock();
+        return;
+      }
+      advance();
+    }
+  }
+
+  Reader r_;
+  std::string_view file_;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+ParseOutput Parse(std::span<const Token> tokens, std::string_view file) { return Parser(tokens, file).Parse(); }
 
 }  // namespace corvantis::parser
