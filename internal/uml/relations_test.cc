@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "internal/uml/test_model.h"
 
 namespace corvantis::uml {
@@ -28,13 +25,6 @@ std::string relationsOf(Type type, const std::string& package = "com.shop") {
   return rows(BuildRelations(b.get()));
 }
 
-std::string slurp(const std::string& name) {
-  std::ifstream in(std::string(CORVANTIS_TESTDATA) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(Relations, OrderExample) {
   auto order = Type("class", "Order")
                    .extends("BaseEntity")
@@ -43,7 +33,7 @@ TEST(Relations, OrderExample) {
                    .field(Field("private", "Address[]", "addresses"))
                    .field(Field("private static", "Clock", "clock"))
                    .method(Method("public", "Invoice", "bill", {{"Discount", "d"}, {"int", "days"}}));
-  EXPECT_EQ(relationsOf(std::move(order)), slurp("order_relations.txt"));
+  EXPECT_EQ(relationsOf(std::move(order)), testing::readTestdata("order_relations.txt"));
 }
 
 TEST(Relations, EmptyProjectHasNone) {

@@ -2,6 +2,7 @@
 // whose modifier words read like the Java they stand for.
 #pragma once
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -93,5 +94,75 @@ class ProjectBuilder {
  private:
   ast::Project project_;
 };
+
+// The two-type payment example: interface PaymentGateway and the
+// @Service class CardGateway implementing it, both in com.shop.
+inline void addPaymentUnit(ProjectBuilder& b) {
+  b.unit("com.shop",
+         Type("interface", "PaymentGateway").method(Method("", "boolean", "pay", {{"long", "cents"}})),
+         Type("class", "CardGateway")
+             .annotation("Service")
+             .implements("PaymentGateway")
+             .field(Field("private final", "Map<String,Long>", "limits"))
+             .method(Method("public", "boolean", "pay", {{"long", "cents"}})));
+}
+
+// Every construct the diagrams draw, plus names that are awkward for DOT or
+// Mermaid: keywords (Node, note, a package named link), "$", nested generics.
+inline void addRichUnits(ProjectBuilder& b) {
+  addPaymentUnit(b);
+  b.unit("com.shop",
+         Type("class", "BaseEntity", "public abstract")
+             .field(Field("protected", "long", "id"))
+             .method(Method("public abstract", "long", "getId"))
+             .method(Method("protected static abstract", "BaseEntity", "create", {{"Registry", "r"}})),
+         Type("class", "Order")
+             .annotation("Entity")
+             .annotation("javax.persistence.Table")
+             .extends("BaseEntity")
+             .implements("Comparable<Order>")
+             .implements("java.io.Serializable")
+             .field(Field("private final", "Customer", "customer"))
+             .field(Field("private", "List<OrderLine>", "lines"))
+             .field(Field("private", "Address[]", "addresses"))
+             .field(Field("private static", "Clock", "clock"))
+             .field(Field("private", "int[][]", "grid"))
+             .field(Field("private", "Map<String,Map<Integer,Tag>>", "index"))
+             .field(Field("private", "Node", "head"))
+             .field(Field("private", "Legacy$Impl", "legacy"))
+             .field(Field("private", "List<@Pattern(regexp=\"[A-Z]+\")String>", "codes"))
+             .method(Method("public", "", "Order", {{"Customer", "customer"}}))
+             .method(Method("public", "Invoice", "bill", {{"Discount", "d"}, {"int", "days"}}))
+             .method(Method("public static", "Order", "of", {{"String", "id"}}))
+             .method(Method("protected", "void", "touch"))
+             .nested(Type("class", "Line", "public static")
+                         .implements("Comparable<Line>")
+                         .field(Field("private", "Product", "product")))
+             .nested(Type("enum", "Status").constant("NEW").constant("PAID")),
+         Type("enum", "Color").implements("Shade").constant("RED").constant("GREEN"),
+         Type("record", "Point").field(Field("private final", "int", "x")).field(Field("private final", "int", "y")),
+         Type("annotation", "Audited"),
+         Type("interface", "Marker"),
+         Type("class", "note", "").field(Field("", "String", "text")),
+         Type("class", "Legacy$Impl").method(Method("public", "Optional<Order>", "find", {{"long", "id"}})));
+  b.unit("com.shop.repo",
+         Type("interface", "OrderRepository")
+             .annotation("Repository")
+             .implements("JpaRepository<Order,Long>")
+             .method(Method("", "List<Order>", "findByCustomer", {{"Customer", "c"}})));
+  b.unit("link", Type("class", "Node").field(Field("private", "Node", "next")).field(Field("private final", "Edge", "edge")));
+  b.unit("",
+         Type("class", "Main").method(Method("public static", "void", "main", {{"String[]", "args"}})),
+         Type("interface", "Plugin"));
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline std::string readTestdata(const std::string& name) { return readFile(std::string(CORVANTIS_TESTDATA) + "/" + name); }
 
 }  // namespace corvantis::uml::testing

@@ -1,0 +1,41 @@
+// Renders the whole project as a Graphviz DOT class diagram: one record node
+// per type and one edge per relation, styled by kind.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/ast/model.h"
+
+namespace corvantis::uml {
+
+class GraphvizGenerator {
+ public:
+  /// Both arguments must outlive the generator.
+  GraphvizGenerator(const ast::Project& project, const std::vector<ast::Relation>& relations)
+      : project_(project), relations_(relations) {}
+
+  /// The DOT text of the whole project.
+  std::string Generate() const;
+
+ private:
+  void writeNode(std::string& out, const ast::TypeDecl& type) const;
+  void writeEdge(std::string& out, const ast::Relation& relation) const;
+
+  const ast::Project& project_;
+  const std::vector<ast::Relation>& relations_;
+};
+
+GraphvizGenerator NewGraphvizGenerator(const ast::Project& project, const std::vector<ast::Relation>& relations);
+
+/// Shorthand for NewGraphvizGenerator(project, relations).Generate().
+std::string GenerateDOT(const ast::Project& project, const std::vector<ast::Relation>& relations);
+
+/// The name with "." and "-" as "_"; quoted when DOT would not take it bare.
+std::string nodeID(std::string_view name);
+
+/// Backslash before the characters that are special in a record label.
+std::string escape(std::string_view text);
+
+}  // namespace corvantis::uml

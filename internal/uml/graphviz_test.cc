@@ -1,0 +1,123 @@
+#include "internal/uml/graphviz.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "internal/uml/relations.h"
+#include "internal/uml/test_model.h"
+
+namespace corvantis::uml {
+namespace {
+
+using testing::Field;
+using testing::Method;
+using testing::ProjectBuilder;
+using testing::Type;
+
+constexpr std::string_view kHeader =
+    "digraph ClassDiagram {\n  rankdir=TB;\n  node [shape=record, fontname=\"Helvetica\", fontsize=10];\n"
+    "  edge [fontname=\"Helvetica\", fontsize=8];\n\n";
+
+std::string dotOf(ProjectBuilder& b) {
+  ast::Project& p = b.get();
+  return GenerateDOT(p, BuildRelations(p));
+}
+
+// The node lines of one type (and its nested types), without header and edges.
+std::string nodesOf(Type type, const std::string& package = "p") {
+  ProjectBuilder b;
+  b.unit(package, std::move(type));
+  std::vector<ast::Relation> none;
+  std::string dot = GenerateDOT(b.get(), none);
+  return dot.substr(kHeader.size(), dot.size() - kHeader.size() - std::string_view("\n}\n").size());
+}
+
+TEST(Graphviz, PaymentExample) {
+  ProjectBuilder b;
+  testing::addPaymentUnit(b);
+  EXPECT_EQ(dotOf(b), testing::readTestdata("payment_gateway.dot"));
+}
+
+TEST(Graphviz, EmptyProject) {
+  ast::Project p;
+  EXPECT_EQ(GenerateDOT(p, {}), std::string(kHeader) + "\n}\n");
+}
+
+TEST(Graphviz, Nodes) {
+  struct Case {
+    const char* name;
+    Type type;
+    std::string want;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"no members gives two empty sections", Type("class", "Empty"), "  p_Empty [label=\"{Empty||}\"];\n"});
+  cases.push_back({"an enum is labelled enum; constants are not listed",
+                   Type("enum", "Color").constant("RED"), "  p_Color [label=\"{\\<\\<enum\\>\\>\\nColor||}\"];\n"});
+  cases.push_back({"abstract class, record and annotation labels",
+                   Type("class", "Base", "abstract"), "  p_Base [label=\"{\\<\\<abstract\\>\\>\\nBase||}\"];\n"});
+  cases.push_back({"record", Type("record", "Pt"), "  p_Pt [label=\"{\\<\\<record\\>\\>\\nPt||}\"];\n"});
+  cases.push_back({"annotation", Type("annotation", "Tag"), "  p_Tag [label=\"{\\<\\<annotation\\>\\>\\nTag||}\"];\n"});
+  cases.push_back({"generic texts are escaped; void and constructors show no result",
+                   Type("class", "Box")
+                       .field(Field("private static", "List<Order>", "items"))
+                       .method(Method("public", "", "Box", {{"Map<K,V>", "m"}, {"int[]", "xs"}}))
+                       .method(Method("protected", "void", "clear"))
+                       .method(Method("", "Optional<Order>", "first")),
+                   "  p_Box [label=\"{Box|- items : List\\<Order\\>\\l|+ Box(Map\\<K,V\\>, int[])\\l"
+                   "# clear()\\l~ first() : Optional\\<Order\\>\\l}\"];\n"});
+  cases.push_back({"nested types follow their enclosing type under their own qualified name",
+                   Type("class", "Order").nested(Type("class", "Line").nested(Type("interface", "Deep"))),
+                   "  p_Order [label=\"{Order||}\"];\n  p_Line [label=\"{Line||}\"];\n"
+                   "  Deep [label=\"{\\<\\<interface\\>\\>\\nDeep||}\"];\n"});
+  for (auto& c : cases) EXPECT_EQ(nodesOf(std::move(c.type)), c.want) << c.name;
+}
+
+TEST(Graphviz, Edges) {
+  std::vector<ast::Relation> relations = {
+      {"a.B", "C", "extends"},        {"a.B", "I", "implements"}, {"a.B", "D", "association"},
+      {"a.B", "E", "aggregation"},    {"a.B", "F", "composition"}, {"a.B", "G", "uses"},
+      {"a.B", "H", "depends"},        {"a.Order.Line", "a-b.X", "uses"}, {"a.B", "", "implements"},
+  };
+  ast::Project p;
+  EXPECT_EQ(GenerateDOT(p, relations), std::string(kHeader) +
+                                           "\n"
+                                           "  a_B -> C [arrowhead=empty];\n"
+                                           "  a_B -> I [arrowhead=empty, style=dashed];\n"
+                                           "  a_B -> D [arrowhead=open];\n"
+                                           "  a_B -> E [arrowhead=open, arrowtail=odiamond, dir=both];\n"
+                                           "  a_B -> F [arrowhead=open, arrowtail=diamond, dir=both];\n"
+                                           "  a_B -> G [arrowhead=open, style=dashed];\n"
+                                           "  a_Order_Line -> a_b_X [arrowhead=open, style=dashed];\n"
+                                           "}\n");
+}
+
+TEST(Graphviz, NodeIDsThatDotWouldReject) {
+  struct {
+    const char* name;
+    const char* id;
+  } cases[] = {
+      {"com.shop.Order", "com_shop_Order"}, {"my-app.Ünï", "my_app_Ünï"},   {"_x1", "_x1"},
+      {"int[]", "\"int[]\""},               {"Outer$Inner", "\"Outer$Inner\""}, {"Node", "\"Node\""},
+      {"link.Node", "link_Node"},           {"EDGE", "\"EDGE\""},          {"Order>", "\"Order>\""},
+      {"@P(r=\"x\")S", "\"@P(r=\\\"x\\\")S\""}, {"", "\"\""},              {"1a", "\"1a\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(nodeID(c.name), c.id) << c.name;
+}
+
+// Graphviz itself is the judge of the syntax: a rich project must render.
+TEST(Graphviz, RichProjectRendersWithDot) {
+  if (std::system("command -v dot >/dev/null 2>&1") != 0) GTEST_SKIP() << "Graphviz dot is not installed";
+  ProjectBuilder b;
+  testing::addRichUnits(b);
+  b.unit("", Type("class", "{").implements(""));  // names recovered from broken source
+  std::string path = ::testing::TempDir() + "uml_rich.dot";
+  std::ofstream(path, std::ios::binary) << dotOf(b);
+  std::string cmd = "dot -Tsvg " + path + " -o " + path + ".svg 2>" + path + ".err";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << testing::readFile(path + ".err");
+}
+
+}  // namespace
+}  // namespace corvantis::uml
