@@ -1,0 +1,2 @@
+class { void f( { int x = "unterminated
+/* open

@@ -1,0 +1,1 @@
+﻿package p; class été { String s = "名"; /* � */ }
