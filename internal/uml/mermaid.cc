@@ -1,0 +1,256 @@
+#include "internal/uml/mermaid.h"
+
+#include <utf8proc.h>
+
+#include <array>
+#include <set>
+
+#include "internal/uml/helpers.h"
+
+namespace corvantis::uml {
+namespace {
+
+constexpr std::string_view kHead = "classDiagram\n  direction TB\n\n";
+
+std::string_view arrowFor(std::string_view kind) {
+  if (kind == "extends") return " --|> ";
+  if (kind == "implements") return " ..|> ";
+  if (kind == "association") return " --> ";
+  if (kind == "aggregation") return " o-- ";
+  if (kind == "composition") return " *-- ";
+  if (kind == "uses") return " ..> ";
+  return {};
+}
+
+// Words Mermaid's class-diagram lexer takes as keywords wherever a name may
+// stand, even inside backticks; "o" is the aggregation end.
+constexpr std::array<std::string_view, 17> kKeywords = {
+    "classDiagram", "classDef", "class", "call", "style", "namespace", "cssClass", "callback", "link",
+    "click", "note", "href", "_self", "_blank", "_parent", "_top", "o",
+};
+
+bool startsWithKeyword(std::string_view s) {
+  for (std::string_view k : kKeywords) {
+    if (s.starts_with(k) && (s.size() == k.size() || !isWordByte(s[k.size()]))) return true;
+  }
+  return false;
+}
+
+// ASCII word characters and letters of the Basic Multilingual Plane, the
+// characters Mermaid accepts in a bare name.
+bool isBareName(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    if (isWordByte(s[i])) {
+      ++i;
+      continue;
+    }
+    int32_t cp = nextCodepoint(s, i);
+    if (cp < 0x80 || cp > 0xFFFF) return false;
+    auto category = utf8proc_category(cp);
+    if (category < UTF8PROC_CATEGORY_LU || category > UTF8PROC_CATEGORY_LO) return false;
+  }
+  return true;
+}
+
+std::string safeName(std::string name) {
+  if (name.empty() || startsWithKeyword(name)) name.insert(0, "_");
+  if (isBareName(name)) return name;
+  for (char& c : name) {
+    if (c == '`' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
+  }
+  // These openings are still read as tokens of their own inside backticks.
+  if (name.starts_with('"') || name.starts_with("<<") || name.starts_with(">>") || name.starts_with('~')) {
+    name.insert(0, "_");
+  }
+  return "`" + name + "`";
+}
+
+// A member line ends at a newline and a brace opens or closes the class body,
+// so such characters (possible only in text recovered from broken source) are replaced.
+std::string memberLine(std::string line) {
+  for (char& c : line) {
+    if (c == '{') c = '(';
+    if (c == '}') c = ')';
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return line;
+}
+
+// The label word; the kind decides before the abstract flag.
+std::string_view annotationLabel(const ast::TypeDecl& type) {
+  if (type.Kind == "enum") return "enumeration";
+  if (type.Kind == "record" || type.Kind == "interface" || type.Kind == "annotation") return type.Kind;
+  return type.IsAbstract ? "abstract" : "";
+}
+
+const ast::AnnotationUsage* springStereotype(const ast::TypeDecl& type) {
+  static const std::set<std::string, std::less<>> kNames = {"service", "repository", "controller",
+                                                             "component", "entity", "configuration"};
+  for (const auto& a : type.Annotations) {
+    std::string lower = a.Name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (kNames.contains(lower)) return &a;
+  }
+  return nullptr;
+}
+
+// Top-level types grouped by package, packages in order of first appearance.
+std::vector<std::pair<std::string, std::vector<const ast::TypeDecl*>>> groupByPackage(const ast::Project& project) {
+  std::vector<std::pair<std::string, std::vector<const ast::TypeDecl*>>> groups;
+  std::map<std::string, size_t> index;
+  for (const auto& unit : project.Units) {
+    for (const auto& type : unit->Types) {
+      auto [it, added] = index.try_emplace(type->Package, groups.size());
+      if (added) groups.push_back({type->Package, {}});
+      groups[it->second].second.push_back(type.get());
+    }
+  }
+  return groups;
+}
+
+}  // namespace
+
+std::string mermaidID(std::string_view name) { return safeName(replaceChars(name, "-", '_')); }
+
+std::string mermaidNS(std::string_view package) { return safeName(replaceChars(package, ".", '_')); }
+
+std::string mermaidType(std::string_view text) { return replaceChars(text, "<>", '~'); }
+
+void writeMermaidRelation(std::string& out, const ast::Relation& relation) {
+  std::string_view arrow = arrowFor(relation.Kind);
+  // A relation to an empty name (an unreadable supertype) has nothing to point at.
+  if (arrow.empty() || relation.From.empty() || relation.To.empty()) return;
+  out += "  ";
+  out += mermaidID(shortName(relation.From));
+  out += arrow;
+  out += mermaidID(shortName(relation.To));
+  out += "\n";
+}
+
+std::map<std::string, std::string> MermaidGenerator::Generate() const {
+  if (!split_) return {{"classes", generateAll()}};
+  return generateByPackage();
+}
+
+std::string MermaidGenerator::generateAll() const {
+  std::string out(kHead);
+  for (const auto& [package, types] : groupByPackage(project_)) {
+    if (package.empty()) {
+      for (const auto* type : types) writeType(out, *type, nullptr);
+      continue;
+    }
+    out += "  namespace ";
+    out += mermaidNS(package);
+    out += " {\n";
+    // Mermaid accepts only classes inside a namespace block, so the label
+    // lines of its types follow the block.
+    std::string labels;
+    for (const auto* type : types) writeType(out, *type, &labels);
+    out += "  }\n";
+    out += labels;
+    out += "\n";
+  }
+  for (const auto& relation : relations_) writeMermaidRelation(out, relation);
+  if (stats_ != nullptr) {
+    for (const auto& unit : project_.Units) {
+      for (const auto& type : unit->Types) writeNoteForType(out, *type);
+    }
+  }
+  return out;
+}
+
+std::map<std::string, std::string> MermaidGenerator::generateByPackage() const {
+  std::map<std::string, std::string> diagrams;
+  for (const auto& [package, types] : groupByPackage(project_)) {
+    std::string out(kHead);
+    std::set<std::string, std::less<>> names;
+    for (const auto* type : types) {
+      writeType(out, *type, nullptr);
+      names.insert(type->QualifiedName());
+    }
+    for (const auto& relation : relations_) {
+      if (names.contains(relation.From) || names.contains(relation.To)) writeMermaidRelation(out, relation);
+    }
+    if (stats_ != nullptr) {
+      for (const auto* type : types) writeNoteForType(out, *type);
+    }
+    diagrams[package.empty() ? "default" : package] = std::move(out);
+  }
+  return diagrams;
+}
+
+void MermaidGenerator::writeType(std::string& out, const ast::TypeDecl& type, std::string* deferredLabels) const {
+  const bool inNamespace = deferredLabels != nullptr;
+  const std::string_view indent = inNamespace ? "    " : "  ";
+  const std::string id = mermaidID(type.Name);
+  // A label statement: inside a namespace it waits for the end of the block,
+  // where it stands at the top level's indentation.
+  auto labelLine = [&](std::string_view label) {
+    std::string& target = inNamespace ? *deferredLabels : out;
+    target += "  <<";
+    target += label;
+    target += ">> ";
+    target += id;
+    target += "\n";
+  };
+
+  out += indent;
+  out += "class ";
+  out += id;
+  const std::string_view label = annotationLabel(type);
+  if (!type.Fields.empty() || !type.Methods.empty() || !type.EnumConstants.empty()) {
+    out += " {\n";
+    auto member = [&](const std::string& text) {
+      out += indent;
+      out += "  ";
+      out += memberLine(text);
+      out += "\n";
+    };
+    if (!label.empty()) member("<<" + std::string(label) + ">>");
+    for (const auto& constant : type.EnumConstants) member(constant);
+    for (const auto& field : type.Fields) {
+      std::string line(visSymbol(field.Visibility));
+      line += mermaidType(field.TypeName) + " " + field.Name;
+      if (field.IsStatic) line += "$";
+      member(line);
+    }
+    for (const auto& method : type.Methods) {
+      std::string line(visSymbol(method.Visibility));
+      line += method.Name + "(";
+      for (size_t i = 0; i < method.Params.size(); ++i) {
+        if (i > 0) line += ", ";
+        line += mermaidType(method.Params[i].TypeName) + " " + method.Params[i].Name;
+      }
+      line += ")";
+      if (!method.ReturnType.empty() && method.ReturnType != "void") line += " " + mermaidType(method.ReturnType);
+      if (method.IsAbstract) line += "*";
+      if (method.IsStatic) line += "$";
+      member(line);
+    }
+    out += indent;
+    out += "}\n";
+  } else {
+    out += "\n";
+    if (!label.empty()) labelLine(label);
+  }
+  if (const auto* stereotype = springStereotype(type)) labelLine(stereotype->Name);
+  out += "\n";
+  for (const auto& inner : type.InnerTypes) writeType(out, *inner, deferredLabels);
+}
+
+void MermaidGenerator::writeNoteForType(std::string& out, const ast::TypeDecl& type) const {
+  auto it = stats_->find(type.QualifiedName());
+  if (it == stats_->end() || it->second.Violations == 0) return;
+  const metrics::ClassStats& s = it->second;
+  out += "  note for ";
+  out += mermaidID(type.Name);
+  out += " \"CBO=" + std::to_string(s.CBO) + " Methods=" + std::to_string(s.Methods) +
+         " Fields=" + std::to_string(s.Fields) + "\\nViolations: " + std::to_string(s.Violations) + "\"\n";
+}
+
+MermaidGenerator NewMermaidGenerator(const ast::Project& project, const std::vector<ast::Relation>& relations,
+                                     const std::map<std::string, metrics::ClassStats>& stats, bool splitPackages) {
+  return MermaidGenerator(project, relations, stats, splitPackages);
+}
+
+}  // namespace corvantis::uml
