@@ -43,6 +43,10 @@ Status runDiagram(const std::vector<std::string>& args);
 Status runValidate(const std::vector<std::string>& args);
 void runCatalog();
 
+/// The help texts of catalog-patterns, which keeps its card and its help together.
+std::string catalogShort();
+std::string catalogLong();
+
 /// Defaults, then the --config file, the --profile and --output-dir.
 Result<config::Config> loadConfig();
 

@@ -7,6 +7,18 @@ Options& options() {
   return store;
 }
 
-Result<config::Config> loadConfig() { return config::Config{}; }
+Result<config::Config> loadConfig() {
+  const Options& opts = options();
+  config::Config cfg = config::Default();
+  if (!opts.config.empty()) {
+    auto loaded = config::Load(opts.config);
+    if (!loaded) return std::unexpected(Wrap("loading config", loaded.error()));
+    cfg = std::move(*loaded);
+  }
+  if (!opts.profile.empty()) config::ApplyProfile(cfg, opts.profile);
+  // The option defaults to "out", so it wins over the file on every run unless emptied.
+  if (!opts.outputDir.empty()) cfg.Output.OutputDir = opts.outputDir;
+  return cfg;
+}
 
 }  // namespace corvantis::cmd
