@@ -1,6 +1,7 @@
 // Small text helpers shared by the relation builder and both diagram writers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <array>
+#include <cctype>
 #include <set>
 
 #include "internal/uml/helpers.h"
@@ -39,6 +40,10 @@ bool startsWithKeyword(std::string_view s) {
 // ASCII word characters and letters of the Basic Multilingual Plane, the
 // characters Mermaid accepts in a bare name.
 bool isBareName(std::string_view s) {
+  // Mermaid's "direction TB" statement is matched across a line break, so a
+  // line ending in "direction" would swallow a following line that starts
+  // with TB, BT, RL or LR.
+  if (s.ends_with("direction")) return false;
   for (size_t i = 0; i < s.size();) {
     if (isWordByte(s[i])) {
       ++i;

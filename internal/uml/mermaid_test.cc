@@ -175,7 +175,7 @@ TEST(Mermaid, NamesMermaidWouldReject) {
       {"Note", "Note"},             {"note", "_note"},          {"link", "_link"},      {"o", "_o"},
       {"callbackX", "callbackX"},   {"click$", "`_click$`"},   {"int[]", "`int[]`"},   {"Outer$Inner", "`Outer$Inner`"},
       {"Tag>", "`Tag>`"},           {"\"s\"", "`_\"s\"`"},      {"<<x", "`_<<x`"},      {"a`b\nc", "`a_b_c`"},
-      {"", "_"},                    {"€uro", "`€uro`"},
+      {"", "_"},                    {"€uro", "`€uro`"},         {"Redirection", "`Redirection`"},
   };
   for (const auto& c : cases) EXPECT_EQ(mermaidID(c.name), c.id) << c.name;
   EXPECT_EQ(mermaidNS("com.shop"), "com_shop");
