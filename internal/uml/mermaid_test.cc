@@ -194,7 +194,7 @@ TEST(Mermaid, RichProject) {
   auto split = diagrams(b, true, &stats);
   std::vector<std::string> names;
   for (const auto& [name, text] : split) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"com.shop", "com.shop.repo", "default", "link"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"com.shop", "com.shop.repo", "com.shop.web", "default", "link"}));
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ inline void addPaymentUnit(ProjectBuilder& b) {
 }
 
 // Every construct the diagrams draw, plus names that are awkward for DOT or
-// Mermaid: keywords (Node, note, a package named link), "$", nested generics.
+// Mermaid: keywords (Node, note, a package named link), "$", nested generics,
+// a line ending in "direction" before one starting with "LR".
 inline void addRichUnits(ProjectBuilder& b) {
   addPaymentUnit(b);
   b.unit("com.shop",
@@ -150,6 +151,8 @@ inline void addRichUnits(ProjectBuilder& b) {
              .annotation("Repository")
              .implements("JpaRepository<Order,Long>")
              .method(Method("", "List<Order>", "findByCustomer", {{"Customer", "c"}})));
+  b.unit("com.shop.web", Type("class", "Router").field(Field("private", "Redirection", "target")),
+         Type("class", "LRUCache").field(Field("private", "Entry", "head")), Type("class", "Redirection"));
   b.unit("link", Type("class", "Node").field(Field("private", "Node", "next")).field(Field("private final", "Edge", "edge")));
   b.unit("",
          Type("class", "Main").method(Method("public static", "void", "main", {{"String[]", "args"}})),
