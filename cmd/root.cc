@@ -142,6 +142,7 @@ struct Command {
   std::vector<Flag> flags;  // local flags; the root's are persistent
   std::vector<Command*> children;
   std::vector<std::string> args;  // positional arguments
+  bool takesArgs = false;
   std::function<Status(Command&)> run;
 };
 
@@ -231,6 +232,7 @@ void Tree::addList(Command& c, Flag f, std::vector<std::string>& target) {
   c.app->add_option("--" + f.name, target, f.help)
       ->delimiter(',')
       ->expected(1)
+      ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   c.flags.push_back(std::move(f));
 }
@@ -275,6 +277,7 @@ Tree::Tree() {
             flag("api-token", fmt::format("API token ({}...) for authenticating with the API", settings::kTokenPrefix)),
             o.apiToken);
   analyze.app->add_option("path", analyze.args);
+  analyze.takesArgs = true;
   analyze.run = runWith(&runAnalyze);
 
   Command& catalog = add(root, "catalog-patterns", "catalog-patterns", h.catalogShort,
@@ -282,6 +285,7 @@ Tree::Tree() {
   catalog.aliases = {"catalog", "patterns"};
   for (const auto& alias : catalog.aliases) catalog.app->alias(alias);
   catalog.app->add_option("args", catalog.args);
+  catalog.takesArgs = true;
   catalog.run = [](Command&) -> Status {
     runCatalog();
     return {};
@@ -293,6 +297,7 @@ Tree::Tree() {
             o.diagramFormat);
   addBool(diagram, flag("split-packages", "generate separate diagrams per package"), o.splitPackages);
   diagram.app->add_option("path", diagram.args);
+  diagram.takesArgs = true;
   diagram.run = runWith(&runDiagram);
 
   addString(root, flag("config", "configuration file (YAML or JSON)", "", Complete::File),
@@ -317,6 +322,7 @@ Tree::Tree() {
   Command& validate = add(root, "validate", "validate [path]", h.validateShort,
                           plain("Validate", " Java source files can be parsed"), h.validateLong);
   validate.app->add_option("path", validate.args);
+  validate.takesArgs = true;
   validate.run = runWith(&runValidate);
 
   // The parser's own commands: help on any command, and shell completion scripts.
@@ -324,6 +330,7 @@ Tree::Tree() {
                          "Help provides help for any command in the application.\n"
                          "Simply type corvantis help [path to command] for full details.\n");
   helpCmd.app->add_option("command", helpCmd.args);
+  helpCmd.takesArgs = true;
   helpCmd.run = [this](Command& c) -> Status {
     const Command* target = root_;
     for (const auto& word : c.args) {
@@ -438,8 +445,20 @@ Status Tree::showHelpFor(const Command& c) const {
 }
 
 int Tree::run(int argc, char** argv) {
+  // CLI11 reads "--name=" as a missing value; here it is an explicit empty one.
+  std::vector<std::string> args;
+  for (int i = argc - 1; i >= 1; --i) args.emplace_back(argv[i]);
+  for (size_t i = args.size(); i-- > 0;) {
+    const std::string& a = args[i];
+    if (a == "--") break;
+    if (a.size() > 3 && a.starts_with("--") && a.back() == '=') {
+      std::string name = a.substr(0, a.size() - 1);
+      args[i] = "";
+      args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, name);
+    }
+  }
   try {
-    app_.parse(argc, argv);
+    app_.parse(args);
   } catch (const CLI::CallForHelp&) {
     std::cout << help(selected());
     return 0;
@@ -452,7 +471,9 @@ int Tree::run(int argc, char** argv) {
     if (first.starts_with("-")) {
       return parseFailure(c, "unknown flag: " + first.substr(0, first.find('=')));
     }
-    return parseFailure(c, fmt::format("unknown command \"{}\" for \"{}\"", first, path(c)));
+    // A command that takes arguments would have taken the word, so it came before the command's name.
+    const Command& owner = c.takesArgs ? *root_ : c;
+    return parseFailure(owner, fmt::format("unknown command \"{}\" for \"{}\"", first, path(owner)));
   }
   if (!c.run) {
     std::cout << help(c);
@@ -697,12 +718,13 @@ std::string Tree::fishScript() const {
 
 }  // namespace
 
+int Run(int argc, char** argv) {
+  Tree tree;
+  return tree.run(argc, argv);
+}
+
 void Execute(int argc, char** argv) {
-  int status = 0;
-  {
-    Tree tree;
-    status = tree.run(argc, argv);
-  }
+  const int status = Run(argc, argv);
   if (status != 0) {
     std::cout.flush();
     std::cerr.flush();

@@ -7,4 +7,7 @@ namespace corvantis::cmd {
 /// process with status 1 after printing the error on standard error.
 void Execute(int argc, char** argv);
 
+/// Parses the arguments and runs the chosen command; returns the exit status.
+int Run(int argc, char** argv);
+
 }  // namespace corvantis::cmd

@@ -11,8 +11,8 @@ packages=(
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${1:-}" = "--test" ]; then
-  # Diagram rendering and browser tests.
-  packages+=(graphviz chromium nodejs npm)
+  # Diagram rendering, browser tests, and shell completion checks.
+  packages+=(graphviz chromium nodejs npm zsh fish)
 fi
 
 missing=()
