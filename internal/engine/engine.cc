@@ -1,0 +1,171 @@
+#include "internal/engine/engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <sched.h>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "internal/base/fs.h"
+#include "internal/engine/ai_step.h"
+#include "internal/lexer/lexer.h"
+#include "internal/metrics/analyzer.h"
+#include "internal/metrics/duplicate.h"
+#include "internal/parser/parser.h"
+#include "internal/scanner/scanner.h"
+#include "internal/uml/relations.h"
+
+namespace corvantis::engine {
+namespace {
+
+// What a worker hands to the collector for one file.
+struct parseResult {
+  std::unique_ptr<ast::CompilationUnit> unit;  // null when the file could not be read
+  std::vector<std::string> errors;
+  std::string text;  // the decoded text, kept only for the duplicate detector
+};
+
+void markType(ast::TypeDecl& type, std::span<const lexer::Token> tokens) {
+  for (ast::Method& m : type.Methods) {
+    if (!m.Body) continue;
+    metrics::MarkUsedVars(&*m.Body, tokens, m.Line, m.EndLine);
+    metrics::CollectLiterals(&*m.Body, tokens, m.Line, m.EndLine);
+  }
+  for (auto& inner : type.InnerTypes) markType(*inner, tokens);
+}
+
+parseResult parseFile(const std::string& path, bool keepText) {
+  parseResult r;
+  auto bytes = base::ReadFile(path);
+  if (!bytes) {
+    r.errors.push_back(std::move(bytes.error().message));
+    return r;
+  }
+  std::string text = lexer::DecodeUTF8(std::move(*bytes));
+  {
+    // The tokens view text and path; both outlive this block.
+    std::vector<lexer::Token> tokens = lexer::Tokenize(text, path);
+    std::vector<lexer::Token> code;
+    code.reserve(tokens.size());
+    std::copy_if(tokens.begin(), tokens.end(), std::back_inserter(code),
+                 [](const lexer::Token& t) { return !lexer::IsComment(t); });
+    parser::ParseOutput out = parser::Parse(code, path);
+    std::vector<lexer::Token>().swap(code);
+    for (auto& type : out.Unit->Types) markType(*type, tokens);
+    r.unit = std::move(out.Unit);
+    r.errors = std::move(out.Errors);
+  }
+  if (keepText) r.text = std::move(text);
+  return r;
+}
+
+std::string qualifiedName(const ast::CompilationUnit& unit, const ast::TypeDecl& type) {
+  return unit.Package.empty() ? type.Name : unit.Package + "." + type.Name;
+}
+
+int availableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
+Engine::Engine(const config::Config& config) : config_(config) {}
+
+Engine New(const config::Config& config) { return Engine(config); }
+
+int Engine::workerCount(size_t files) const {
+  int n = workers_ > 0 ? workers_ : availableCores();
+  n = std::clamp(n, 1, kMaxInFlight);
+  return static_cast<int>(std::min<size_t>(static_cast<size_t>(n), files));
+}
+
+corvantis::Result<engine::Result> Engine::AnalyzeDir(const std::string& root) const {
+  config::Filters filters = config_.Filters;
+  auto files = scanner::FindJavaFiles(root, &filters);
+  if (!files) return std::unexpected(files.error());
+  return AnalyzeFiles(*files);
+}
+
+engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const {
+  const bool duplicates = config_.Rules.DuplicateCode;
+  engine::Result result;
+  result.Project = ast::NewProject();
+  ast::Project& project = *result.Project;
+
+  // Workers pull files in list order; each result lands in its file's slot.
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<parseResult> slots(files.size());
+  std::vector<char> ready(files.size(), 0);
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  const int count = workerCount(files.size());
+  workers.reserve(static_cast<size_t>(count));
+  for (int w = 0; w < count; ++w) {
+    workers.emplace_back([&] {
+      for (size_t i; (i = next.fetch_add(1)) < files.size();) {
+        if (hook_) hook_(files[i]);
+        parseResult r = parseFile(files[i], duplicates);
+        {
+          std::lock_guard lock(mu);
+          slots[i] = std::move(r);
+          ready[i] = 1;
+        }
+        cv.notify_one();
+      }
+    });
+  }
+
+  // Collect in list order so that units, the type index and the file errors
+  // never depend on which worker finished first. A file's text is dropped as
+  // soon as the duplicate detector has taken its lines.
+  metrics::DuplicateDetector detector = metrics::NewDuplicateDetector(config_.Thresholds.MinDuplicateLines);
+  for (size_t i = 0; i < files.size(); ++i) {
+    parseResult r;
+    {
+      std::unique_lock lock(mu);
+      cv.wait(lock, [&] { return ready[i] != 0; });
+      r = std::move(slots[i]);
+    }
+    if (r.unit) {
+      ast::CompilationUnit* unit = r.unit.get();
+      {
+        std::lock_guard lock(mu);
+        project.AddUnit(std::move(r.unit));
+      }
+      if (duplicates) {
+        for (const auto& type : unit->Types) detector.AddFile(files[i], qualifiedName(*unit, *type), r.text);
+      }
+      std::string().swap(r.text);
+    }
+    if (!r.errors.empty()) {
+      std::lock_guard lock(mu);
+      result.Errors.push_back(FileError{files[i], std::move(r.errors)});
+    }
+  }
+  for (auto& t : workers) t.join();
+
+  metrics::Analyzer analyzer = metrics::NewAnalyzer(config_);
+  analyzer.Analyze(project);
+  result.Analysis = std::move(analyzer.Result());
+  if (duplicates) {
+    for (metrics::Violation& v : detector.FindDuplicates()) result.Analysis.Violations.push_back(std::move(v));
+  }
+  project.Relations = uml::BuildRelations(project);
+  result.Relations = project.Relations;
+  if (config_.AI.Enabled && !result.Analysis.Violations.empty()) {
+    if (auto st = runAIValidation(config_, project, result.Analysis, result.Relations); !st) {
+      fmt::print(stderr, "AI validation warning: {}\n", st.error().message);
+    }
+  }
+  return result;
+}
+
+}  // namespace corvantis::engine

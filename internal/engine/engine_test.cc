@@ -1,0 +1,243 @@
+#include "internal/engine/engine.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace corvantis::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Dir {
+ public:
+  Dir() {
+    char tmpl[] = "/tmp/engine_test_XXXXXX";
+    root_ = ::mkdtemp(tmpl);
+  }
+  ~Dir() { fs::remove_all(root_); }
+  std::string write(const std::string& rel, const std::string& text) const {
+    fs::path p = fs::path(root_) / rel;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+    return p.string();
+  }
+  const std::string& root() const { return root_; }
+
+ private:
+  std::string root_;
+};
+
+config::Config quiet() {
+  config::Config c;
+  c.Rules = config::Rules{false, false, false, false, false, false, false, false, false};
+  return c;
+}
+
+// A comparable rendering of everything a report reads from a result.
+std::string render(const Result& r) {
+  std::string s;
+  for (const auto& u : r.Project->Units) s += "unit " + u->File + "\n";
+  for (const auto& [name, type] : r.Project->TypeIndex) s += "type " + name + " " + type->File + "\n";
+  for (const auto& v : r.Analysis.Violations) {
+    s += "finding " + v.File + ":" + std::to_string(v.Line) + " " + v.Class + " " + v.Type + " " + v.Message + "\n";
+  }
+  for (const auto& [name, st] : r.Analysis.ClassStats) s += "stats " + name + " " + std::to_string(st.Violations) + "\n";
+  for (const auto& rel : r.Relations) s += "rel " + rel.From + " " + rel.Kind + " " + rel.To + "\n";
+  for (const auto& e : r.Errors) {
+    s += "error " + e.File;
+    for (const auto& m : e.Errors) s += " | " + m;
+    s += "\n";
+  }
+  return s;
+}
+
+TEST(Engine, EmptyInput) {
+  config::Config cfg;
+  cfg.AI.Enabled = true;  // nothing to review, so no provider is asked
+  ::testing::internal::CaptureStderr();
+  Result r = New(cfg).AnalyzeFiles({});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ASSERT_NE(r.Project, nullptr);
+  EXPECT_TRUE(r.Project->Units.empty());
+  EXPECT_TRUE(r.Project->TypeIndex.empty());
+  EXPECT_TRUE(r.Analysis.Violations.empty());
+  EXPECT_TRUE(r.Relations.empty());
+  EXPECT_TRUE(r.Errors.empty());
+}
+
+TEST(Engine, FileErrors) {
+  Dir d;
+  std::string good = d.write("p/Good.java", "package p;\nclass Good {}\n");
+  std::string bad = d.write("p/Bad.java", "package p\nclass Bad {}\n");
+  std::string missing = d.root() + "/p/Missing.java";
+  std::string dir = d.root() + "/p";  // a directory given as a file cannot be read either
+  config::Config cfg = quiet();
+  Result r = New(cfg).AnalyzeFiles({missing, bad, good, dir});
+
+  // Unreadable files give no unit; a file with syntax errors gives both.
+  ASSERT_EQ(r.Project->Units.size(), 2u);
+  EXPECT_EQ(r.Project->Units[0]->File, bad);
+  EXPECT_EQ(r.Project->Units[1]->File, good);
+  EXPECT_EQ(r.Project->TypeIndex.count("p.Bad"), 1u);
+  ASSERT_EQ(r.Errors.size(), 3u);
+  EXPECT_EQ(r.Errors[0].File, missing);
+  ASSERT_EQ(r.Errors[0].Errors.size(), 1u);
+  EXPECT_TRUE(r.Errors[0].Errors[0].starts_with("open " + missing + ": ")) << r.Errors[0].Errors[0];
+  EXPECT_EQ(r.Errors[1].File, bad);
+  EXPECT_EQ(r.Errors[1].Errors, std::vector<std::string>{"expected ;, got class (class) at line 2"});
+  EXPECT_EQ(r.Errors[2].File, dir);
+  ASSERT_EQ(r.Errors[2].Errors.size(), 1u);
+  EXPECT_NE(r.Errors[2].Errors[0].find(dir + ": "), std::string::npos) << r.Errors[2].Errors[0];
+}
+
+TEST(Engine, AnalyzeDirFollowsFilters) {
+  Dir d;
+  d.write("src/p/A.java", "package p;\nclass A {}\n");
+  d.write("src/p/ATest.java", "package p;\nclass ATest {}\n");
+  d.write("src/build/B.java", "class B {}\n");
+  config::Config cfg = quiet();
+  auto r = New(cfg).AnalyzeDir(d.root() + "/src");
+  ASSERT_TRUE(r.has_value());
+  ASSERT_EQ(r->Project->Units.size(), 1u);
+  EXPECT_EQ(r->Project->Units[0]->File, d.root() + "/src/p/A.java");
+
+  auto missing = New(cfg).AnalyzeDir(d.root() + "/nope");
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_TRUE(missing->Project->Units.empty());
+}
+
+TEST(Engine, AtMostSixteenFilesInFlight) {
+  Dir d;
+  std::vector<std::string> files;
+  for (int i = 0; i < 40; ++i) files.push_back(d.write("F" + std::to_string(i) + ".java", "class F" + std::to_string(i) + " {}\n"));
+  std::atomic<int> now{0}, peak{0};
+  config::Config cfg = quiet();
+  Engine e = New(cfg);
+  e.SetWorkers(64);
+  e.SetWorkerHook([&](const std::string&) {
+    int n = ++now;
+    for (int p = peak.load(); n > p && !peak.compare_exchange_weak(p, n);) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    --now;
+  });
+  Result r = e.AnalyzeFiles(files);
+  EXPECT_EQ(r.Project->Units.size(), 40u);
+  EXPECT_LE(peak.load(), kMaxInFlight);
+  EXPECT_GE(peak.load(), 2);
+}
+
+// The same input gives the same result whichever worker finishes first.
+TEST(Engine, DeterministicWhateverTheCompletionOrder) {
+  Dir d;
+  std::vector<std::string> files;
+  for (int i = 0; i < 24; ++i) {
+    std::string pkg = "p" + std::to_string(i % 3);
+    std::string body = "package " + pkg + ";\nimport java.util.List;\nclass C" + std::to_string(i) +
+                       " extends Base {\n  private List<Item> items;\n  void m(int a, int b, int c) {\n"
+                       "    int unused = 42;\n    if (a > 1) { a = 2; }\n  }\n}\n";
+    if (i % 7 == 0) body = "package " + pkg + "\nclass Broken" + std::to_string(i) + " {}\n";
+    files.push_back(d.write(pkg + "/C" + std::to_string(i) + ".java", body));
+  }
+  // Two files declare p.Same: the one later in the list wins the index.
+  files.push_back(d.write("a/Same.java", "package p;\nclass Same { void first() {} }\n"));
+  files.push_back(d.write("b/Same.java", "package p;\nclass Same { void second() {} }\n"));
+  files.push_back(d.root() + "/gone.java");
+
+  config::Config cfg;
+  cfg.Thresholds.MaxParams = 2;
+  cfg.Thresholds.MinDuplicateLines = 3;
+  auto run = [&](bool reverse) {
+    Engine e = New(cfg);
+    e.SetWorkers(8);
+    // Early files sleep longest in one run, late files in the other.
+    e.SetWorkerHook([&](const std::string& f) {
+      size_t i = static_cast<size_t>(std::find(files.begin(), files.end(), f) - files.begin());
+      size_t rank = reverse ? files.size() - i : i;
+      std::this_thread::sleep_for(std::chrono::microseconds(200 * rank));
+    });
+    return e.AnalyzeFiles(files);
+  };
+  Result first = run(true);
+  Result second = run(false);
+  EXPECT_EQ(render(first), render(second));
+  ASSERT_EQ(first.Project->TypeIndex.count("p.Same"), 1u);
+  EXPECT_EQ(first.Project->TypeIndex.at("p.Same")->File, files[files.size() - 2]);
+  ASSERT_EQ(first.Errors.size(), 5u);
+  EXPECT_EQ(first.Errors.front().File, files[0]);
+  EXPECT_EQ(first.Errors.back().File, files.back());
+  EXPECT_FALSE(first.Analysis.Violations.empty());
+}
+
+TEST(Engine, MarksLocalsOfNestedTypes) {
+  Dir d;
+  std::string f = d.write("O.java",
+                          "class O {\n"
+                          "  static class I {\n"
+                          "    void m() { String x = name(); System.out.println(x); }\n"
+                          "    class J {\n"
+                          "      void n() {\n"
+                          "        Item y = make();\n"
+                          "        use(y);\n"
+                          "        Item z = make();\n"
+                          "      }\n"
+                          "    }\n"
+                          "  }\n"
+                          "}\n");
+  config::Config cfg = quiet();
+  Result r = New(cfg).AnalyzeFiles({f});
+  ASSERT_EQ(r.Project->Units.size(), 1u);
+  const ast::TypeDecl& i = *r.Project->Units[0]->Types[0]->InnerTypes[0];
+  ASSERT_TRUE(i.Methods[0].Body.has_value());
+  ASSERT_EQ(i.Methods[0].Body->LocalVars.size(), 1u);
+  EXPECT_TRUE(i.Methods[0].Body->LocalVars[0].Used);
+  const auto& locals = i.InnerTypes[0]->Methods[0].Body->LocalVars;
+  ASSERT_EQ(locals.size(), 2u);
+  EXPECT_TRUE(locals[0].Used);   // y
+  EXPECT_FALSE(locals[1].Used);  // z
+}
+
+TEST(Engine, DuplicateBlocksAcrossFiles) {
+  Dir d;
+  std::string block =
+      "  void copy() {\n    int a = 1;\n    int b = a + 1;\n    int c = b + 1;\n    int e = c + 1;\n"
+      "    int f = e + 1;\n    System.out.println(f);\n  }\n";
+  std::string x = d.write("X.java", "class X {\n" + block + "}\n");
+  std::string y = d.write("Y.java", "class Y {\n  int pad;\n" + block + "}\n");
+  config::Config cfg = quiet();
+  cfg.Rules.DuplicateCode = true;
+  Result on = New(cfg).AnalyzeFiles({x, y});
+  ASSERT_FALSE(on.Analysis.Violations.empty());
+  EXPECT_EQ(on.Analysis.Violations.back().Type, "Pure Fabrication");
+  cfg.Rules.DuplicateCode = false;
+  Result off = New(cfg).AnalyzeFiles({x, y});
+  EXPECT_TRUE(off.Analysis.Violations.empty());
+}
+
+TEST(Engine, AIFailureKeepsFindings) {
+  for (const char* v : {"AI_API_KEY", "OPENAI_API_KEY", "GROQ_API_KEY", "ANTHROPIC_API_KEY", "GEMINI_API_KEY", "DEEPSEEK_API_KEY"}) {
+    ::unsetenv(v);
+  }
+  Dir d;
+  std::string f = d.write("P.java", "class P {\n  void m(int a, int b) {}\n}\n");
+  config::Config cfg = quiet();
+  cfg.Rules.LongParams = true;
+  cfg.Thresholds.MaxParams = 1;
+  cfg.AI.Enabled = true;
+  cfg.AI.Provider = "openai";
+  ::testing::internal::CaptureStderr();
+  Result r = New(cfg).AnalyzeFiles({f});
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(err.starts_with("AI validation warning: ")) << err;
+  EXPECT_TRUE(err.ends_with("\n"));
+  EXPECT_EQ(r.Analysis.Violations.size(), 1u);
+  EXPECT_FALSE(r.Analysis.AIValidated);
+}
+
+}  // namespace
+}  // namespace corvantis::engine
