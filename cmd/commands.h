@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "internal/base/error.h"
@@ -46,6 +47,11 @@ void runCatalog();
 /// The help texts of catalog-patterns, which keeps its card and its help together.
 std::string catalogShort();
 std::string catalogLong();
+
+/// Posts the run's summary to the results service at --api-url with --api-token;
+/// only a 201 reply is success.
+Status pushToAPI(const engine::Result& result);
+Status pushToAPI(const engine::Result& result, std::string_view apiURL, std::string_view token);
 
 /// Defaults, then the --config file, the --profile and --output-dir.
 Result<config::Config> loadConfig();

@@ -1,0 +1,191 @@
+// The token goes only to the host named by --api-url: the HTTP layer never
+// follows redirects, and no message built here ever contains the token.
+#include "cmd/upload.h"
+
+#include <set>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "cmd/commands.h"
+#include "internal/base/http.h"
+#include "internal/base/json.h"
+#include "internal/uml/mermaid.h"
+
+namespace corvantis::cmd {
+namespace {
+
+using nlohmann::ordered_json;
+
+constexpr std::string_view kAnalysesPath = "/api/v1/analyses";
+
+ordered_json violationDTO(const metrics::Violation& v) {
+  ordered_json o;
+  o["file"] = v.File;
+  o["line"] = v.Line;
+  o["class"] = v.Class;
+  if (!v.Method.empty()) o["method"] = v.Method;
+  o["type"] = v.Type;
+  o["message"] = v.Message;
+  o["severity"] = v.Severity;
+  o["metric"] = v.Metric;
+  if (!v.Details.empty()) {
+    ordered_json details = ordered_json::object();
+    for (const auto& [key, value] : v.Details) details[key] = value;  // std::map: byte order
+    o["details"] = std::move(details);
+  }
+  return o;
+}
+
+ordered_json classStatsDTO(const metrics::ClassStats& s) {
+  ordered_json o;
+  o["name"] = s.Name;
+  o["file"] = s.File;
+  o["package"] = s.Package;
+  o["methods"] = s.Methods;
+  o["fields"] = s.Fields;
+  o["cbo"] = s.CBO;
+  o["lcom"] = s.LCOM;
+  o["lines"] = s.Lines;
+  o["violations"] = s.Violations;
+  return o;
+}
+
+bool hasControl(std::string_view s) {
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7f) return true;
+  }
+  return false;
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// The URL is checked here so that a malformed one is a request error, and so
+// that no message has to repeat it (it may carry credentials).
+Status checkURL(std::string_view url) {
+  if (hasControl(url) || url.find(' ') != std::string_view::npos) {
+    return Fail("invalid URL: it contains a space or control character");
+  }
+  size_t rest = 0;
+  if (startsWithNoCase(url, "http://")) {
+    rest = 7;
+  } else if (startsWithNoCase(url, "https://")) {
+    rest = 8;
+  } else {
+    return Fail("invalid URL: the scheme must be http or https");
+  }
+  if (rest == url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') {
+    return Fail("invalid URL: no host");
+  }
+  return {};
+}
+
+// The service's reply is shown to the user; a service that echoes the token
+// must not put it on the screen.
+std::string redact(std::string text, std::string_view token) {
+  if (token.size() < 4) return text;
+  for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at)) {
+    text.replace(at, token.size(), "[redacted]");
+    at += 10;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string projectName(std::string_view dir) {
+  if (dir.empty()) return "untitled";
+  while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
+  if (dir == "/") return "/";
+  size_t slash = dir.rfind('/');
+  return std::string(slash == std::string_view::npos ? dir : dir.substr(slash + 1));
+}
+
+Result<std::string> submitRequestBody(const metrics::AnalysisResult& analysis,
+                                      std::string_view projectName, std::string_view diagram) {
+  std::set<std::string_view> seenTypes;
+  std::set<std::string_view> files;
+  ordered_json smells = ordered_json::array();
+  ordered_json violations = ordered_json::array();
+  for (const auto& v : analysis.Violations) {
+    if (seenTypes.insert(v.Type).second) smells.push_back(v.Type);
+    if (!v.File.empty()) files.insert(v.File);
+    violations.push_back(violationDTO(v));
+  }
+  ordered_json patterns = ordered_json::array();
+  ordered_json suggestions = ordered_json::array();
+  ordered_json patternSuggestions = ordered_json::array();
+  for (const auto& p : analysis.PatternSuggestions) {
+    patterns.push_back(p.Pattern);
+    suggestions.push_back(p.Description);
+    patternSuggestions.push_back(ordered_json{{"pattern", p.Pattern},
+                                              {"description", p.Description},
+                                              {"appliesTo", p.Applies},
+                                              {"rationale", p.Rationale}});
+  }
+  ordered_json classStats = ordered_json::object();
+  for (const auto& [name, s] : analysis.ClassStats) classStats[name] = classStatsDTO(s);
+
+  ordered_json body;
+  body["projectName"] = std::string(projectName);
+  body["smellCount"] = analysis.Violations.size();
+  body["patternsDetected"] = analysis.PatternSuggestions.size();
+  body["smells"] = std::move(smells);
+  body["patterns"] = std::move(patterns);
+  body["suggestions"] = std::move(suggestions);
+  body["violations"] = std::move(violations);
+  body["classStats"] = std::move(classStats);
+  body["patternSuggestions"] = std::move(patternSuggestions);
+  body["aiValidated"] = analysis.AIValidated;
+  body["aiModel"] = analysis.AIModel;
+  body["classDiagram"] = std::string(diagram);
+  body["classesAnalyzed"] = analysis.ClassStats.size();
+  body["filesWithIssues"] = files.size();
+
+  auto text = base::EncodeJSON(body);
+  if (!text) return std::unexpected(Wrap("marshal", text.error()));
+  return text;
+}
+
+Status postAnalysis(std::string_view apiURL, std::string_view token, const std::string& body) {
+  while (!apiURL.empty() && apiURL.back() == '/') apiURL.remove_suffix(1);
+  if (auto ok = checkURL(apiURL); !ok) return std::unexpected(Wrap("request", ok.error()));
+  if (hasControl(token)) return Fail("request: the API token contains a control character");
+
+  base::HttpRequest request;
+  request.url = std::string(apiURL) + std::string(kAnalysesPath);
+  request.headers = {{"Content-Type", "application/json"}, {"X-API-Key", std::string(token)}};
+  request.body = body;
+  auto response = base::Post(request);
+  if (!response) return std::unexpected(Wrap("http", Error{redact(response.error().message, token)}));
+  if (response->status == 201) return {};
+  return Fail("API returned " + std::to_string(response->status) + ": " +
+              redact(std::move(response->body), token));
+}
+
+Status pushToAPI(const engine::Result& result) {
+  return pushToAPI(result, options().apiURL, options().apiToken);
+}
+
+Status pushToAPI(const engine::Result& result, std::string_view apiURL, std::string_view token) {
+  std::string diagram;
+  if (result.Project) {
+    auto diagrams = uml::MermaidGenerator(*result.Project, result.Relations,
+                                          result.Analysis.ClassStats, false)
+                        .Generate();
+    diagram = std::move(diagrams["classes"]);
+  }
+  auto body = submitRequestBody(result.Analysis, projectName(options().dir), diagram);
+  if (!body) return std::unexpected(body.error());
+  return postAnalysis(apiURL, token, *body);
+}
+
+}  // namespace corvantis::cmd

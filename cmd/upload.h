@@ -1,0 +1,24 @@
+// The upload to the results service, in the pieces the tests reach one by one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "internal/base/error.h"
+#include "internal/metrics/violation.h"
+
+namespace corvantis::cmd {
+
+/// The name the service files the run under: the last element of --dir
+/// (trailing slashes ignored), or "untitled" when --dir is empty.
+std::string projectName(std::string_view dir);
+
+/// The request body: compact JSON with camel-case keys, lists never null.
+/// Fails with "marshal: ..." when a number is not finite.
+Result<std::string> submitRequestBody(const metrics::AnalysisResult& analysis,
+                                      std::string_view projectName, std::string_view diagram);
+
+/// Posts body to apiURL's /api/v1/analyses with the token; only 201 succeeds.
+Status postAnalysis(std::string_view apiURL, std::string_view token, const std::string& body);
+
+}  // namespace corvantis::cmd

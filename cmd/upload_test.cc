@@ -1,0 +1,200 @@
+#include "cmd/upload.h"
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "cmd/commands.h"
+#include "internal/base/fs.h"
+
+namespace corvantis::cmd {
+namespace {
+
+constexpr std::string_view kToken = "cvt_s3cret-token-value";
+
+// A results service on 127.0.0.1 that answers every POST alike and records it.
+class Service {
+ public:
+  explicit Service(int status, std::string body = "", std::string location = "") {
+    server_.Post(".*", [=, this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mu_);
+      requests_.push_back(req);
+      res.status = status;
+      if (!location.empty()) res.set_header("Location", location);
+      res.set_content(body, "text/plain");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    // The socket listens from bind on; connections wait until accepted.
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~Service() { stop(); }
+  void stop() {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::vector<httplib::Request> requests() {
+    std::lock_guard lock(mu_);
+    return requests_;
+  }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mu_;
+  std::vector<httplib::Request> requests_;
+};
+
+metrics::Violation finding(std::string file, int64_t line, std::string cls, std::string method,
+                           std::string type, std::string message, std::string severity, double metric,
+                           std::map<std::string, std::string> details = {}) {
+  return {std::move(file), line, std::move(cls), std::move(method), std::move(type),
+          std::move(message), std::move(severity), metric, std::move(details)};
+}
+
+TEST(Upload, ProjectName) {
+  struct Case {
+    std::string dir, want;
+  } cases[] = {
+      {"", "untitled"},  {"src", "src"},     {"./src/", "src"},         {"./src//", "src"},
+      {".", "."},        {"./", "."},        {"/work/shop", "shop"},    {"/", "/"},
+      {"///", "/"},      {"a/b/..", ".."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(projectName(c.dir), c.want) << "dir " << c.dir;
+}
+
+TEST(Upload, EmptyAnalysisListsAreEmptyNotNull) {
+  auto body = submitRequestBody(metrics::AnalysisResult{}, "untitled", "");
+  ASSERT_TRUE(body) << body.error().message;
+  EXPECT_EQ(*body,
+            R"({"projectName":"untitled","smellCount":0,"patternsDetected":0,"smells":[],"patterns":[],)"
+            R"("suggestions":[],"violations":[],"classStats":{},"patternSuggestions":[],"aiValidated":false,)"
+            R"("aiModel":"","classDiagram":"","classesAnalyzed":0,"filesWithIssues":0})");
+}
+
+// Keys in order, camel case, compact; "<", ">" and "&" escaped; integral reals
+// without a fraction; no "method" key for class-level findings; repeated
+// patterns kept; files counted once and only when named.
+TEST(Upload, Body) {
+  metrics::AnalysisResult r;
+  r.Violations.push_back(finding("src/Order.java", 7, "com.shop.Order", "", "Low Coupling",
+                                 "Class Order is coupled to 12 types (max 8)", "critical", 12,
+                                 {{"threshold", "8"}, {"cbo", "12"}}));
+  r.Violations.push_back(finding("src/Order.java", 42, "com.shop.Order", "add", "Information Expert",
+                                 "Unused variable 'm' (Map<String,List<Item>>) in add & more", "info",
+                                 2.0 / 3.0));
+  r.Violations.push_back(finding("", 1, "Gen", "", "Low Coupling", "x", "warning", 9));
+  r.ClassStats["com.shop.Order"] = {"Order", "src/Order.java", "com.shop", 12, 5, 12, 0.5, 130, 2};
+  r.ClassStats["Gen"] = {"Gen", "", "", 0, 0, 9, 0, 1, 1};
+  r.AIValidated = true;
+  r.AIModel = "Groq (llama)";
+  r.PatternSuggestions.push_back({"Strategy", "Pick the rule per customer", "com.shop.Order", "Rules vary"});
+  r.PatternSuggestions.push_back({"Strategy", "Pick the tax per region", "Order <-> Tax", "Taxes vary"});
+
+  auto body = submitRequestBody(r, "shop", "classDiagram\n  Base <|-- Order");
+  ASSERT_TRUE(body) << body.error().message;
+  auto want = base::ReadFile(CORVANTIS_TESTDATA "/upload_body.json");
+  ASSERT_TRUE(want) << want.error().message;
+  EXPECT_EQ(*body, *want);
+}
+
+TEST(Upload, MetricThatIsNotANumberSendsNothing) {
+  Service service(201);
+  for (double metric : {std::nan(""), double(INFINITY)}) {
+    metrics::AnalysisResult r;
+    r.Violations.push_back(finding("A.java", 1, "A", "", "Polymorphism", "m", "warning", metric));
+    engine::Result result;
+    result.Analysis = r;
+    auto status = pushToAPI(result, service.url(), kToken);
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().message.rfind("marshal: ", 0), 0u) << status.error().message;
+  }
+  EXPECT_TRUE(service.requests().empty());
+}
+
+TEST(Upload, Request) {
+  Service service(201, "ignored");
+  for (std::string suffix : {"", "/", "//"}) {
+    ASSERT_TRUE(postAnalysis(service.url() + suffix, kToken, R"({"a":1})"));
+  }
+  auto seen = service.requests();
+  ASSERT_EQ(seen.size(), 3u);
+  for (const auto& req : seen) {
+    EXPECT_EQ(req.method, "POST");
+    EXPECT_EQ(req.path, "/api/v1/analyses");
+    EXPECT_EQ(req.get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(req.get_header_value("X-API-Key"), kToken);
+    EXPECT_EQ(req.body, R"({"a":1})");
+  }
+}
+
+TEST(Upload, Failures) {
+  Service elsewhere(201);
+  Service ok(200, "{\"id\":7}");
+  Service rejected(401, "{\"error\":\"invalid token\"}");
+  Service echoing(403, std::string("token ") + std::string(kToken) + " is revoked");
+  Service moved(307, "moved", elsewhere.url() + "/api/v1/analyses");
+  Service gone(201);
+  std::string goneURL = gone.url();
+  gone.stop();
+
+  struct Case {
+    std::string name, url, token, want;
+  } cases[] = {
+      {"200 is not success", ok.url(), std::string(kToken), R"(API returned 200: {"id":7})"},
+      {"a rejected token", rejected.url(), std::string(kToken), R"(API returned 401: {"error":"invalid token"})"},
+      {"a reply that echoes the token", echoing.url(), std::string(kToken),
+       "API returned 403: token [redacted] is revoked"},
+      {"a redirect is not followed", moved.url(), std::string(kToken), "API returned 307: moved"},
+      {"an unreachable service", goneURL, std::string(kToken), "http: "},
+      {"no scheme", "127.0.0.1:1", std::string(kToken), "request: "},
+      {"another scheme", "ftp://127.0.0.1/", std::string(kToken), "request: "},
+      {"no host", "http:///x", std::string(kToken), "request: "},
+      {"a space in the URL", "http://host name", std::string(kToken), "request: "},
+      {"a line break in the token", ok.url(), std::string(kToken) + "\r\nX-Evil: 1", "request: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto status = postAnalysis(c.url, c.token, "{}");
+    ASSERT_FALSE(status);
+    const std::string& msg = status.error().message;
+    if (c.want.ends_with(": ")) {
+      EXPECT_EQ(msg.rfind(c.want, 0), 0u) << msg;
+    } else {
+      EXPECT_EQ(msg, c.want);
+    }
+    EXPECT_EQ(msg.find(kToken), std::string::npos) << "the token leaked: " << msg;
+  }
+  EXPECT_TRUE(elsewhere.requests().empty()) << "the token reached the redirect's host";
+  EXPECT_EQ(ok.requests().size(), 1u) << "a request with a bad token header was sent";
+}
+
+// The project name comes from --dir; a positional path does not count.
+TEST(Upload, PushReadsTheOptionStore) {
+  Service service(201);
+  Options saved = options();
+  options().apiURL = service.url() + "/";
+  options().apiToken = std::string(kToken);
+  engine::Result result;
+  options().dir = "./src/";
+  ASSERT_TRUE(pushToAPI(result));
+  options().dir = "";
+  ASSERT_TRUE(pushToAPI(result));
+  options() = saved;
+  auto seen = service.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].body.rfind(R"({"projectName":"src",)", 0), 0u) << seen[0].body;
+  EXPECT_EQ(seen[1].body.rfind(R"({"projectName":"untitled",)", 0), 0u) << seen[1].body;
+  EXPECT_EQ(seen[0].get_header_value("X-API-Key"), kToken);
+}
+
+}  // namespace
+}  // namespace corvantis::cmd
