@@ -356,9 +356,9 @@ class Parser {
 
   std::vector<std::string> parseEnumConstants() {
     std::vector<std::string> out;
-    while (at(T::IDENT) || at(T::AT)) {
+    while (isName(cur()) || at(T::AT)) {
       if (at(T::AT)) parseAnnotations();
-      if (at(T::IDENT)) {
+      if (isName(cur())) {
         out.emplace_back(cur().Value);
         advance();
         if (at(T::LPAREN)) skipParens();
@@ -634,13 +634,18 @@ class Parser {
     }
     text = cur().Value;
     advance();
-    while (at(T::DOT) && isName(r_.peek())) {
-      advance();
-      text += '.';
-      text += cur().Value;
-      advance();
+    // A member type of a generic type (Outer<K>.Inner) continues after the ">".
+    for (;;) {
+      while (at(T::DOT) && isName(r_.peek())) {
+        advance();
+        text += '.';
+        text += cur().Value;
+        advance();
+      }
+      if (!at(T::LT)) break;
+      readTypeArgs(text);
+      if (!at(T::DOT) || !isName(r_.peek())) break;
     }
-    if (at(T::LT)) readTypeArgs(text);
     appendDims(text);
     return text;
   }

@@ -1,0 +1,55 @@
+// Single-threaded tokenizer throughput over the JDK sources (bench/jdk.sh).
+#include <benchmark/benchmark.h>
+
+#include "bench/jdk_corpus.h"
+#include "internal/lexer/lexer.h"
+
+namespace corvantis::bench {
+namespace {
+
+void setRates(benchmark::State& state, const Corpus& c) {
+  state.SetBytesProcessed(state.iterations() * c.bytes);
+  state.counters["files/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * c.files.size()), benchmark::Counter::kIsRate);
+}
+
+void BM_Tokenize(benchmark::State& state) {
+  const Corpus& c = JDK();
+  if (c.files.empty()) {
+    state.SkipWithError("no JDK sources: run bench/jdk.sh first");
+    return;
+  }
+  int64_t tokens = 0;
+  for (auto _ : state) {
+    for (const auto& f : c.files) {
+      auto toks = lexer::Tokenize(f.text, f.path);
+      tokens += static_cast<int64_t>(toks.size());
+      benchmark::DoNotOptimize(toks.data());
+    }
+  }
+  setRates(state, c);
+  state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
+}
+
+void BM_DecodeUTF8(benchmark::State& state) {
+  const Corpus& c = JDK();
+  if (c.files.empty()) {
+    state.SkipWithError("no JDK sources: run bench/jdk.sh first");
+    return;
+  }
+  for (auto _ : state) {
+    for (const auto& f : c.files) {
+      std::string text = lexer::DecodeUTF8(f.text);
+      benchmark::DoNotOptimize(text.data());
+    }
+  }
+  setRates(state, c);
+}
+
+BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeUTF8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace corvantis::bench
+
+BENCHMARK_MAIN();
