@@ -555,11 +555,13 @@ class Parser {
     while (!at(T::RPAREN) && !r_.atEOF()) {
       size_t start = r_.pos();
       // Annotations and "final" may come in any order.
-      while (at(T::AT) || at(T::FINAL)) {
+      for (;;) {
         if (at(T::FINAL)) {
           advance();
-        } else {
+        } else if (at(T::AT) && !isInterfaceWord(r_.peek())) {
           parseAnnotations();
+        } else {
+          break;
         }
       }
       ast::Param p;

@@ -183,6 +183,7 @@ TEST(ParserTest, BrokenInputStillYieldsAUnit) {
       "class A { public }",
       "class A { void f(Foo this, Bar b) {} }",
       "interface I { int x() default }",
+      "@interface A { String v(@interface B { }",  // once looped for ever in the parameter list
   };
   for (const auto& src : inputs) {
     auto p = parse(src);
