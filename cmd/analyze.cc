@@ -14,9 +14,6 @@
 
 namespace corvantis::cmd {
 
-// Defined in cmd/upload.cc; reads --api-url and --api-token from the option store.
-Status pushToAPI(const engine::Result& result);
-
 namespace {
 
 // --metrics basic leaves out the checks that are slow or noisy on large code.

@@ -136,9 +136,9 @@ TEST(Analyze, ParseWarningsGoToStandardError) {
 TEST(Analyze, UploadRunsOnlyWithURLAndToken) {
   httplib::Server server;
   std::atomic<int> posts = 0;
-  server.Post("/api/v1/analyses", [&](const httplib::Request&, httplib::Response& res) {
+  server.Post("/api/v1/analyses", [&](const httplib::Request& req, httplib::Response& res) {
     ++posts;
-    res.status = 500;
+    res.status = req.get_header_value("X-API-Key") == "cvt_ok" ? 201 : 500;
     res.set_content("{\"error\":\"down\"}", "application/json");
   });
   int port = server.bind_to_any_port("127.0.0.1");
@@ -152,7 +152,10 @@ TEST(Analyze, UploadRunsOnlyWithURLAndToken) {
   RunResult failing = shop.analyze({"--format", "pdf", "--api-url", url, "--api-token", "cvt_x"});
   EXPECT_EQ(failing.status, 0);
   EXPECT_TRUE(failing.err.starts_with(kYellow + "⚠ Failed to push results to API:" + kReset + " ")) << failing.err;
-  EXPECT_EQ(posts, 1);
+  RunResult accepted = shop.analyze({"--format", "pdf", "--api-url", url, "--api-token", "cvt_ok"});
+  EXPECT_EQ(accepted.status, 0);
+  EXPECT_EQ(accepted.err, kGreen + "✓ Results pushed to your Corvantis profile" + kReset + "\n");
+  EXPECT_EQ(posts, 2);
 
   server.stop();
   serving.join();
