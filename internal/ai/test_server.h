@@ -50,6 +50,8 @@ class ProviderServer {
     });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
+    // stop() on a server not yet running does nothing, and join would hang.
+    while (!server.is_running()) std::this_thread::yield();
   }
   ~ProviderServer() {
     server.stop();

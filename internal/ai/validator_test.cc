@@ -1,0 +1,380 @@
+#include "internal/ai/validator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "internal/ai/test_server.h"
+#include "internal/base/fs.h"
+
+namespace corvantis::ai {
+namespace {
+
+using testing::ProviderServer;
+using testing::Reply;
+namespace fs = std::filesystem;
+
+metrics::Violation violation(std::string cls, std::string type, std::string message,
+                             std::string method = "", std::string severity = "warning") {
+  metrics::Violation v;
+  v.File = "F.java";
+  v.Line = 3;
+  v.Class = std::move(cls);
+  v.Type = std::move(type);
+  v.Message = std::move(message);
+  v.Method = std::move(method);
+  v.Severity = std::move(severity);
+  return v;
+}
+
+std::vector<metrics::Violation> numbered(int n) {
+  std::vector<metrics::Violation> out;
+  for (int i = 1; i <= n; ++i)
+    out.push_back(violation("C", "Low Coupling", "m" + std::to_string(i)));
+  return out;
+}
+
+std::string messages(const std::vector<metrics::Violation>& vs) {
+  std::string out;
+  for (const auto& v : vs) out += (out.empty() ? "" : ",") + v.Message;
+  return out;
+}
+
+// A scratch directory removed with the test.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "corvantis-ai-XXXXXX").string();
+    path = mkdtemp(tmpl.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::string write(const std::string& rel, const std::string& content) const {
+    fs::path file = path / rel;
+    fs::create_directories(file.parent_path());
+    EXPECT_TRUE(base::WriteFile(file.string(), content).has_value());
+    return file.string();
+  }
+  fs::path path;
+};
+
+void addUnit(ast::Project& project, const std::string& file, const std::string& package,
+             const std::vector<std::string>& types) {
+  auto unit = std::make_unique<ast::CompilationUnit>();
+  unit->File = file;
+  unit->Package = package;
+  for (const auto& name : types) {
+    auto type = std::make_unique<ast::TypeDecl>();
+    type->Name = name;
+    unit->Types.push_back(std::move(type));
+  }
+  project.AddUnit(std::move(unit));
+}
+
+std::unique_ptr<Client> client(const std::string& provider, const std::string& baseURL = "") {
+  config::AIConfig c;
+  c.Enabled = true;
+  c.Provider = provider;
+  c.APIKey = "test-key";
+  c.BaseURL = baseURL;
+  return std::move(NewClient(c).value());
+}
+
+std::string testdata(const std::string& name) {
+  return base::ReadFile(std::string(CORVANTIS_TESTDATA) + "/" + name).value_or("<missing>");
+}
+
+// The user prompt a chat-completions request carried.
+std::string userPrompt(const testing::Recorded& request) {
+  return nlohmann::json::parse(request.body)["messages"][1]["content"].get<std::string>();
+}
+
+TEST(ParseViolationID, Table) {
+  const std::pair<std::string, int64_t> cases[] = {
+      {"V1", 0},    {"V3", 2},
+      {"v3", 2},    {"3", 2},
+      {"V12a", 11}, {"Vv7", 6},
+      {"", -1},     {"V", -1},
+      {" V3", -1},  {"V 3", -1},
+      {"V-3", -1},  {"vV3", -1},
+      {"V0", -1},   {"V99999999999999999999999", std::numeric_limits<int64_t>::max()},
+  };
+  for (const auto& [id, want] : cases) EXPECT_EQ(parseViolationID(id), want) << id;
+}
+
+TEST(ParseValidationResponse, Table) {
+  TempDir dir;
+  ast::Project project;
+  auto c = client("gpt");
+  Validator validator(*c, project, "", {});
+  const auto sent = numbered(3);
+  // want: the messages of the kept violations.
+  const std::pair<std::string, std::string> cases[] = {
+      {"```json\n{\"confirmed\": [\"V2\"], \"false_positives\": []}\n```", "m2"},
+      {"Here:\n```json\n{\"confirmed\": [\"V1\",\"V2\"], \"false_positives\": [{\"id\": \"V2\", "
+       "\"reason\": \"dto\"}]}\n```\nbye",
+       "m1"},
+      {"{\"confirmed\": [], \"false_positives\": []}", "m1,m2,m3"},
+      {"{\"confirmed\": [\"V99\"], \"false_positives\": []}", "m1,m2,m3"},
+      {"{\"confirmed\": [\"V99\"], \"false_positives\": "
+       "[{\"id\":\"V1\"},{\"id\":\"v2\"},{\"id\":\"3\"}]}",
+       ""},
+      {"{\"false_positives\": [{\"id\": \"V1\", \"reason\": \"r\"}]}", "m2,m3"},
+      {"All three look like real problems to me.", "m1,m2,m3"},
+      {"{\"confirmed\": [1, 2], \"false_positives\": []}", "m1,m2,m3"},
+      {"{\"confirmed\": \"V1\"}", "m1,m2,m3"},
+      {"{\"confirmed\": [\"V1\"], \"false_positives\": [{\"id\": 2}]}", "m1,m2,m3"},
+      {"{\"confirmed\": [\"V1\"], \"false_positives\": {\"id\": \"V2\"}}", "m1,m2,m3"},
+      {"[\"V1\"]", "m1,m2,m3"},
+      {"{\"confirmed\": [\"V1\"] trailing", "m1,m2,m3"},
+      {"} {\"confirmed\": [\"V1\"]", "m1,m2,m3"},
+      // Fence opened in capitals: the brace rule takes the object instead.
+      {"```JSON\n{\"confirmed\": [\"V3\"]}\n```", "m3"},
+      // The fence wins over braces elsewhere in the reply.
+      {"{\"confirmed\": [\"V1\"]} but finally ```json {\"confirmed\": [\"V2\"]} ```", "m2"},
+      {"{\"confirmed\": [\"V1\", null, \"V3\"], \"extra\": 5}", "m1,m3"},
+      {"```json\n{\"confirmed\": [\"V2\"]}\n```\n```json\n{\"confirmed\": [\"V3\"]}\n```", "m2"},
+  };
+  for (const auto& [reply, want] : cases) {
+    EXPECT_EQ(messages(validator.parseValidationResponse(reply, sent)), want) << reply;
+  }
+}
+
+TEST(ParsePatternResponse, Table) {
+  ast::Project project;
+  auto c = client("gpt");
+  Validator validator(*c, project, "", {});
+  auto show = [&](const std::string& reply) {
+    std::string out;
+    for (const auto& s : validator.parsePatternResponse(reply)) {
+      out += "[" + s.Pattern + "|" + s.Applies + "|" + s.Description + "|" + s.Rationale + "]";
+    }
+    return out;
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"```json\n{\"suggestions\": [{\"pattern\": \"Strategy\", \"applies_to\": \"A, B\", "
+       "\"description\": \"d\", \"rationale\": \"CBO=12\"}]}\n```",
+       "[Strategy|A, B|d|CBO=12]"},
+      {"Try {\"suggestions\": [{\"pattern\": \"Visitor Pattern\"}, {\"pattern\": \"Monad\", "
+       "\"rationale\": \"r\"}]} ok",
+       "[Visitor Pattern|||][Monad|||r]"},
+      {"{\"suggestions\": {\"pattern\": \"Facade\"}}", ""},
+      {"{\"suggestions\": [{\"pattern\": 3}]}", ""},
+      {"{\"suggestions\": [\"Facade\"]}", ""},
+      {"{\"patterns\": [{\"pattern\": \"Facade\"}]}", ""},
+      {"No patterns needed.", ""},
+      {"```json\nnot json\n```", ""},
+  };
+  for (const auto& [reply, want] : cases) EXPECT_EQ(show(reply), want) << reply;
+
+  std::string eight = "{\"suggestions\": [";
+  for (int i = 0; i < 8; ++i) eight += std::string(i ? "," : "") + "{\"pattern\": \"Proxy\"}";
+  EXPECT_EQ(validator.parsePatternResponse(eight + "]}").size(), 8u);
+}
+
+TEST(FormatFloat, TruncatesToTwoDecimals) {
+  const std::pair<double, std::string> cases[] = {
+      {0, "0.00"},    {0.5, "0.50"},  {0.756, "0.75"}, {1, "1.00"},
+      {0.29, "0.28"}, {0.05, "0.05"}, {0.999, "0.99"},
+  };
+  for (const auto& [x, want] : cases) EXPECT_EQ(formatFloat(x), want) << x;
+}
+
+TEST(CollectSourceCode, OrdersCutsAndCountsFiles) {
+  TempDir dir;
+  ast::Project project;
+  // 400 bytes (100 tokens), two findings.
+  std::string big(400, 'b');
+  addUnit(project, dir.write("x/Big.java", big), "p", {"Big"});
+  // Equal counts: ordered by full path, so b/Zed before c/Alpha.
+  addUnit(project, dir.write("b/Zed.java", "zed\n"), "", {"Zed"});
+  addUnit(project, dir.write("c/Alpha.java", "alpha\n"), "q", {"Alpha", "Beta"});
+  addUnit(project, dir.write("d/Quiet.java", "quiet\n"), "", {"Quiet"});
+  addUnit(project, dir.write("e/Empty.java", "// nothing\n"), "", {});
+  addUnit(project, (dir.path / "gone/Lost.java").string(), "", {"Lost"});
+  std::vector<metrics::Violation> vs = {violation("p.Big", "T", "1"), violation("Zed", "T", "2"),
+                                        violation("q.Beta", "T", "3"),
+                                        violation("p.Big", "T", "4")};
+  auto c = client("gpt");
+  Validator validator(*c, project, "", {});
+
+  const std::string all = "--- File: Big.java (p.Big) ---\n" + big + "\n\n" +
+                          "--- File: Zed.java (Zed) ---\nzed\n\n\n"
+                          "--- File: Alpha.java (q.Alpha, q.Beta) ---\nalpha\n\n\n"
+                          "--- File: Quiet.java (Quiet) ---\nquiet\n\n\n";
+  const std::string cutBig = "--- File: Big.java (p.Big) ---\n" + big.substr(0, 40) +
+                             "\n// ... [TRUNCATED due to context limit]\n\n\n";
+  const std::string note = " additional file(s) omitted due to context window limits.\n";
+  const std::pair<int64_t, std::string> cases[] = {
+      {100000, all},
+      {130 + 31 + 30, all.substr(0, all.find("--- File: Alpha")) + "// NOTE: 2" + note},
+      {100 + 30, all.substr(0, all.find("--- File: Zed")) + "// NOTE: 3" + note},
+      {40, cutBig + "// NOTE: 3" + note},
+      {31,
+       "--- File: Big.java (p.Big) ---\nbbbb\n// ... [TRUNCATED due to context limit]\n\n\n"
+       "// NOTE: 3" +
+           note},
+      {30, "// NOTE: 4" + note},
+      {0, "// NOTE: 4" + note},
+  };
+  for (const auto& [budget, want] : cases) {
+    EXPECT_EQ(validator.collectSourceCode(vs, budget), want) << budget;
+  }
+
+  ast::Project empty;
+  Validator nothing(*c, empty, "", {});
+  EXPECT_EQ(nothing.collectSourceCode(vs, 100000), "");
+}
+
+// The length of the first file's text in an excerpt that was cut.
+size_t cutLength(const std::string& prompt) {
+  auto start = prompt.find(") ---\n");
+  auto end = prompt.find("\n// ... [TRUNCATED due to context limit]\n");
+  if (start == std::string::npos || end == std::string::npos) return 0;
+  return end - (start + 6);
+}
+
+TEST(Prompts, SourceBudgetFollowsTheWindowAndTheDiagram) {
+  TempDir dir;
+  ast::Project project;
+  addUnit(project, dir.write("A.java", std::string(3'000'000, 'a')), "", {"A"});
+  std::vector<metrics::Violation> vs = {violation("A", "T", "m")};
+  struct Case {
+    std::string provider;
+    bool pattern;
+    size_t diagramBytes;
+    int64_t budget;
+  };
+  const Case cases[] = {
+      {"claude", false, 0, 108000},  {"deepseek", false, 0, 36000}, {"gemini", false, 0, 540000},
+      {"gpt", false, 0, 72000},      {"groq", false, 0, 16800},     {"gpt", true, 0, 60000},
+      {"claude", true, 4000, 89000}, {"groq", true, 400000, 2000},  {"groq", true, 47000, 2250},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.provider + (c.pattern ? " pattern" : " validation"));
+    auto ai = client(c.provider);
+    Validator validator(*ai, project, std::string(c.diagramBytes, 'd'), {});
+    std::string prompt =
+        c.pattern ? validator.buildPatternPrompt(vs, {}) : validator.buildValidationPrompt(vs);
+    EXPECT_EQ(cutLength(prompt), static_cast<size_t>(4 * (c.budget - 30)));
+  }
+}
+
+TEST(Validate, SendsBothPromptsAndKeepsTheConfirmed) {
+  TempDir dir;
+  ast::Project project;
+  addUnit(project, dir.write("src/shop/Order.java", "package shop;\n\npublic class Order {\n}\n"),
+          "shop", {"Order"});
+  addUnit(project,
+          dir.write("src/shop/Util.java", "package shop;\nclass Util {}\nclass Helper {}\n"),
+          "shop", {"Util", "Helper"});
+  std::map<std::string, metrics::ClassStats> stats;
+  stats["shop.Order"] = {"Order", "Order.java", "shop", 3, 2, 12, 0.29, 40, 2};
+  stats["shop.Util"] = {"Util", "Util.java", "shop", 1, 0, 0, 0, 5, 1};
+  std::vector<metrics::Violation> vs = {
+      violation("shop.Order", "Low Coupling", "Class has high coupling (CBO=12)"),
+      violation("shop.Util", "Information Expert", "Method uses data of another class", "compute",
+                "info"),
+      violation("shop.Order", "Polymorphism", "Method has high complexity", "process", "critical"),
+  };
+
+  ProviderServer server;
+  server.reply(
+      R"({"choices":[{"message":{"content":"```json\n{\"confirmed\": [\"V1\", \"V3\"], \"false_positives\": [{\"id\": \"V2\", \"reason\": \"fine\"}]}\n```"}}]})");
+  server.reply(
+      R"({"choices":[{"message":{"content":"Suggested:\n```json\n{\"suggestions\": [{\"pattern\": \"Strategy\", \"applies_to\": \"shop.Order\", \"description\": \"d\", \"rationale\": \"CBO=12\"}]}\n```"}}]})");
+  auto ai = client("gpt", server.url());
+  Validator validator(*ai, project, "classDiagram\n  class Order\n", stats);
+  auto result = validator.Validate(vs, {});
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+
+  EXPECT_EQ(messages(result->ConfirmedViolations),
+            "Class has high coupling (CBO=12),Method has high complexity");
+  EXPECT_EQ(result->ConfirmedViolations[1].Method, "process");
+  ASSERT_EQ(result->PatternSuggestions.size(), 1u);
+  EXPECT_EQ(result->PatternSuggestions[0].Pattern, "Strategy");
+  EXPECT_EQ(result->PatternSuggestions[0].Applies, "shop.Order");
+  EXPECT_EQ(result->AIModel, "GPT/gpt-4o");
+
+  auto got = server.received();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(userPrompt(got[0]), testdata("validation_prompt.txt"));
+  EXPECT_EQ(userPrompt(got[1]), testdata("pattern_prompt.txt"));
+}
+
+TEST(Validate, RequestsAndOutcomes) {
+  struct Case {
+    std::string name;
+    int violations;
+    std::vector<Reply> replies;
+    std::string want;  // kept messages, or "error: " + message
+    size_t requests;
+    size_t suggestions = 0;
+  };
+  auto chat = [](const std::string& content) {
+    return Reply{
+        200, "{\"choices\":[{\"message\":{\"content\":" + nlohmann::json(content).dump() + "}}]}"};
+  };
+  const std::string kept30 = messages(numbered(30));
+  const Case cases[] = {
+      {"no findings, no request", 0, {}, "", 0},
+      {"only the first 30 are judged", 45, {chat("They all stand."), chat("none")}, kept30, 2},
+      {"everything rejected: no pattern request",
+       2,
+       {chat(R"({"false_positives":[{"id":"V1"},{"id":"V2"}]})")},
+       "",
+       1},
+      {"validation error object",
+       2,
+       {Reply{401, R"({"error":{"message":"Incorrect API key"}})"}},
+       "error: OpenAI API error: Incorrect API key",
+       1},
+      {"no reply at all",
+       1,
+       {Reply{200, R"({"choices":[]})"}},
+       "error: no response from OpenAI",
+       1},
+      {"pattern request fails", 2, {chat("{}"), Reply{500, "oops"}}, "m1,m2", 2},
+      {"pattern reply of another shape",
+       2,
+       {chat(R"({"confirmed":["V2"]})"), chat(R"({"suggestions":{"pattern":"Facade"}})")},
+       "m2",
+       2},
+      {"suggestions kept as they come",
+       1,
+       {chat("{}"), chat(R"({"suggestions":[{"pattern":"Monad"},{"pattern":"Facade"}]})")},
+       "m1",
+       2,
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProviderServer server;
+    for (const auto& r : c.replies) server.reply(r);
+    auto ai = client("gpt", server.url());
+    ast::Project project;
+    Validator validator(*ai, project, "", {});
+    auto result = validator.Validate(numbered(c.violations), {});
+    auto got = server.received();
+    EXPECT_EQ(got.size(), c.requests);
+    if (c.want.starts_with("error: ")) {
+      ASSERT_FALSE(result.has_value());
+      EXPECT_EQ("error: " + result.error().message, c.want);
+      continue;
+    }
+    ASSERT_TRUE(result.has_value()) << result.error().message;
+    EXPECT_EQ(result->AIModel, "GPT/gpt-4o");
+    EXPECT_EQ(messages(result->ConfirmedViolations), c.want);
+    EXPECT_EQ(result->PatternSuggestions.size(), c.suggestions);
+    if (c.violations == 45) {
+      std::string prompt = userPrompt(got[0]);
+      EXPECT_NE(prompt.find("ID: V30\n"), std::string::npos);
+      EXPECT_EQ(prompt.find("ID: V31\n"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvantis::ai
