@@ -12,6 +12,14 @@ class ClaudeClient final : public Client {
   explicit ClaudeClient(ProviderSettings settings) : settings(std::move(settings)) {}
 
   Result<std::string> Chat(const std::string& prompt) const override {
+    return withoutKey(send(prompt), settings.apiKey);
+  }
+
+  int64_t MaxContextTokens() const override { return 180000; }
+  std::string Name() const override { return "Claude/" + settings.model; }
+
+ private:
+  Result<std::string> send(const std::string& prompt) const {
     nlohmann::ordered_json body;
     body["model"] = settings.model;
     body["max_tokens"] = kMaxTokens;
@@ -40,10 +48,6 @@ class ClaudeClient final : public Client {
     return Fail("no text content in Claude response");
   }
 
-  int64_t MaxContextTokens() const override { return 180000; }
-  std::string Name() const override { return "Claude/" + settings.model; }
-
- private:
   const ProviderSettings settings;
 };
 

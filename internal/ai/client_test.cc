@@ -229,6 +229,12 @@ TEST(Chat, ProviderFailuresAndEmptyReplies) {
        "no text content in Gemini response"},
       {"gemini", 200, R"({"candidates":[{"finishReason":"SAFETY"}]})",
        "no text content in Gemini response"},
+      // A provider echoing the key never carries it further.
+      {"gpt", 401, R"({"error":{"message":"Incorrect API key provided: secret-key-123."}})",
+       "OpenAI API error: Incorrect API key provided: *****."},
+      {"gemini", 200, R"({"candidates":[{"content":{"parts":[{"text":"secret-key-123 ok"}]}}]})",
+       "=***** ok"},
+      {"claude", 200, R"({"content":[{"type":"text","text":"k secret-key-123"}]})", "=k *****"},
       // An error object wins even on a success status.
       {"gpt", 200, R"({"error":{"message":"x"},"choices":[{"message":{"content":"y"}}]})",
        "OpenAI API error: x"},

@@ -13,6 +13,14 @@ class GeminiClient final : public Client {
   explicit GeminiClient(ProviderSettings settings) : settings(std::move(settings)) {}
 
   Result<std::string> Chat(const std::string& prompt) const override {
+    return withoutKey(send(prompt), settings.apiKey);
+  }
+
+  int64_t MaxContextTokens() const override { return 900000; }
+  std::string Name() const override { return "Gemini/" + settings.model; }
+
+ private:
+  Result<std::string> send(const std::string& prompt) const {
     using ojson = nlohmann::ordered_json;
     ojson body;
     body["contents"] =
@@ -53,10 +61,6 @@ class GeminiClient final : public Client {
     return stringField(part, "text");
   }
 
-  int64_t MaxContextTokens() const override { return 900000; }
-  std::string Name() const override { return "Gemini/" + settings.model; }
-
- private:
   const ProviderSettings settings;
 };
 

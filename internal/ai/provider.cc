@@ -63,8 +63,17 @@ Result<std::optional<std::string>> errorMessage(const json& reply) {
   return std::optional<std::string>(std::move(*message));
 }
 
-Result<std::string> chatCompletion(const ProviderSettings& settings, const std::string& url,
-                                   std::string_view provider, const std::string& prompt) {
+namespace {
+
+void mask(std::string& text, const std::string& key) {
+  if (key.size() < 4) return;  // too short to tell from ordinary text
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 5)) {
+    text.replace(at, key.size(), "*****");
+  }
+}
+
+Result<std::string> chatCompletionUnmasked(const ProviderSettings& settings, const std::string& url,
+                                           std::string_view provider, const std::string& prompt) {
   nlohmann::ordered_json body;
   body["model"] = settings.model;
   body["messages"] = nlohmann::ordered_json::array({
@@ -90,6 +99,22 @@ Result<std::string> chatCompletion(const ProviderSettings& settings, const std::
   if (!message) return std::unexpected(message.error());
   if (!*message) return std::string();
   return stringField(**message, "content");
+}
+
+}  // namespace
+
+Result<std::string> withoutKey(Result<std::string> outcome, const std::string& key) {
+  if (outcome) {
+    mask(*outcome, key);
+  } else {
+    mask(outcome.error().message, key);
+  }
+  return outcome;
+}
+
+Result<std::string> chatCompletion(const ProviderSettings& settings, const std::string& url,
+                                   std::string_view provider, const std::string& prompt) {
+  return withoutKey(chatCompletionUnmasked(settings, url, provider, prompt), settings.apiKey);
 }
 
 }  // namespace corvantis::ai

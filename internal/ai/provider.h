@@ -48,6 +48,10 @@ Result<std::string> stringField(const nlohmann::json& object, std::string_view k
 /// The "message" of a present "error" object, or nothing.
 Result<std::optional<std::string>> errorMessage(const nlohmann::json& reply);
 
+/// The outcome with every occurrence of the key masked: a provider may echo
+/// what it was sent, and the key must reach no message or report.
+Result<std::string> withoutKey(Result<std::string> outcome, const std::string& key);
+
 /// Request and reply shared by the three chat-completions providers.
 Result<std::string> chatCompletion(const ProviderSettings& settings, const std::string& url,
                                    std::string_view provider, const std::string& prompt);
