@@ -233,22 +233,28 @@ std::vector<DuplicateDetector::Block> DuplicateDetector::mergeOverlapping() cons
     return x.pos < y.pos;
   });
 
-  // Windows of oversized groups pair with nothing.
-  std::vector<std::vector<bool>> frequent(sources_.size());
-  for (uint32_t s = 0; s < sources_.size(); ++s) frequent[s].resize(sources_[s].hashes.size());
+  // Where each window's group starts in wins, and how large it is.
+  std::vector<std::vector<uint32_t>> groupOf(sources_.size());
+  for (uint32_t s = 0; s < sources_.size(); ++s) groupOf[s].resize(sources_[s].hashes.size());
+  std::vector<std::pair<uint32_t, uint32_t>> groups;  // first index in wins, size
   for (size_t i = 0, j; i < wins.size(); i = j) {
     for (j = i + 1; j < wins.size() && wins[j].hash == wins[i].hash;) ++j;
-    if (j - i > maxCopies_) {
-      for (size_t k = i; k < j; ++k) frequent[wins[k].src][wins[k].pos] = true;
-    }
+    for (size_t k = i; k < j; ++k) groupOf[wins[k].src][wins[k].pos] = static_cast<uint32_t>(groups.size());
+    groups.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(j - i));
   }
 
   const auto w = static_cast<uint32_t>(window_);
   auto startLine = [&](uint32_t s, uint32_t p) { return sources_[s].rawLine[p]; };
   auto endLine = [&](uint32_t s, uint32_t p) { return sources_[s].rawLine[p + w - 1]; };
-  // A recorded pair: equal windows, not oversized, not overlapping in one file.
+  // The first of a run of equal windows in one source.
+  auto runHead = [&](uint32_t s, uint32_t p) { return p == 0 || sources_[s].hashes[p - 1] != sources_[s].hashes[p]; };
+  // A recorded pair: equal windows, not overlapping in one file; in an
+  // oversized group only the group's first window pairs, and only with the
+  // first window of each run.
   auto pairs = [&](uint32_t sa, uint32_t pa, uint32_t sb, uint32_t pb) {
-    if (sources_[sa].hashes[pa] != sources_[sb].hashes[pb] || frequent[sa][pa]) return false;
+    if (sources_[sa].hashes[pa] != sources_[sb].hashes[pb]) return false;
+    const auto [first, size] = groups[groupOf[sa][pa]];
+    if (size > maxCopies_ && (wins[first].src != sa || wins[first].pos != pa || !runHead(sb, pb))) return false;
     if (sources_[sa].file != sources_[sb].file) return true;
     return !(endLine(sb, pb) >= startLine(sa, pa) && endLine(sa, pa) >= startLine(sb, pb));
   };
@@ -260,22 +266,24 @@ std::vector<DuplicateDetector::Block> DuplicateDetector::mergeOverlapping() cons
   };
 
   std::vector<Block> blocks;
-  for (size_t i = 0, j; i < wins.size(); i = j) {
-    for (j = i + 1; j < wins.size() && wins[j].hash == wins[i].hash;) ++j;
-    if (j - i < 2 || j - i > maxCopies_) continue;
-    for (size_t x = i; x < j; ++x) {
-      for (size_t y = x + 1; y < j; ++y) {
-        const Win& a = wins[x];
-        const Win& b = wins[y];
-        if (!pairs(a.src, a.pos, b.src, b.pos)) continue;
-        if (a.pos > 0 && b.pos > 0 && continues(a.src, a.pos - 1, b.src, b.pos - 1) &&
-            pairs(a.src, a.pos - 1, b.src, b.pos - 1)) {
-          continue;  // walked from the diagonal's first pair
-        }
-        uint32_t len = 1;
-        while (continues(a.src, a.pos + len - 1, b.src, b.pos + len - 1)) ++len;
-        blocks.push_back({a.src, b.src, a.pos, b.pos, len});
-      }
+  auto walk = [&](const Win& a, const Win& b) {
+    if (!pairs(a.src, a.pos, b.src, b.pos)) return;
+    if (a.pos > 0 && b.pos > 0 && pairs(a.src, a.pos - 1, b.src, b.pos - 1) &&
+        continues(a.src, a.pos - 1, b.src, b.pos - 1)) {
+      return;  // walked from the diagonal's first pair
+    }
+    uint32_t len = 1;
+    while (continues(a.src, a.pos + len - 1, b.src, b.pos + len - 1)) ++len;
+    blocks.push_back({a.src, b.src, a.pos, b.pos, len});
+  };
+  for (const auto& [first, size] : groups) {
+    if (size < 2) continue;
+    if (size > maxCopies_) {
+      for (uint32_t y = first + 1; y < first + size; ++y) walk(wins[first], wins[y]);
+      continue;
+    }
+    for (uint32_t x = first; x < first + size; ++x) {
+      for (uint32_t y = x + 1; y < first + size; ++y) walk(wins[x], wins[y]);
     }
   }
   std::sort(blocks.begin(), blocks.end(), [](const Block& x, const Block& y) {
@@ -284,21 +292,25 @@ std::vector<DuplicateDetector::Block> DuplicateDetector::mergeOverlapping() cons
   return blocks;
 }
 
-std::vector<std::string> DuplicateDetector::extractLines(uint32_t file, int64_t start,
-                                                         int64_t end) const {
+std::vector<std::string> DuplicateDetector::extractLines(uint32_t file, int64_t start, int64_t end,
+                                                         LineStarts& cache) const {
   std::vector<std::string> out;
   if (file >= files_.size()) return out;
   std::string_view text = files_[file].text;
-  size_t pos = 0;
-  for (int64_t line = 1; line <= end; ++line) {
-    size_t nl = text.find('\n', pos);
-    if (line >= start) {
-      std::string_view raw = text.substr(pos, nl == std::string_view::npos ? nl : nl - pos);
-      size_t keep = raw.find_last_not_of(" \t\r");
-      out.emplace_back(keep == std::string_view::npos ? std::string_view{} : raw.substr(0, keep + 1));
+  std::vector<size_t>& starts = cache[file];
+  if (starts.empty()) {
+    starts.push_back(0);
+    for (size_t nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n', nl + 1)) {
+      starts.push_back(nl + 1);
     }
-    if (nl == std::string_view::npos) break;
-    pos = nl + 1;
+  }
+  const auto count = static_cast<int64_t>(starts.size());
+  for (int64_t line = std::max<int64_t>(start, 1); line <= std::min(end, count); ++line) {
+    size_t from = starts[line - 1];
+    size_t to = line < count ? starts[line] - 1 : text.size();
+    std::string_view raw = text.substr(from, to - from);
+    size_t keep = raw.find_last_not_of(" \t\r");
+    out.emplace_back(keep == std::string_view::npos ? std::string_view{} : raw.substr(0, keep + 1));
   }
   return out;
 }
@@ -308,6 +320,7 @@ std::vector<Violation> DuplicateDetector::FindDuplicates() const {
   if (window_ < 1) return out;
   const auto w = static_cast<uint32_t>(window_);
   std::unordered_set<std::string> reported;
+  LineStarts lineStarts;
   for (const Block& blk : mergeOverlapping()) {
     const Source& sa = sources_[blk.srcA];
     const Source& sb = sources_[blk.srcB];
@@ -319,7 +332,7 @@ std::vector<Violation> DuplicateDetector::FindDuplicates() const {
 
     const int64_t size = aEnd - aStart + 1;
     std::string snippet;
-    for (const auto& line : extractLines(sa.file, aStart, aEnd)) {
+    for (const auto& line : extractLines(sa.file, aStart, aEnd, lineStarts)) {
       snippet += line;
       snippet += '\n';
     }

@@ -21,8 +21,10 @@
 namespace corvantis::metrics {
 
 /// A window text that occurs more often than this in the code base is table
-/// data or boilerplate (long runs of `null,` lines): it pairs with nothing, so
-/// that such runs cannot flood the report or take quadratic time.
+/// data or boilerplate (long runs of `null,` lines). Its copies are paired
+/// only with its first copy, and of a run of equal windows in one file only
+/// the first takes part, so such a group yields at most one finding per copy
+/// and costs linear rather than quadratic time.
 inline constexpr size_t kMaxWindowCopies = 100;
 
 class DuplicateDetector {
@@ -55,7 +57,8 @@ class DuplicateDetector {
   uint32_t internFile(std::string_view path, std::string_view text);
   uint32_t internClass(std::string_view name);
   std::vector<Block> mergeOverlapping() const;
-  std::vector<std::string> extractLines(uint32_t file, int64_t start, int64_t end) const;
+  using LineStarts = std::unordered_map<uint32_t, std::vector<size_t>>;  // by file, built on demand
+  std::vector<std::string> extractLines(uint32_t file, int64_t start, int64_t end, LineStarts& cache) const;
 
   int64_t window_;
   size_t maxCopies_;

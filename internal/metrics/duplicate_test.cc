@@ -166,15 +166,26 @@ TEST(Duplicate, SnippetCutNeverSplitsACharacter) {
   EXPECT_EQ(found[0].Details.at("duplicate_snippet"), full.substr(0, 499) + "...");
 }
 
-TEST(Duplicate, OversizedWindowGroupsPairWithNothing) {
-  auto findings = [](size_t copies, size_t maxCopies) {
+TEST(Duplicate, OversizedGroupsPairOnlyWithTheirFirstCopy) {
+  auto run = [](size_t maxCopies, const std::vector<std::vector<std::string>>& files) {
     DuplicateDetector d(6, maxCopies);
-    for (size_t i = 0; i < copies; ++i) d.AddFile("F" + std::to_string(i) + ".java", "C", Join(kBlock));
-    return d.FindDuplicates().size();
+    for (size_t i = 0; i < files.size(); ++i) d.AddFile("F" + std::to_string(i) + ".java", "C", Join(files[i]));
+    return Summary(d.FindDuplicates());
   };
-  EXPECT_EQ(findings(3, 3), 3u);
-  EXPECT_EQ(findings(4, 3), 0u);
-  EXPECT_EQ(findings(4, kMaxWindowCopies), 6u);
+  const std::string head = " violates Pure Fabrication (GRASP): duplicate block ";
+  // Within the bound every pair of copies is reported.
+  EXPECT_EQ(run(3, {kBlock, kBlock, kBlock}).size(), 3u);
+  EXPECT_EQ(run(kMaxWindowCopies, {kBlock, kBlock, kBlock, kBlock}).size(), 6u);
+  // Past it, each later copy is reported once, against the first.
+  EXPECT_EQ(run(3, {kBlock, kBlock, kBlock, kBlock}),
+            (std::vector<std::string>{"F0.java:1" + head + "(9 lines 1-9) also in F1.java:1-9",
+                                      "F0.java:1" + head + "(9 lines 1-9) also in F2.java:1-9",
+                                      "F0.java:1" + head + "(9 lines 1-9) also in F3.java:1-9"}));
+  // Long runs of one line (table data): one finding per other file, none within a file.
+  const std::vector<std::string> nulls(40, "null,");
+  EXPECT_EQ(run(3, {nulls}), std::vector<std::string>{});
+  EXPECT_EQ(run(3, {nulls, Concat({{"Object[] t = {"}, nulls})}),
+            (std::vector<std::string>{"F0.java:1" + head + "(6 lines 1-6) also in F1.java:2-7"}));
 }
 
 TEST(Duplicate, Helpers) {
