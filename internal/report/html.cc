@@ -29,13 +29,23 @@ std::string upper(std::string_view s) {
   return out;
 }
 
+// A path split after its last "/", so the page can show the file name apart
+// from its directory while the cell's text stays the whole path.
+void setPath(data& row, const std::string& path) {
+  size_t slash = path.rfind('/');
+  size_t cut = slash == std::string::npos ? 0 : slash + 1;
+  row.set("File", path);
+  row.set("FileDir", path.substr(0, cut));
+  row.set("FileBase", path.substr(cut));
+}
+
 data violationRows(const std::vector<metrics::Violation>& violations) {
   data rows = list();
   for (const auto& v : violations) {
     data row;
     row.set("SevClass", std::string(sevClass(v.Severity)));
     row.set("SeverityUpper", upper(v.Severity));
-    row.set("File", v.File);
+    setPath(row, v.File);
     row.set("Line", std::to_string(v.Line));
     row.set("Type", v.Type);
     row.set("Message", v.Message);
@@ -80,7 +90,7 @@ data classRows(const std::map<std::string, metrics::ClassStats>& stats) {
     data row;
     row.set("QualifiedName", *qualified);
     row.set("Name", s->Name);
-    row.set("File", s->File);
+    setPath(row, s->File);
     row.set("Methods", std::to_string(s->Methods));
     row.set("Fields", std::to_string(s->Fields));
     row.set("CBO", std::to_string(s->CBO));

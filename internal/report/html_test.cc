@@ -83,7 +83,8 @@ TEST(HTML, Sections) {
        {"Class Statistics", "id=\"classFilter\"", "placeholder=\"Search classes…\"",
         "<table id=\"classTable\"", "<th scope=\"col\">Class</th><th scope=\"col\">File</th>",
         ">Methods</th>", ">Fields</th>", ">CBO</th>", ">Violations</th>",
-        "title=\"a.Clean\">Clean</td>", "Classes Analyzed</div><div class=\"stat-value\">1</div>"},
+        "title=\"a.Clean\">Clean</td><td class=\"mono file\" title=\"a/Clean.java\"><div class=\"path\"><span "
+        "class=\"path-dir\"><span dir=\"ltr\">a/</span></span><span class=\"path-base\">Clean.java</span>", "Classes Analyzed</div><div class=\"stat-value\">1</div>"},
        {"violTable", "GRASP Pattern Violations"}},
       {"severities map to their badge style, anything else to info",
        withFindings({finding("A.java", 1, "A", "Controller", "m", "critical"),
@@ -167,7 +168,9 @@ TEST(HTML, Orders) {
   EXPECT_LT(at(page, "title=\"c.Shop\">Shop</td>"), at(page, "title=\"a.Alpha\">Alpha</td>"));
   at(page, "Total Violations</div><div class=\"stat-value primary\">3</div>");
   at(page, "Files with Issues</div><div class=\"stat-value\">2</div>");
-  at(page, "<td class=\"mono file\">Cart.java</td><td class=\"num mono line\">12</td>");
+  at(page, "<td class=\"mono file\" title=\"Cart.java\"><div class=\"path\"><span class=\"path-dir\"><span "
+           "dir=\"ltr\"></span></span><span class=\"path-base\">Cart.java</span></div></td><td class=\"num mono "
+           "line\">12</td>");
 }
 
 TEST(HTML, WritesIntoNewDirectory) {

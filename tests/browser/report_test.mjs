@@ -163,6 +163,19 @@ try {
   const svg = await waitForDiagram(page);
   check(svg !== null && svg.role.startsWith("class"), "the class diagram renders to an SVG", JSON.stringify(svg));
 
+  // The diagram fits the page; "Actual size" shows it at its natural width.
+  if (svg) {
+    await page.click("#diagramZoom");
+    const z = await page.$eval("pre.mermaid svg", (el) =>
+      [el.getBoundingClientRect().width, parseFloat(el.style.maxWidth), document.getElementById("diagramZoom").textContent]);
+    check(Math.abs(z[0] - z[1]) < 2 && z[2] === "Fit to width", "the zoom button shows the diagram at its natural width",
+          JSON.stringify(z));
+    await page.click("#diagramZoom");
+    const back = await page.$eval("pre.mermaid svg", (el) =>
+      [el.getBoundingClientRect().width <= el.closest(".diagram").clientWidth, document.getElementById("diagramZoom").textContent]);
+    check(sameList(back, [true, "Actual size"]), "a second click fits it to the page again", JSON.stringify(back));
+  }
+
   // Filters and sorting.
   if (await page.$("#violTable")) {
     if (args.page === "fixture") {
