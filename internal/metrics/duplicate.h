@@ -25,7 +25,7 @@ namespace corvantis::metrics {
 /// only with its first copy, and of a run of equal windows in one file only
 /// the first takes part, so such a group yields at most one finding per copy
 /// and costs linear rather than quadratic time.
-inline constexpr size_t kMaxWindowCopies = 100;
+inline constexpr size_t kMaxWindowCopies = 16;
 
 class DuplicateDetector {
  public:
