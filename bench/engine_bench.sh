@@ -16,9 +16,11 @@ files=$(find "$corpus" -name '*.java' | wc -l)
 tmp=$(mktemp)
 trap 'rm -f "$tmp"' EXIT
 
-# measure CPUS: prints "<best seconds> <max peak KiB>" over $runs runs.
+# measure CPUS: prints "<best seconds> <max peak KiB> <CPU % of the best run>"
+# over $runs runs. The CPU share shows whether both cores were used even when
+# other work on the machine blurs the wall times.
 measure() {
-  local best="" peak=0
+  local best="" peak=0 share=""
   for _ in $(seq "$runs"); do
     # validate exits 1 when some file has parse issues; that is still a run.
     /usr/bin/time -v taskset -c "$1" "$bin" validate "$corpus" >/dev/null 2>"$tmp" || true
@@ -26,15 +28,16 @@ measure() {
     local wall rss
     wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,p,":"); s=0; for(i=1;i<=n;i++) s=s*60+p[i]; print s}' "$tmp")
     rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$tmp")
-    if [ -z "$best" ] || awk -v a="$wall" -v b="$best" 'BEGIN{exit !(a<b)}'; then best=$wall; fi
+    cpu=$(awk -F': ' '/Percent of CPU/ {sub("%","",$2); print $2}' "$tmp")
+    if [ -z "$best" ] || awk -v a="$wall" -v b="$best" 'BEGIN{exit !(a<b)}'; then best=$wall share=$cpu; fi
     [ "$rss" -gt "$peak" ] && peak=$rss
   done
-  echo "$best $peak"
+  echo "$best $peak $share"
 }
 
-read -r t1 m1 < <(measure 0)
-read -r t2 m2 < <(measure 0,1)
+read -r t1 m1 c1 < <(measure 0)
+read -r t2 m2 c2 < <(measure 0,1)
 echo "corpus: $corpus ($files .java files)"
-printf '1 worker : %6.2f s  peak %7.1f MiB\n' "$t1" "$(awk -v k="$m1" 'BEGIN{print k/1024}')"
-printf '2 workers: %6.2f s  peak %7.1f MiB\n' "$t2" "$(awk -v k="$m2" 'BEGIN{print k/1024}')"
+printf '1 worker : %6.2f s  cpu %3s%%  peak %7.1f MiB\n' "$t1" "$c1" "$(awk -v k="$m1" 'BEGIN{print k/1024}')"
+printf '2 workers: %6.2f s  cpu %3s%%  peak %7.1f MiB\n' "$t2" "$c2" "$(awk -v k="$m2" 'BEGIN{print k/1024}')"
 printf 'speed-up : %6.2fx\n' "$(awk -v a="$t1" -v b="$t2" 'BEGIN{print a/b}')"
