@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "tests/e2e/run.h"
+
+namespace corvantis::e2e {
+namespace {
+
+// Two methods of nine parameters (over the default limit of seven): two findings.
+const char kOrder[] =
+    "package shop;\n\npublic class Order {\n  private int total;\n\n"
+    "  public int price(int a, int b, int c, int d, int e, int f, int g, int h, int i) {\n"
+    "    return total + a;\n  }\n\n"
+    "  public int tax(int a, int b, int c, int d, int e, int f, int g, int h, int i) {\n"
+    "    return total + b;\n  }\n}\n";
+
+const char kKey[] = "sk-e2e-secret-0042";
+
+// An OpenAI-shaped provider on 127.0.0.1 answering from a list of reply texts.
+class Provider {
+ public:
+  explicit Provider(std::vector<std::string> bodies) : bodies(std::move(bodies)) {
+    server.Post(
+        "/v1/chat/completions", [this](const httplib::Request& req, httplib::Response& res) {
+          std::lock_guard lock(mu);
+          prompts.push_back(nlohmann::json::parse(req.body)["messages"][1]["content"]);
+          auth.push_back(req.get_header_value("Authorization"));
+          size_t n = prompts.size() - 1;
+          res.set_content(n < this->bodies.size() ? this->bodies[n] : "{}", "application/json");
+        });
+    port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::yield();
+  }
+  ~Provider() {
+    server.stop();
+    thread.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+  std::mutex mu;
+  std::vector<std::string> prompts, auth;
+
+ private:
+  std::vector<std::string> bodies;
+  httplib::Server server;
+  int port = 0;
+  std::thread thread;
+};
+
+std::string chat(const std::string& content) {
+  return R"({"choices":[{"message":{"content":)" + nlohmann::json(content).dump() + "}}]}";
+}
+
+RunResult analyze(const TempDir& dir, const Provider& provider, bool keyInEnv) {
+  dir.Write("src/shop/Order.java", kOrder);
+  std::string config =
+      "ai:\n  enabled: true\n  provider: openai\n  base_url: " + provider.url() + "\n";
+  if (!keyInEnv) config += std::string("  api_key: ") + kKey + "\n";
+  dir.Write("corvantis.yaml", config);
+  RunOptions opts{.cwd = dir.path(), .env = {}};
+  if (keyInEnv) opts.env.emplace_back("OPENAI_API_KEY", kKey);
+  return RunCorvantis(
+      {"analyze", "src", "--config", "corvantis.yaml", "--format", "console,json,html"}, opts);
+}
+
+void expectNoKey(const TempDir& dir, const RunResult& run) {
+  EXPECT_EQ(run.out.find(kKey), std::string::npos);
+  EXPECT_EQ(run.err.find(kKey), std::string::npos);
+  for (const char* file : {"out/report.json", "out/report.html"}) {
+    EXPECT_EQ(Slurp(dir.path() + "/" + file).find(kKey), std::string::npos) << file;
+  }
+}
+
+TEST(AnalyzeWithAI, KeepsTheConfirmedFindingsAndAddsSuggestions) {
+  TempDir dir;
+  Provider provider({chat("```json\n{\"confirmed\": [\"V1\"], \"false_positives\": []}\n```"),
+                     chat(R"({"suggestions": [{"pattern": "Builder", "applies_to": "shop.Order",)"
+                          R"( "description": "Build prices step by step",)"
+                          R"( "rationale": "nine parameters"}]})")});
+  RunResult run = analyze(dir, provider, true);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("AI validation warning"), std::string::npos) << run.err;
+  {
+    std::lock_guard lock(provider.mu);
+    ASSERT_EQ(provider.prompts.size(), 2u);
+    EXPECT_NE(provider.prompts[0].find("ID: V2\n"), std::string::npos);
+    EXPECT_NE(provider.prompts[0].find("--- File: Order.java (shop.Order) ---\n"),
+              std::string::npos);
+    EXPECT_NE(provider.prompts[1].find("MERMAID CLASS DIAGRAM:\n"), std::string::npos);
+    EXPECT_EQ(provider.auth[0], std::string("Bearer ") + kKey);
+  }
+  EXPECT_NE(run.out.find("AI Validation: ENABLED (GPT/gpt-4o)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Builder"), std::string::npos);
+
+  auto report = nlohmann::json::parse(Slurp(dir.path() + "/out/report.json"));
+  EXPECT_EQ(report["ai_validated"], true);
+  EXPECT_EQ(report["ai_model"], "GPT/gpt-4o");
+  EXPECT_EQ(report["violations"].size(), 1u);
+  EXPECT_EQ(report["pattern_suggestions"][0]["pattern"], "Builder");
+  EXPECT_EQ(report["pattern_suggestions"][0]["applies_to"], "shop.Order");
+  EXPECT_NE(Slurp(dir.path() + "/out/report.html").find("Build prices step by step"),
+            std::string::npos);
+  expectNoKey(dir, run);
+}
+
+TEST(AnalyzeWithAI, AProviderErrorKeepsTheFindings) {
+  TempDir dir;
+  Provider provider(
+      {std::string(R"({"error":{"message":"Incorrect API key provided: )") + kKey + "\"}}"});
+  RunResult run = analyze(dir, provider, false);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(
+      run.err.find("AI validation warning: OpenAI API error: Incorrect API key provided: *****\n"),
+      std::string::npos)
+      << run.err;
+  auto report = nlohmann::json::parse(Slurp(dir.path() + "/out/report.json"));
+  EXPECT_FALSE(report.contains("ai_validated"));
+  RunResult plain = RunCorvantis({"analyze", "src", "--format", "json", "--output-dir", "plain"},
+                                 {.cwd = dir.path(), .env = {}});
+  ASSERT_EQ(plain.status, 0);
+  auto unreviewed = nlohmann::json::parse(Slurp(dir.path() + "/plain/report.json"));
+  EXPECT_GE(report["violations"].size(), 2u);
+  EXPECT_EQ(report["violations"], unreviewed["violations"]);
+  expectNoKey(dir, run);
+}
+
+}  // namespace
+}  // namespace corvantis::e2e
