@@ -147,6 +147,25 @@ TEST(LexerTest, Positions) {
   for (const auto& c : cases) EXPECT_EQ(c.want, lex(c.src, true)) << "source: " << c.src;
 }
 
+TEST(LexerTest, HugeUnterminatedLiteralsAreOneToken) {
+  const size_t n = 8 << 20;
+  const std::string body(n, 'x');
+  for (std::string_view open : {"/*", "\"", "\"\"\"", "//"}) {
+    std::string src = "a " + std::string(open) + body;
+    auto toks = Tokenize(src, "F.java");
+    ASSERT_EQ(3u, toks.size()) << open;
+    EXPECT_EQ(n, toks[1].Value.size()) << open;
+    EXPECT_EQ(static_cast<int32_t>(2 + open.size() + n + 1), toks[2].Col) << open;
+  }
+  std::string lines;
+  for (int i = 0; i < 1000000; ++i) lines += "\u00e9\n";
+  std::string src = "/*" + lines + "*/x";
+  auto toks = Tokenize(src, "F.java");
+  ASSERT_EQ(3u, toks.size());
+  EXPECT_EQ(1000001, toks[1].Line);
+  EXPECT_EQ(3, toks[1].Col);
+}
+
 TEST(LexerTest, ValuesViewTheText) {
   std::string src = "class A { String s = \"x\"; } // c";
   for (const Token& t : Tokenize(src, "F.java")) {

@@ -163,6 +163,19 @@ TEST(ParserTest, DeepNestingIsBounded) {
   EXPECT_EQ("m", p.Unit->Types[0]->Fields[0].Name);
 }
 
+TEST(ParserTest, LargeFile) {
+  std::string src = "class Big {\n";
+  const int n = 100000;
+  for (int i = 0; i < n; ++i) src += "  int f" + std::to_string(i) + "(Foo a) { if (a != null) return a.g(); return 0; }\n";
+  src += "}\n";
+  auto p = parse(src);
+  EXPECT_TRUE(p.Errors.empty());
+  ASSERT_EQ(1u, p.Unit->Types.size());
+  ASSERT_EQ(static_cast<size_t>(n), p.Unit->Types[0]->Methods.size());
+  EXPECT_EQ(n + 1, p.Unit->Types[0]->Methods.back().Line);
+  EXPECT_EQ(n + 2, p.Unit->Types[0]->EndLine);
+}
+
 TEST(ParserTest, BrokenInputStillYieldsAUnit) {
   const std::string inputs[] = {
       "",
