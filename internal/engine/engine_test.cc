@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
+#include "internal/ai/test_server.h"
+
 namespace corvantis::engine {
 namespace {
 
@@ -237,6 +241,38 @@ TEST(Engine, AIFailureKeepsFindings) {
   EXPECT_TRUE(err.ends_with("\n"));
   EXPECT_EQ(r.Analysis.Violations.size(), 1u);
   EXPECT_FALSE(r.Analysis.AIValidated);
+}
+
+// The provider's verdict replaces the findings and the per-class counts.
+TEST(Engine, AIStepKeepsConfirmedFindings) {
+  ai::testing::ProviderServer server;
+  auto chat = [](const std::string& content) {
+    return nlohmann::json{{"choices", {{{"message", {{"content", content}}}}}}}.dump();
+  };
+  server.reply(chat("```json\n{\"confirmed\": [\"V2\"], \"false_positives\": []}\n```"));
+  server.reply(chat(R"({"suggestions": [{"pattern": "Facade", "applies_to": "Q", "description": "d", "rationale": "r"}]})"));
+  Dir d;
+  std::string p = d.write("P.java", "class P {\n  void m(int a, int b) {}\n}\n");
+  std::string q = d.write("Q.java", "class Q {\n  void m(int a, int b) {}\n}\n");
+  config::Config cfg = quiet();
+  cfg.Rules.LongParams = true;
+  cfg.Thresholds.MaxParams = 1;
+  cfg.AI = config::AIConfig{true, "openai", "gpt-test", "sk-test", server.url()};
+  ::testing::internal::CaptureStderr();
+  Result r = New(cfg).AnalyzeFiles({p, q});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(server.received().size(), 2u);
+  ASSERT_EQ(r.Analysis.Violations.size(), 1u);
+  EXPECT_EQ(r.Analysis.Violations[0].Class, "Q");
+  EXPECT_TRUE(r.Analysis.AIValidated);
+  EXPECT_NE(r.Analysis.AIModel.find("gpt-test"), std::string::npos) << r.Analysis.AIModel;
+  EXPECT_EQ(r.Analysis.ClassStats.at("P").Violations, 0);
+  EXPECT_EQ(r.Analysis.ClassStats.at("Q").Violations, 1);
+  ASSERT_EQ(r.Analysis.PatternSuggestions.size(), 1u);
+  EXPECT_EQ(r.Analysis.PatternSuggestions[0].Pattern, "Facade");
+  EXPECT_EQ(r.Analysis.PatternSuggestions[0].Applies, "Q");
+  EXPECT_EQ(r.Analysis.PatternSuggestions[0].Description, "d");
+  EXPECT_EQ(r.Analysis.PatternSuggestions[0].Rationale, "r");
 }
 
 }  // namespace
