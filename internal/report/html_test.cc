@@ -62,7 +62,7 @@ TEST(HTML, Sections) {
   std::vector<PageCase> cases = {
       {"empty analysis: header and three zero cards only",
        {}, "",
-       {"<html lang=\"en\" class=\"dark\">", "<meta charset=\"utf-8\">",
+       {"<html lang=\"en\" class=\"dark\">", "<meta charset=\"utf-8\">", "Content-Security-Policy",
         "<title>Corvantis – GRASP Analysis Report</title>", "rel=\"icon\"",
         "<button id=\"themeBtn\"", ">☀ Light</button>", "GRASP Analysis Report</h1>",
         "Code quality analysis and design pattern compliance",
@@ -71,7 +71,7 @@ TEST(HTML, Sections) {
         "Files with Issues</div><div class=\"stat-value\">0</div>",
         "GRASP-driven static analysis for Java", "target=\"_blank\"", "DM+Sans", "JetBrains+Mono"},
        {"GRASP Pattern Violations", "violTable", "classTable", "AI Design Pattern Suggestions",
-        "UML Class Diagram", "AI Validated", "mermaid.min.js"}},
+        "UML Class Diagram", "AI Validated", "<script src="}},
       {"empty analysis with a diagram keeps the diagram section",
        {}, "classDiagram\n  Animal <|-- Dog\n  Shop *-- Order",
        {"UML Class Diagram",

@@ -276,6 +276,13 @@ try {
           JSON.stringify(state));
     check(await t.page.$eval("pre.mermaid", (pre) => pre.textContent.includes("BaseEntity <|-- Order")),
           "without the library the diagram source stays readable");
+    const csp = await t.page.evaluate(() => {
+      const s = document.createElement("script");
+      s.textContent = "window.__inline = 1";
+      document.body.appendChild(s);
+      return window.__inline;
+    });
+    check(csp === undefined, "the page's content security policy refuses inline script it does not list");
     await t.context.close();
   }
 } finally {
