@@ -12,11 +12,17 @@
 #include <unordered_set>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "internal/metrics/analyzer.h"
 
 namespace corvantis::metrics {
 namespace {
 
+constexpr char kCohesionMessage[] = "class '{}' violates High Cohesion (GRASP): LCOM={} (threshold: {})";
+constexpr char kIsolatedPart[] = " — {} method(s) access no fields: {}";
+constexpr char kGroupsPart[] = " — {} disconnected method groups detected";
+constexpr char kGroupText[] = "Group {}: methods [{}] share fields [{}]";
 constexpr std::string_view kCohesionRemediation =
     "Apply Pure Fabrication — extract unrelated behaviors into cohesive, reusable classes";
 
@@ -180,24 +186,16 @@ double Analyzer::checkCohesion(const ast::TypeDecl& type) {
     std::string text;
     for (size_t i = 0; i < groups.size(); ++i) {
       if (i > 0) text += "; ";
-      text += "Group " + itoa(static_cast<int64_t>(i + 1)) + ": methods [" +
-              joinCalls(groups[i].methods) + "] share fields [" + joinNames(groups[i].fields) + "]";
+      text += fmt::format(kGroupText, i + 1, joinCalls(groups[i].methods), joinNames(groups[i].fields));
     }
     v.Details["cohesion_groups"] = std::move(text);
   }
   if (!isolated.empty()) v.Details["isolated_methods"] = joinCalls(isolated);
   if (!accessMap.empty()) v.Details["field_access_map"] = std::move(accessMap);
 
-  v.Message = "class '" + type.Name + "' violates High Cohesion (GRASP): LCOM=" + ftoa(lcom) +
-              " (threshold: " + ftoa(threshold) + ")";
-  if (!isolated.empty()) {
-    v.Message += " — " + itoa(static_cast<int64_t>(isolated.size())) +
-                 " method(s) access no fields: " + joinCalls(isolated);
-  }
-  if (groups.size() > 1) {
-    v.Message += " — " + itoa(static_cast<int64_t>(groups.size())) +
-                 " disconnected method groups detected";
-  }
+  v.Message = fmt::format(kCohesionMessage, type.Name, ftoa(lcom), ftoa(threshold));
+  if (!isolated.empty()) v.Message += fmt::format(kIsolatedPart, isolated.size(), joinCalls(isolated));
+  if (groups.size() > 1) v.Message += fmt::format(kGroupsPart, groups.size());
   v.File = type.File;
   v.Line = type.Line;
   v.Class = type.QualifiedName();

@@ -10,13 +10,21 @@
 #include <string_view>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "internal/metrics/analyzer.h"
 
 namespace corvantis::metrics {
 namespace {
 
+constexpr char kComplexityMessage[] =
+    "method '{}' violates Polymorphism (GRASP): cyclomatic complexity {} (threshold: {}) — replace "
+    "conditionals with polymorphic dispatch";
 constexpr std::string_view kComplexityRemediation =
     "Apply Polymorphism — use subclass-based behavior instead of conditional branching";
+constexpr char kLongMethodMessage[] =
+    "method '{}' violates Controller (GRASP): {} lines (threshold: {}) — delegate subtasks to "
+    "specialized objects";
 constexpr std::string_view kLongMethodRemediation =
     "Apply Controller delegation — split processing among specialized classes";
 
@@ -80,9 +88,7 @@ void Analyzer::checkComplexity(const ast::TypeDecl& type) {
       }
       v.Details["branch_breakdown"] = std::move(breakdown);
     }
-    v.Message = "method '" + m.Name + "' violates Polymorphism (GRASP): cyclomatic complexity " +
-                itoa(c.Value) + " (threshold: " + itoa(threshold) +
-                ") — replace conditionals with polymorphic dispatch";
+    v.Message = fmt::format(kComplexityMessage, m.Name, c.Value, threshold);
     v.File = type.File;
     v.Line = m.Line;
     v.Class = type.QualifiedName();
@@ -106,9 +112,7 @@ void Analyzer::checkLongMethods(const ast::TypeDecl& type) {
     v.Details["method"] = m.Name;
     v.Details["lines"] = itoa(lines);
     v.Details["threshold"] = itoa(threshold);
-    v.Message = "method '" + m.Name + "' violates Controller (GRASP): " + itoa(lines) +
-                " lines (threshold: " + itoa(threshold) +
-                ") — delegate subtasks to specialized objects";
+    v.Message = fmt::format(kLongMethodMessage, m.Name, lines, threshold);
     v.File = type.File;
     v.Line = m.Line;
     v.Class = type.QualifiedName();

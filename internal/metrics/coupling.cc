@@ -11,11 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "internal/metrics/analyzer.h"
 
 namespace corvantis::metrics {
 namespace {
 
+constexpr char kCouplingMessage[] =
+    "class '{}' violates Low Coupling (GRASP): CBO={} (threshold: {}) — coupled to: {}";
 constexpr std::string_view kCouplingRemediation =
     "Apply Indirection or Pure Fabrication to decouple dependencies";
 
@@ -158,8 +162,7 @@ int64_t Analyzer::checkCoupling(const ast::TypeDecl& type) {
   v.Details["cbo"] = itoa(cbo);
   v.Details["threshold"] = itoa(threshold);
   v.Details["grasp_remediation"] = kCouplingRemediation;
-  v.Message = "class '" + type.Name + "' violates Low Coupling (GRASP): CBO=" + itoa(cbo) +
-              " (threshold: " + itoa(threshold) + ") — coupled to: " + names;
+  v.Message = fmt::format(kCouplingMessage, type.Name, cbo, threshold, names);
   v.File = type.File;
   v.Line = type.Line;
   v.Class = type.QualifiedName();

@@ -4,11 +4,15 @@
 #include <tuple>
 #include <unordered_set>
 
+#include <fmt/format.h>
+
 #include "internal/metrics/analyzer.h"
 
 namespace corvantis::metrics {
 namespace {
 
+constexpr char kDuplicateMessage[] =
+    "violates Pure Fabrication (GRASP): duplicate block ({} lines {}-{}) also in {}:{}-{}";
 constexpr std::string_view kDuplicateRemediation =
     "Apply Pure Fabrication — extract shared behavior into a reusable fabricated class";
 constexpr size_t kSnippetBytes = 500;
@@ -353,9 +357,7 @@ std::vector<Violation> DuplicateDetector::FindDuplicates() const {
     v.Details["duplicate_lines"] = itoa(bStart) + "-" + itoa(bEnd);
     v.Details["duplicate_size"] = itoa(size);
     v.Details["duplicate_snippet"] = std::move(snippet);
-    v.Message = "violates Pure Fabrication (GRASP): duplicate block (" + itoa(size) + " lines " +
-                itoa(aStart) + "-" + itoa(aEnd) + ") also in " + shortPath(fileB) + ":" +
-                itoa(bStart) + "-" + itoa(bEnd);
+    v.Message = fmt::format(kDuplicateMessage, size, aStart, aEnd, shortPath(fileB), bStart, bEnd);
     v.File = fileA;
     v.Line = aStart;
     v.Class = classes_[sa.cls];

@@ -7,11 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "internal/metrics/analyzer.h"
 
 namespace corvantis::metrics {
 namespace {
 
+constexpr char kLargeClassMessage[] =
+    "class '{}' violates Controller (GRASP): too many responsibilities — {}";
+constexpr char kMethodsPart[] = "{} methods (max: {})";
+constexpr char kFieldsPart[] = "{} fields (max: {})";
 constexpr std::string_view kLargeClassRemediation =
     "Apply Pure Fabrication — delegate groups of related responsibilities to specialized classes";
 
@@ -24,17 +30,16 @@ void Analyzer::checkLargeClass(const ast::TypeDecl& type) {
 
   std::string parts;
   if (methods > limits.MaxMethodsPerClass) {
-    parts += itoa(methods) + " methods (max: " + itoa(limits.MaxMethodsPerClass) + ")";
+    parts += fmt::format(kMethodsPart, methods, limits.MaxMethodsPerClass);
   }
   if (fields > limits.MaxFieldsPerClass) {
     if (!parts.empty()) parts += ", ";
-    parts += itoa(fields) + " fields (max: " + itoa(limits.MaxFieldsPerClass) + ")";
+    parts += fmt::format(kFieldsPart, fields, limits.MaxFieldsPerClass);
   }
   if (parts.empty()) return;
 
   Violation v;
-  v.Message =
-      "class '" + type.Name + "' violates Controller (GRASP): too many responsibilities — " + parts;
+  v.Message = fmt::format(kLargeClassMessage, type.Name, parts);
   v.Details["grasp_remediation"] = kLargeClassRemediation;
   v.File = type.File;
   v.Line = type.Line;

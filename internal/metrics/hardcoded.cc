@@ -13,11 +13,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "internal/metrics/analyzer.h"
 
 namespace corvantis::metrics {
 namespace {
 
+constexpr char kHardcodedMessage[] =
+    "violates Protected Variations (GRASP): literal '{}' appears {} times (threshold: {}) — extract "
+    "to constant";
 constexpr std::string_view kHardcodedRemediation =
     "Apply Protected Variations — isolate instability points behind constants or configuration";
 
@@ -128,8 +133,7 @@ void Analyzer::checkHardcoded(const ast::TypeDecl& type) {
     if (count < threshold || isCommonLiteral(text)) continue;
 
     Violation v;
-    v.Message = "violates Protected Variations (GRASP): literal '" + std::string(text) + "' appears " +
-                itoa(count) + " times (threshold: " + itoa(threshold) + ") — extract to constant";
+    v.Message = fmt::format(kHardcodedMessage, text, count, threshold);
     v.Details["grasp_remediation"] = kHardcodedRemediation;
     v.File = type.File;
     v.Line = uses.front().line;

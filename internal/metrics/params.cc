@@ -6,11 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "internal/metrics/analyzer.h"
 
 namespace corvantis::metrics {
 namespace {
 
+constexpr char kLongParamsMessage[] =
+    "method '{}' violates Information Expert (GRASP): {} parameters (threshold: {}) — assign "
+    "responsibility to the class that holds this data";
 constexpr std::string_view kLongParamsRemediation =
     "Apply Information Expert — move responsibility to the class that already holds the required data";
 
@@ -23,9 +28,7 @@ void Analyzer::checkLongParams(const ast::TypeDecl& type) {
     if (n <= threshold) continue;
 
     Violation v;
-    v.Message = "method '" + m.Name + "' violates Information Expert (GRASP): " + itoa(n) +
-                " parameters (threshold: " + itoa(threshold) +
-                ") — assign responsibility to the class that holds this data";
+    v.Message = fmt::format(kLongParamsMessage, m.Name, n, threshold);
     v.Details["grasp_remediation"] = kLongParamsRemediation;
     v.File = type.File;
     v.Line = m.Line;

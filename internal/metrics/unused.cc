@@ -10,11 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "internal/metrics/analyzer.h"
 
 namespace corvantis::metrics {
 namespace {
 
+constexpr char kUnusedMessage[] =
+    "variable '{}' ({}) unused in method '{}' — violates Information Expert (GRASP): class acquires "
+    "knowledge it does not use";
 constexpr std::string_view kUnusedRemediation =
     "Reassess responsibility assignment — remove or use acquired information";
 
@@ -108,8 +113,7 @@ void Analyzer::checkUnusedVars(const ast::TypeDecl& type) {
       if (var.Used || isIgnoredVarName(var.Name)) continue;
 
       Violation v;
-      v.Message = "variable '" + var.Name + "' (" + var.Type + ") unused in method '" + m.Name +
-                  "' — violates Information Expert (GRASP): class acquires knowledge it does not use";
+      v.Message = fmt::format(kUnusedMessage, var.Name, var.Type, m.Name);
       v.Details["grasp_remediation"] = kUnusedRemediation;
       v.Details["variable_name"] = var.Name;
       v.Details["variable_type"] = var.Type;
