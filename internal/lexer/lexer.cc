@@ -11,6 +11,8 @@
 #include <array>
 #include <cstring>
 
+#include "internal/lexer/keywords.h"
+
 namespace corvantis::lexer {
 
 namespace {
@@ -392,7 +394,7 @@ class Lexer {
     std::string_view word(start, static_cast<size_t>(p_ - start));
     T type = T::IDENT;
     if (ascii) {
-      if (auto kw = LookupKeyword(word)) type = *kw;
+      if (auto kw = detail::kKeywordTable.Find(word)) type = *kw;
     }
     emit(type, start, p_, l, c);
   }
