@@ -667,13 +667,12 @@ std::string fishFlag(const Flag& f, const std::string& condition) {
 }
 
 std::string Tree::fishScript() const {
-  std::string valueFlags, commandNames;
+  std::string valueFlags;
   for (const Command& c : commands_) {
     for (const Flag& f : c.flags) {
       if (f.kind != Kind::Bool) valueFlags += " --" + f.name;
     }
   }
-  for (const Command* c : allCommands()) commandNames += " " + names(*c, " ");
   std::string out = "# fish completion for corvantis\n# Load it with: corvantis completion fish | source\n\n";
   // Prints the words after the program name that are neither flags nor flag values.
   out += "function __corvantis_words\n";
@@ -712,7 +711,6 @@ std::string Tree::fishScript() const {
       out += fmt::format("complete -c corvantis -n {} -F\n", fishQuote(cond));
     }
   }
-  (void)commandNames;
   return out;
 }
 
