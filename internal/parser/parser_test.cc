@@ -192,7 +192,7 @@ TEST(ParserTest, BrokenInputStillYieldsAUnit) {
       "package",
       "class A { void f() { \"unterminated",
       "class A { /* unterminated",
-      std::string("class A {\0\xFF\xFE void f() {} }", 28),
+      std::string("class A {\0\xFF\xFE void f() {} }", 26),
       "class A { public }",
       "class A { void f(Foo this, Bar b) {} }",
       "interface I { int x() default }",
