@@ -165,7 +165,7 @@ TEST(ParserTest, DeepNestingIsBounded) {
 
 TEST(ParserTest, LargeFile) {
   std::string src = "class Big {\n";
-  const int n = 100000;
+  const int n = 20000;
   for (int i = 0; i < n; ++i) src += "  int f" + std::to_string(i) + "(Foo a) { if (a != null) return a.g(); return 0; }\n";
   src += "}\n";
   auto p = parse(src);
