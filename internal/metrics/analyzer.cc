@@ -46,15 +46,13 @@ void Analyzer::runChecks(const ast::TypeDecl& type, const std::string& key) {
 }
 
 void Analyzer::addViolation(Violation violation) {
+  ++perClass_[violation.Class];
   result_.Violations.push_back(std::move(violation));
 }
 
 int64_t Analyzer::countViolationsForClass(std::string_view name) const {
-  int64_t n = 0;
-  for (const auto& v : result_.Violations) {
-    if (v.Class == name) ++n;
-  }
-  return n;
+  auto it = perClass_.find(std::string(name));
+  return it == perClass_.end() ? 0 : it->second;
 }
 
 Severity severity(double value, double threshold) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,9 @@ class Analyzer {
 
   const config::Config* config_;  // read-only; must outlive the analyzer
   AnalysisResult result_;
+  // Findings added so far per class, so that counting stays linear in the
+  // number of types; mirrors result_.Violations.
+  std::unordered_map<std::string, int64_t> perClass_;
 };
 
 Analyzer NewAnalyzer(const config::Config& config);
