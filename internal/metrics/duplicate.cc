@@ -321,7 +321,7 @@ std::vector<std::string> DuplicateDetector::extractLines(uint32_t file, int64_t 
 
 std::vector<Violation> DuplicateDetector::FindDuplicates() const {
   std::vector<Violation> out;
-  if (window_ < 1) return out;
+  if (window_ < 1 || sources_.empty()) return out;
   const auto w = static_cast<uint32_t>(window_);
   std::unordered_set<std::string> reported;
   LineStarts lineStarts;

@@ -115,6 +115,7 @@ TEST(Duplicate, Cases) {
        {{"A.java", {"go();", "", "go();", "stop();"}}},
        {"A.java:1 violates Pure Fabrication (GRASP): duplicate block (1 lines 1-1) also in A.java:3-3"}},
       {"window size 0 finds nothing", 0, {{"A.java", kBlock}, {"B.java", kBlock}}, {}},
+      {"a window larger than every file finds nothing", int64_t{1} << 40, {{"A.java", kBlock}, {"B.java", kBlock}}, {}},
       {"negative window size finds nothing", -3, {{"A.java", kBlock}, {"B.java", kBlock}}, {}},
       {"long paths are shortened in the message", 6,
        {{"src/main/java/com/acme/Order.java", six}, {"src/main/java/com/acme/Copy.java", six}},

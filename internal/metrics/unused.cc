@@ -67,18 +67,17 @@ void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens, int64_t 
   if (body == nullptr || body->LocalVars.empty()) return;
   auto& vars = body->LocalVars;
 
+  // One entry per distinct name, sorted for lookup; each keeps its variables
+  // in declaration order.
+  std::vector<size_t> order(vars.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return vars[a].Name < vars[b].Name; });
   std::vector<NameUse> names;
-  for (size_t i = 0; i < vars.size(); ++i) {
-    auto it = std::find_if(names.begin(), names.end(),
-                           [&](const NameUse& u) { return u.name == vars[i].Name; });
-    if (it == names.end()) {
-      names.push_back({vars[i].Name, {i}});
-    } else {
-      it->vars.push_back(i);
-    }
+  for (size_t i : order) {
+    if (names.empty() || names.back().name != vars[i].Name) names.push_back({vars[i].Name, {}});
+    names.back().vars.push_back(i);
   }
-  std::sort(names.begin(), names.end(),
-            [](const NameUse& a, const NameUse& b) { return a.name < b.name; });
 
   // Tokens are in line order, so the method's lines are one contiguous range.
   auto first = std::partition_point(tokens.begin(), tokens.end(),
