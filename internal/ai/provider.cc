@@ -34,6 +34,8 @@ Result<json> postJSON(const ProviderSettings& settings, const std::string& url,
     return reply;
   } catch (const json::parse_error& e) {
     return Fail("cannot decode response: invalid JSON at byte " + std::to_string(e.byte));
+  } catch (const json::exception&) {
+    return Fail("cannot decode response: invalid JSON");
   }
 }
 
