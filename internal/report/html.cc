@@ -11,6 +11,7 @@
 
 #include "internal/base/fs.h"
 #include "internal/report/report_template.h"
+#include "internal/report/text.h"
 
 namespace corvantis::report {
 namespace {
@@ -19,15 +20,6 @@ using kainjow::mustache::data;
 using kainjow::mustache::mustache;
 
 data list() { return data(data::type::list); }
-
-// The template's "upper": severities are plain ASCII.
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 // A path split after its last "/", so the page can show the file name apart
 // from its directory while the cell's text stays the whole path.
