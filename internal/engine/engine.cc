@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <mutex>
 #include <sched.h>
 #include <thread>
@@ -112,7 +113,14 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
     workers.emplace_back([&] {
       for (size_t i; (i = next.fetch_add(1)) < files.size();) {
         if (hook_) hook_(files[i]);
-        parseResult r = parseFile(files[i], duplicates);
+        parseResult r;
+        try {
+          r = parseFile(files[i], duplicates);
+        } catch (const std::exception& e) {
+          // Nothing below should throw; if it does (memory), the file is lost, not the run.
+          r = parseResult{};
+          r.errors.push_back(fmt::format("parse {}: {}", files[i], e.what()));
+        }
         {
           std::lock_guard lock(mu);
           slots[i] = std::move(r);
