@@ -1,4 +1,6 @@
 // Single-threaded tokenizer throughput over the JDK sources (bench/jdk.sh).
+// Rates are per CPU second of the benchmark thread, so a busy machine does not
+// skew them.
 #include <benchmark/benchmark.h>
 
 #include "bench/jdk_corpus.h"
@@ -46,8 +48,8 @@ void BM_DecodeUTF8(benchmark::State& state) {
   setRates(state, c);
 }
 
-BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DecodeUTF8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeUTF8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvantis::bench

@@ -1,6 +1,7 @@
 // Single-threaded tokenize-plus-parse throughput over the JDK sources
 // (bench/jdk.sh), done the way the engine does it: comments are dropped
-// before parsing.
+// before parsing. Rates are per CPU second of the benchmark thread, so a busy
+// machine does not skew them.
 #include <benchmark/benchmark.h>
 
 #include "bench/jdk_corpus.h"
@@ -37,7 +38,7 @@ void BM_TokenizeParse(benchmark::State& state) {
   state.counters["types"] = static_cast<double>(types) / static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_TokenizeParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TokenizeParse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvantis::bench
