@@ -12,7 +12,9 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   # Diagram rendering, browser tests, and shell completion checks.
-  packages+=(graphviz chromium nodejs npm zsh fish)
+  packages+=(graphviz chromium zsh fish)
+  # Some machines bring Node.js with its own npm (not Debian's); keep it.
+  command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 fi
 
 missing=()
