@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -160,13 +161,27 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   }
   for (auto& t : workers) t.join();
 
+  // The checks, the duplicate search and the relation builder only read the
+  // model, so on more than one core they run side by side; their results are
+  // combined in the fixed order all the same.
+  std::vector<metrics::Violation> copies;
+  std::vector<ast::Relation> relations;
+  std::vector<std::thread> aside;
+  auto run = [&](auto fn) {
+    if (workerCount(SIZE_MAX) > 1) {
+      aside.emplace_back(fn);
+    } else {
+      fn();
+    }
+  };
+  if (duplicates) run([&] { copies = detector.FindDuplicates(); });
+  run([&] { relations = uml::BuildRelations(project); });
   metrics::Analyzer analyzer = metrics::NewAnalyzer(config_);
   analyzer.Analyze(project);
   result.Analysis = std::move(analyzer.Result());
-  if (duplicates) {
-    for (metrics::Violation& v : detector.FindDuplicates()) result.Analysis.Violations.push_back(std::move(v));
-  }
-  project.Relations = uml::BuildRelations(project);
+  for (auto& t : aside) t.join();
+  for (metrics::Violation& v : copies) result.Analysis.Violations.push_back(std::move(v));
+  project.Relations = std::move(relations);
   result.Relations = project.Relations;
   if (config_.AI.Enabled && !result.Analysis.Violations.empty()) {
     if (auto st = runAIValidation(config_, project, result.Analysis, result.Relations); !st) {
