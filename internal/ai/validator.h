@@ -33,7 +33,7 @@ struct ValidationResult {
 
 class Validator {
  public:
-  /// All four are borrowed and must outlive the validator.
+  /// The client and the project are borrowed and must outlive the validator.
   Validator(const Client& client, const ast::Project& project, std::string classDiagram,
             const std::map<std::string, metrics::ClassStats>& classStats);
 
@@ -62,7 +62,7 @@ class Validator {
   const Client& client;
   const ast::Project& project;
   std::string classDiagram;
-  const std::map<std::string, metrics::ClassStats>& classStats;
+  std::map<std::string, metrics::ClassStats> classStats;  // a copy: callers may pass a temporary
 };
 
 /// The JSON in a model's reply: the body of the first ```json fence, else the
