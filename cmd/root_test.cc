@@ -92,7 +92,7 @@ TEST(LoadConfig, Precedence) {
   cfg = loadConfig();
   ASSERT_FALSE(cfg.has_value());
   EXPECT_EQ(cfg.error().message,
-            "loading config: open /nonexistent/corvantis.yaml: No such file or directory");
+            "loading config: open /nonexistent/corvantis.yaml: no such file or directory");
 }
 
 }  // namespace

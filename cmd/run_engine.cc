@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "cmd/commands.h"
+#include "internal/base/fs.h"
 
 namespace corvantis::cmd {
 namespace {
@@ -34,15 +35,6 @@ size_t utf8Length(std::string_view s, size_t i) {
     return 0;
   }
   return n;
-}
-
-// The system's message in the lower-case style of every other error text.
-std::string systemMessage(int err) {
-  std::string text = std::strerror(err);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z')) {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  }
-  return text;
 }
 
 }  // namespace
@@ -102,7 +94,7 @@ Result<engine::Result> runEngine(const config::Config& config, const std::vector
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     int err = errno;
-    return Fail(fmt::format("cannot access {}: stat {}: {}", quote(path), path, systemMessage(err)));
+    return Fail(fmt::format("cannot access {}: stat {}: {}", quote(path), path, base::SystemMessage(err)));
   }
   if (S_ISDIR(st.st_mode)) return eng.AnalyzeDir(path);
   return eng.AnalyzeFiles(args);

@@ -14,11 +14,20 @@ Error sysError(std::string_view op, const std::string& path, int err) {
   text += " ";
   text += path;
   text += ": ";
-  text += std::strerror(err);
+  text += SystemMessage(err);
   return Error{std::move(text)};
 }
 
 }  // namespace
+
+std::string SystemMessage(int err) {
+  std::string text = std::strerror(err);
+  // Lower-case like every other error text, but keep an acronym such as "I/O".
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z')) {
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  }
+  return text;
+}
 
 Result<std::string> ReadFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -11,6 +11,9 @@
 
 namespace corvantis::base {
 
+/// strerror's text in the lower-case style of our error messages.
+std::string SystemMessage(int err);
+
 /// The whole file; the error reads "open <path>: <system message>" or
 /// "read <path>: <system message>".
 Result<std::string> ReadFile(const std::string& path);

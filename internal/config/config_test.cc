@@ -150,7 +150,7 @@ TEST_F(ConfigFiles, Load) {
 TEST_F(ConfigFiles, MissingFileKeepsTheReadError) {
   auto got = Load((dir_ / "nope.yaml").string());
   ASSERT_FALSE(got.has_value());
-  EXPECT_EQ(got.error().message, "open " + (dir_ / "nope.yaml").string() + ": No such file or directory");
+  EXPECT_EQ(got.error().message, "open " + (dir_ / "nope.yaml").string() + ": no such file or directory");
 }
 
 TEST_F(ConfigFiles, ProfilesOverAFile) {
