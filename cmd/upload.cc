@@ -10,6 +10,7 @@
 #include "cmd/commands.h"
 #include "internal/base/http.h"
 #include "internal/base/json.h"
+#include "internal/report/json.h"
 #include "internal/uml/mermaid.h"
 
 namespace corvantis::cmd {
@@ -18,38 +19,6 @@ namespace {
 using nlohmann::ordered_json;
 
 constexpr std::string_view kAnalysesPath = "/api/v1/analyses";
-
-ordered_json violationDTO(const metrics::Violation& v) {
-  ordered_json o;
-  o["file"] = v.File;
-  o["line"] = v.Line;
-  o["class"] = v.Class;
-  if (!v.Method.empty()) o["method"] = v.Method;
-  o["type"] = v.Type;
-  o["message"] = v.Message;
-  o["severity"] = v.Severity;
-  o["metric"] = v.Metric;
-  if (!v.Details.empty()) {
-    ordered_json details = ordered_json::object();
-    for (const auto& [key, value] : v.Details) details[key] = value;  // std::map: byte order
-    o["details"] = std::move(details);
-  }
-  return o;
-}
-
-ordered_json classStatsDTO(const metrics::ClassStats& s) {
-  ordered_json o;
-  o["name"] = s.Name;
-  o["file"] = s.File;
-  o["package"] = s.Package;
-  o["methods"] = s.Methods;
-  o["fields"] = s.Fields;
-  o["cbo"] = s.CBO;
-  o["lcom"] = s.LCOM;
-  o["lines"] = s.Lines;
-  o["violations"] = s.Violations;
-  return o;
-}
 
 bool hasControl(std::string_view s) {
   for (unsigned char c : s) {
@@ -118,7 +87,7 @@ Result<std::string> submitRequestBody(const metrics::AnalysisResult& analysis,
   for (const auto& v : analysis.Violations) {
     if (seenTypes.insert(v.Type).second) smells.push_back(v.Type);
     if (!v.File.empty()) files.insert(v.File);
-    violations.push_back(violationDTO(v));
+    violations.push_back(report::ViolationJSON(v));
   }
   ordered_json patterns = ordered_json::array();
   ordered_json suggestions = ordered_json::array();
@@ -132,7 +101,7 @@ Result<std::string> submitRequestBody(const metrics::AnalysisResult& analysis,
                                               {"rationale", p.Rationale}});
   }
   ordered_json classStats = ordered_json::object();
-  for (const auto& [name, s] : analysis.ClassStats) classStats[name] = classStatsDTO(s);
+  for (const auto& [name, s] : analysis.ClassStats) classStats[name] = report::ClassStatsJSON(s);
 
   ordered_json body;
   body["projectName"] = std::string(projectName);

@@ -4,11 +4,10 @@
 #include "internal/base/json.h"
 
 namespace corvantis::report {
-namespace {
 
 using nlohmann::ordered_json;
 
-ordered_json violationJSON(const metrics::Violation& v) {
+ordered_json ViolationJSON(const metrics::Violation& v) {
   ordered_json o;
   o["file"] = v.File;
   o["line"] = v.Line;
@@ -26,7 +25,7 @@ ordered_json violationJSON(const metrics::Violation& v) {
   return o;
 }
 
-ordered_json classStatsJSON(const metrics::ClassStats& s) {
+ordered_json ClassStatsJSON(const metrics::ClassStats& s) {
   ordered_json o;
   o["name"] = s.Name;
   o["file"] = s.File;
@@ -40,8 +39,6 @@ ordered_json classStatsJSON(const metrics::ClassStats& s) {
   return o;
 }
 
-}  // namespace
-
 Result<std::string> RenderJSON(const metrics::AnalysisResult& result) {
   ordered_json doc;
   // A run without findings and without an AI review never built a list: null.
@@ -49,11 +46,11 @@ Result<std::string> RenderJSON(const metrics::AnalysisResult& result) {
     doc["violations"] = nullptr;
   } else {
     ordered_json list = ordered_json::array();
-    for (const auto& v : result.Violations) list.push_back(violationJSON(v));
+    for (const auto& v : result.Violations) list.push_back(ViolationJSON(v));
     doc["violations"] = std::move(list);
   }
   ordered_json stats = ordered_json::object();
-  for (const auto& [name, s] : result.ClassStats) stats[name] = classStatsJSON(s);
+  for (const auto& [name, s] : result.ClassStats) stats[name] = ClassStatsJSON(s);
   doc["class_stats"] = std::move(stats);
   if (result.AIValidated) doc["ai_validated"] = true;
   if (!result.AIModel.empty()) doc["ai_model"] = result.AIModel;

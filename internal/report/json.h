@@ -3,10 +3,18 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "internal/base/error.h"
 #include "internal/metrics/violation.h"
 
 namespace corvantis::report {
+
+/// One finding as written in report.json and in the upload body.
+nlohmann::ordered_json ViolationJSON(const metrics::Violation& v);
+
+/// One class's statistics as written in report.json and in the upload body.
+nlohmann::ordered_json ClassStatsJSON(const metrics::ClassStats& s);
 
 /// The text of report.json; fails when a metric is not a finite number.
 Result<std::string> RenderJSON(const metrics::AnalysisResult& result);
