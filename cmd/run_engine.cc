@@ -2,6 +2,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include <iostream>
+
 #include <fmt/format.h>
 
 #include "cmd/commands.h"
@@ -84,7 +86,9 @@ void applyFilters(config::Config& config) {
   if (!o.exclude.empty()) config.Filters.ExcludePatterns.push_back(o.exclude);
 }
 
-Result<engine::Result> runEngine(const config::Config& config, const std::vector<std::string>& args) {
+namespace {
+
+Result<engine::Result> pickAndRun(const config::Config& config, const std::vector<std::string>& args) {
   const Options& o = options();
   engine::Engine eng = engine::New(config);
   if (!o.dir.empty()) return eng.AnalyzeDir(o.dir);
@@ -98,6 +102,16 @@ Result<engine::Result> runEngine(const config::Config& config, const std::vector
   }
   if (S_ISDIR(st.st_mode)) return eng.AnalyzeDir(path);
   return eng.AnalyzeFiles(args);
+}
+
+}  // namespace
+
+Result<engine::Result> runEngine(const config::Config& config, const std::vector<std::string>& args) {
+  auto result = pickAndRun(config, args);
+  if (result && !result->AIWarning.empty()) {
+    std::cerr << fmt::format("AI validation warning: {}\n", result->AIWarning);
+  }
+  return result;
 }
 
 }  // namespace corvantis::cmd

@@ -104,6 +104,11 @@ const std::string kSystemPromptText = buildSystemPrompt();
 
 const std::string_view systemPrompt = kSystemPromptText;
 
+std::span<const std::string_view> ProviderNames() {
+  static constexpr std::string_view kNames[] = {"deepseek", "claude", "gemini", "gpt", "groq"};
+  return kNames;
+}
+
 Result<std::unique_ptr<Client>> NewClient(const config::AIConfig& config) {
   return NewClient(config, kRequestTimeout);
 }

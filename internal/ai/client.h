@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,10 @@ Result<std::unique_ptr<Client>> NewClient(const config::AIConfig& config);
 /// As above with another request time-out (tests).
 Result<std::unique_ptr<Client>> NewClient(const config::AIConfig& config,
                                           std::chrono::milliseconds timeout);
+
+/// The providers' names as users pick them, in the order help texts list them
+/// (aliases such as "openai" are accepted but not listed).
+std::span<const std::string_view> ProviderNames();
 
 /// The system prompt every request carries.
 extern const std::string_view systemPrompt;

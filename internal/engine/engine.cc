@@ -185,7 +185,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   result.Relations = project.Relations;
   if (config_.AI.Enabled && !result.Analysis.Violations.empty()) {
     if (auto st = runAIValidation(config_, project, result.Analysis, result.Relations); !st) {
-      fmt::print(stderr, "AI validation warning: {}\n", st.error().message);
+      result.AIWarning = st.error().message;
     }
   }
   return result;

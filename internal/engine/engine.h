@@ -31,6 +31,9 @@ struct Result {
   metrics::AnalysisResult Analysis;
   std::vector<ast::Relation> Relations;  // the same list as Project->Relations
   std::vector<FileError> Errors;
+  /// Why the AI review was skipped after it had been asked for; empty when it
+  /// ran or was not asked for. The unreviewed findings stay in Analysis.
+  std::string AIWarning;
 };
 
 /// The most files parsed at the same time.

@@ -236,9 +236,9 @@ TEST(Engine, AIFailureKeepsFindings) {
   cfg.AI.Provider = "openai";
   ::testing::internal::CaptureStderr();
   Result r = New(cfg).AnalyzeFiles({f});
-  std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(err.starts_with("AI validation warning: ")) << err;
-  EXPECT_TRUE(err.ends_with("\n"));
+  // The library only reports; the command layer decides what to print.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(r.AIWarning.starts_with("API key not provided")) << r.AIWarning;
   EXPECT_EQ(r.Analysis.Violations.size(), 1u);
   EXPECT_FALSE(r.Analysis.AIValidated);
 }
