@@ -78,21 +78,21 @@ std::string projectName(std::string_view dir) {
   return std::string(slash == std::string_view::npos ? dir : dir.substr(slash + 1));
 }
 
-Result<std::string> submitRequestBody(const metrics::AnalysisResult& analysis,
+Result<std::string> submitRequestBody(const model::AnalysisResult& analysis,
                                       std::string_view projectName, std::string_view diagram) {
   std::set<std::string_view> seenTypes;
   std::set<std::string_view> files;
   ordered_json smells = ordered_json::array();
   ordered_json violations = ordered_json::array();
   for (const auto& v : analysis.Violations) {
-    if (seenTypes.insert(v.Type).second) smells.push_back(v.Type);
+    if (seenTypes.insert(ToString(v.Type)).second) smells.push_back(std::string(ToString(v.Type)));
     if (!v.File.empty()) files.insert(v.File);
     violations.push_back(report::ViolationJSON(v));
   }
   ordered_json patterns = ordered_json::array();
   ordered_json suggestions = ordered_json::array();
   ordered_json patternSuggestions = ordered_json::array();
-  for (const auto& p : analysis.PatternSuggestions) {
+  for (const auto& p : analysis.AI.PatternSuggestions) {
     patterns.push_back(p.Pattern);
     suggestions.push_back(p.Description);
     patternSuggestions.push_back(ordered_json{{"pattern", p.Pattern},
@@ -106,15 +106,15 @@ Result<std::string> submitRequestBody(const metrics::AnalysisResult& analysis,
   ordered_json body;
   body["projectName"] = std::string(projectName);
   body["smellCount"] = analysis.Violations.size();
-  body["patternsDetected"] = analysis.PatternSuggestions.size();
+  body["patternsDetected"] = analysis.AI.PatternSuggestions.size();
   body["smells"] = std::move(smells);
   body["patterns"] = std::move(patterns);
   body["suggestions"] = std::move(suggestions);
   body["violations"] = std::move(violations);
   body["classStats"] = std::move(classStats);
   body["patternSuggestions"] = std::move(patternSuggestions);
-  body["aiValidated"] = analysis.AIValidated;
-  body["aiModel"] = analysis.AIModel;
+  body["aiValidated"] = analysis.AI.Validated;
+  body["aiModel"] = analysis.AI.Model;
   body["classDiagram"] = std::string(diagram);
   body["classesAnalyzed"] = analysis.ClassStats.size();
   body["filesWithIssues"] = files.size();

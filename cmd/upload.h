@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "internal/base/error.h"
-#include "internal/metrics/violation.h"
+#include "internal/model/finding.h"
 
 namespace corvantis::cmd {
 
@@ -15,7 +15,7 @@ std::string projectName(std::string_view dir);
 
 /// The request body: compact JSON with camel-case keys, lists never null.
 /// Fails with "marshal: ..." when a number is not finite.
-Result<std::string> submitRequestBody(const metrics::AnalysisResult& analysis,
+Result<std::string> submitRequestBody(const model::AnalysisResult& analysis,
                                       std::string_view projectName, std::string_view diagram);
 
 /// Posts body to apiURL's /api/v1/analyses with the token; only 201 succeeds.

@@ -53,11 +53,20 @@ class Service {
   std::vector<httplib::Request> requests_;
 };
 
-metrics::Violation finding(std::string file, int64_t line, std::string cls, std::string method,
-                           std::string type, std::string message, std::string severity, double metric,
-                           std::map<std::string, std::string> details = {}) {
-  return {std::move(file), line, std::move(cls), std::move(method), std::move(type),
-          std::move(message), std::move(severity), metric, std::move(details)};
+model::Violation finding(std::string file, int64_t line, std::string cls, std::string method,
+                         std::string_view type, std::string message, std::string_view severity, double metric,
+                         std::map<std::string, std::string> details = {}) {
+  model::Violation v;
+  v.File = std::move(file);
+  v.Line = line;
+  v.Class = std::move(cls);
+  v.Method = std::move(method);
+  v.Type = model::ParseViolationType(type).value();
+  v.Message = std::move(message);
+  v.Severity = model::ParseSeverity(severity).value();
+  v.Metric = metric;
+  v.Details = std::move(details);
+  return v;
 }
 
 TEST(Upload, ProjectName) {
@@ -72,7 +81,7 @@ TEST(Upload, ProjectName) {
 }
 
 TEST(Upload, EmptyAnalysisListsAreEmptyNotNull) {
-  auto body = submitRequestBody(metrics::AnalysisResult{}, "untitled", "");
+  auto body = submitRequestBody(model::AnalysisResult{}, "untitled", "");
   ASSERT_TRUE(body) << body.error().message;
   EXPECT_EQ(*body,
             R"({"projectName":"untitled","smellCount":0,"patternsDetected":0,"smells":[],"patterns":[],)"
@@ -84,7 +93,7 @@ TEST(Upload, EmptyAnalysisListsAreEmptyNotNull) {
 // without a fraction; no "method" key for class-level findings; repeated
 // patterns kept; files counted once and only when named.
 TEST(Upload, Body) {
-  metrics::AnalysisResult r;
+  model::AnalysisResult r;
   r.Violations.push_back(finding("src/Order.java", 7, "com.shop.Order", "", "Low Coupling",
                                  "Class Order is coupled to 12 types (max 8)", "critical", 12,
                                  {{"threshold", "8"}, {"cbo", "12"}}));
@@ -94,10 +103,10 @@ TEST(Upload, Body) {
   r.Violations.push_back(finding("", 1, "Gen", "", "Low Coupling", "x", "warning", 9));
   r.ClassStats["com.shop.Order"] = {"Order", "src/Order.java", "com.shop", 12, 5, 12, 0.5, 130, 2};
   r.ClassStats["Gen"] = {"Gen", "", "", 0, 0, 9, 0, 1, 1};
-  r.AIValidated = true;
-  r.AIModel = "Groq (llama)";
-  r.PatternSuggestions.push_back({"Strategy", "Pick the rule per customer", "com.shop.Order", "Rules vary"});
-  r.PatternSuggestions.push_back({"Strategy", "Pick the tax per region", "Order <-> Tax", "Taxes vary"});
+  r.AI.Validated = true;
+  r.AI.Model = "Groq (llama)";
+  r.AI.PatternSuggestions.push_back({"Strategy", "Pick the rule per customer", "com.shop.Order", "Rules vary"});
+  r.AI.PatternSuggestions.push_back({"Strategy", "Pick the tax per region", "Order <-> Tax", "Taxes vary"});
 
   auto body = submitRequestBody(r, "shop", "classDiagram\n  Base <|-- Order");
   ASSERT_TRUE(body) << body.error().message;
@@ -109,7 +118,7 @@ TEST(Upload, Body) {
 TEST(Upload, MetricThatIsNotANumberSendsNothing) {
   Service service(201);
   for (double metric : {std::nan(""), double(INFINITY)}) {
-    metrics::AnalysisResult r;
+    model::AnalysisResult r;
     r.Violations.push_back(finding("A.java", 1, "A", "", "Polymorphism", "m", "warning", metric));
     engine::Result result;
     result.Analysis = r;

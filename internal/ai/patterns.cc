@@ -25,7 +25,7 @@ void heading(std::string& p, std::string_view title) {
 }  // namespace
 
 Result<std::vector<PatternSuggestion>> Validator::suggestPatterns(
-    const std::vector<metrics::Violation>& confirmed,
+    const std::vector<model::Violation>& confirmed,
     const std::vector<ast::Relation>& relations) const {
   if (confirmed.empty()) return std::vector<PatternSuggestion>();
   auto reply = client.Chat(buildPatternPrompt(confirmed, relations));
@@ -33,7 +33,7 @@ Result<std::vector<PatternSuggestion>> Validator::suggestPatterns(
   return parsePatternResponse(*reply);
 }
 
-std::string Validator::buildPatternPrompt(const std::vector<metrics::Violation>& confirmed,
+std::string Validator::buildPatternPrompt(const std::vector<model::Violation>& confirmed,
                                           const std::vector<ast::Relation>&) const {
   std::string p;
   p += "Based on the Mermaid class diagram, class metrics, confirmed violations and source code "
@@ -73,7 +73,7 @@ std::string Validator::buildPatternPrompt(const std::vector<metrics::Violation>&
     p += cls;
     p += ":\n";
     for (const auto& v : confirmed) {
-      if (v.Class == cls) p += "  - [" + v.Type + "] " + v.Message + "\n";
+      if (v.Class == cls) p += "  - [" + std::string(ToString(v.Type)) + "] " + v.Message + "\n";
     }
   }
 

@@ -88,13 +88,13 @@ std::optional<std::string> findJSONText(std::string_view reply) {
 }
 
 Validator::Validator(const Client& client, const ast::Project& project, std::string classDiagram,
-                     const std::map<std::string, metrics::ClassStats>& classStats)
+                     const std::map<std::string, model::ClassStats>& classStats)
     : client(client),
       project(project),
       classDiagram(std::move(classDiagram)),
       classStats(classStats) {}
 
-Result<ValidationResult> Validator::Validate(const std::vector<metrics::Violation>& violations,
+Result<ValidationResult> Validator::Validate(const std::vector<model::Violation>& violations,
                                              const std::vector<ast::Relation>& relations) const {
   ValidationResult result;
   result.AIModel = client.Name();
@@ -110,16 +110,16 @@ Result<ValidationResult> Validator::Validate(const std::vector<metrics::Violatio
   return result;
 }
 
-Result<std::vector<metrics::Violation>> Validator::validateViolations(
-    const std::vector<metrics::Violation>& violations) const {
-  std::vector<metrics::Violation> sent(
+Result<std::vector<model::Violation>> Validator::validateViolations(
+    const std::vector<model::Violation>& violations) const {
+  std::vector<model::Violation> sent(
       violations.begin(), violations.begin() + std::min(violations.size(), kMaxValidated));
   auto reply = client.Chat(buildValidationPrompt(sent));
   if (!reply) return std::unexpected(reply.error());
   return parseValidationResponse(*reply, sent);
 }
 
-std::string Validator::collectSourceCode(const std::vector<metrics::Violation>& violations,
+std::string Validator::collectSourceCode(const std::vector<model::Violation>& violations,
                                          int64_t budget) const {
   std::map<std::string_view, int64_t> perClass;
   for (const auto& v : violations) ++perClass[v.Class];
@@ -188,7 +188,7 @@ std::string Validator::collectSourceCode(const std::vector<metrics::Violation>& 
 }
 
 std::string Validator::buildValidationPrompt(
-    const std::vector<metrics::Violation>& violations) const {
+    const std::vector<model::Violation>& violations) const {
   std::string p;
   p += "Validate the code-quality violations that static analysis found in a Java project.\n";
   p += "Classify each violation as CONFIRMED (true positive) or FALSE POSITIVE.\n";
@@ -219,11 +219,11 @@ std::string Validator::buildValidationPrompt(
     std::string n = std::to_string(i + 1);
     p += "--- Violation #" + n + " ---\n";
     p += "ID: V" + n + "\n";
-    p += "Type: " + v.Type + "\n";
+    p += "Type: " + std::string(ToString(v.Type)) + "\n";
     p += "Class: " + v.Class + "\n";
     if (!v.Method.empty()) p += "Method: " + v.Method + "\n";
     p += "Message: " + v.Message + "\n";
-    p += "Severity: " + v.Severity + "\n";
+    p += "Severity: " + std::string(ToString(v.Severity)) + "\n";
     p += "\n";
   }
 
@@ -242,8 +242,8 @@ std::string Validator::buildValidationPrompt(
   return p;
 }
 
-std::vector<metrics::Violation> Validator::parseValidationResponse(
-    const std::string& reply, const std::vector<metrics::Violation>& sent) const {
+std::vector<model::Violation> Validator::parseValidationResponse(
+    const std::string& reply, const std::vector<model::Violation>& sent) const {
   auto text = findJSONText(reply);
   if (!text) return sent;
   auto value = decode(*text);
@@ -277,7 +277,7 @@ std::vector<metrics::Violation> Validator::parseValidationResponse(
   std::set<int64_t> confirmed = positions(*confirmedIDs);
   std::set<int64_t> rejected = positions(rejectedIDs);
 
-  std::vector<metrics::Violation> kept;
+  std::vector<model::Violation> kept;
   for (size_t i = 0; i < sent.size(); ++i) {
     auto pos = static_cast<int64_t>(i);
     if (rejected.contains(pos)) continue;

@@ -13,20 +13,14 @@
 #include "internal/ai/client.h"
 #include "internal/ast/model.h"
 #include "internal/base/error.h"
-#include "internal/metrics/violation.h"
+#include "internal/model/finding.h"
 
 namespace corvantis::ai {
 
-/// One suggestion as the model returns it.
-struct PatternSuggestion {
-  std::string Pattern;
-  std::string Description;
-  std::string Applies;  // "applies_to"
-  std::string Rationale;
-};
+using model::PatternSuggestion;
 
 struct ValidationResult {
-  std::vector<metrics::Violation> ConfirmedViolations;  // in the order given
+  std::vector<model::Violation> ConfirmedViolations;  // in the order given
   std::vector<PatternSuggestion> PatternSuggestions;
   std::string AIModel;  // the client's Name()
 };
@@ -35,26 +29,26 @@ class Validator {
  public:
   /// The client and the project are borrowed and must outlive the validator.
   Validator(const Client& client, const ast::Project& project, std::string classDiagram,
-            const std::map<std::string, metrics::ClassStats>& classStats);
+            const std::map<std::string, model::ClassStats>& classStats);
 
   /// Judges at most the first 30 violations, then asks for pattern suggestions
   /// when any was kept. Fails only when the validation request fails.
-  Result<ValidationResult> Validate(const std::vector<metrics::Violation>& violations,
+  Result<ValidationResult> Validate(const std::vector<model::Violation>& violations,
                                     const std::vector<ast::Relation>& relations) const;
 
   // The steps below are internal to the review; they are public for tests.
-  Result<std::vector<metrics::Violation>> validateViolations(
-      const std::vector<metrics::Violation>& violations) const;
-  std::string collectSourceCode(const std::vector<metrics::Violation>& violations,
+  Result<std::vector<model::Violation>> validateViolations(
+      const std::vector<model::Violation>& violations) const;
+  std::string collectSourceCode(const std::vector<model::Violation>& violations,
                                 int64_t budget) const;
-  std::string buildValidationPrompt(const std::vector<metrics::Violation>& violations) const;
-  std::vector<metrics::Violation> parseValidationResponse(
-      const std::string& reply, const std::vector<metrics::Violation>& sent) const;
+  std::string buildValidationPrompt(const std::vector<model::Violation>& violations) const;
+  std::vector<model::Violation> parseValidationResponse(
+      const std::string& reply, const std::vector<model::Violation>& sent) const;
 
   Result<std::vector<PatternSuggestion>> suggestPatterns(
-      const std::vector<metrics::Violation>& confirmed,
+      const std::vector<model::Violation>& confirmed,
       const std::vector<ast::Relation>& relations) const;
-  std::string buildPatternPrompt(const std::vector<metrics::Violation>& confirmed,
+  std::string buildPatternPrompt(const std::vector<model::Violation>& confirmed,
                                  const std::vector<ast::Relation>& relations) const;
   std::vector<PatternSuggestion> parsePatternResponse(const std::string& reply) const;
 
@@ -62,7 +56,7 @@ class Validator {
   const Client& client;
   const ast::Project& project;
   std::string classDiagram;
-  std::map<std::string, metrics::ClassStats> classStats;  // a copy: callers may pass a temporary
+  std::map<std::string, model::ClassStats> classStats;  // a copy: callers may pass a temporary
 };
 
 /// The JSON in a model's reply: the body of the first ```json fence, else the

@@ -17,27 +17,27 @@ using testing::ProviderServer;
 using testing::Reply;
 namespace fs = std::filesystem;
 
-metrics::Violation violation(std::string cls, std::string type, std::string message,
-                             std::string method = "", std::string severity = "warning") {
-  metrics::Violation v;
+model::Violation violation(std::string cls, std::string_view type, std::string message,
+                           std::string method = "", std::string_view severity = "warning") {
+  model::Violation v;
   v.File = "F.java";
   v.Line = 3;
   v.Class = std::move(cls);
-  v.Type = std::move(type);
+  v.Type = model::ParseViolationType(type).value();
   v.Message = std::move(message);
   v.Method = std::move(method);
-  v.Severity = std::move(severity);
+  v.Severity = model::ParseSeverity(severity).value();
   return v;
 }
 
-std::vector<metrics::Violation> numbered(int n) {
-  std::vector<metrics::Violation> out;
+std::vector<model::Violation> numbered(int n) {
+  std::vector<model::Violation> out;
   for (int i = 1; i <= n; ++i)
     out.push_back(violation("C", "Low Coupling", "m" + std::to_string(i)));
   return out;
 }
 
-std::string messages(const std::vector<metrics::Violation>& vs) {
+std::string messages(const std::vector<model::Violation>& vs) {
   std::string out;
   for (const auto& v : vs) out += (out.empty() ? "" : ",") + v.Message;
   return out;
@@ -194,9 +194,9 @@ TEST(CollectSourceCode, OrdersCutsAndCountsFiles) {
   addUnit(project, dir.write("d/Quiet.java", "quiet\n"), "", {"Quiet"});
   addUnit(project, dir.write("e/Empty.java", "// nothing\n"), "", {});
   addUnit(project, (dir.path / "gone/Lost.java").string(), "", {"Lost"});
-  std::vector<metrics::Violation> vs = {violation("p.Big", "T", "1"), violation("Zed", "T", "2"),
-                                        violation("q.Beta", "T", "3"),
-                                        violation("p.Big", "T", "4")};
+  std::vector<model::Violation> vs = {violation("p.Big", "Controller", "1"), violation("Zed", "Controller", "2"),
+                                        violation("q.Beta", "Controller", "3"),
+                                        violation("p.Big", "Controller", "4")};
   auto c = client("gpt");
   Validator validator(*c, project, "", {});
 
@@ -240,7 +240,7 @@ TEST(Prompts, SourceBudgetFollowsTheWindowAndTheDiagram) {
   TempDir dir;
   ast::Project project;
   addUnit(project, dir.write("A.java", std::string(3'000'000, 'a')), "", {"A"});
-  std::vector<metrics::Violation> vs = {violation("A", "T", "m")};
+  std::vector<model::Violation> vs = {violation("A", "Controller", "m")};
   struct Case {
     std::string provider;
     bool pattern;
@@ -270,10 +270,10 @@ TEST(Validate, SendsBothPromptsAndKeepsTheConfirmed) {
   addUnit(project,
           dir.write("src/shop/Util.java", "package shop;\nclass Util {}\nclass Helper {}\n"),
           "shop", {"Util", "Helper"});
-  std::map<std::string, metrics::ClassStats> stats;
+  std::map<std::string, model::ClassStats> stats;
   stats["shop.Order"] = {"Order", "Order.java", "shop", 3, 2, 12, 0.29, 40, 2};
   stats["shop.Util"] = {"Util", "Util.java", "shop", 1, 0, 0, 0, 5, 1};
-  std::vector<metrics::Violation> vs = {
+  std::vector<model::Violation> vs = {
       violation("shop.Order", "Low Coupling", "Class has high coupling (CBO=12)"),
       violation("shop.Util", "Information Expert", "Method uses data of another class", "compute",
                 "info"),

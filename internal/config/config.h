@@ -36,7 +36,21 @@ struct Rules {
   bool DuplicateCode = true;
   bool UnusedVariables = true;
 
+  /// Every check off: tests and callers switch on just the ones they want,
+  /// so a check added later cannot silently run where it was not asked for.
+  static Rules None() {
+    Rules r;
+    for (bool Rules::*rule : kAll) r.*rule = false;
+    return r;
+  }
+
   bool operator==(const Rules&) const = default;
+
+  static constexpr bool Rules::*kAll[] = {
+      &Rules::LongParams,  &Rules::HighCoupling,         &Rules::LowCohesion,
+      &Rules::HardcodedValues, &Rules::LongMethods,    &Rules::CyclomaticComplexity,
+      &Rules::LargeClass,  &Rules::DuplicateCode,        &Rules::UnusedVariables,
+  };
 };
 
 struct Output {

@@ -9,7 +9,7 @@
 namespace corvantis::engine {
 
 Status runAIValidation(const config::Config& config, const ast::Project& project,
-                       metrics::AnalysisResult& analysis,
+                       model::AnalysisResult& analysis,
                        const std::vector<ast::Relation>& relations) {
   auto client = ai::NewClient(config.AI);
   if (!client) return std::unexpected(client.error());
@@ -23,15 +23,12 @@ Status runAIValidation(const config::Config& config, const ast::Project& project
   if (!reviewed) return std::unexpected(reviewed.error());
 
   analysis.Violations = std::move(reviewed->ConfirmedViolations);
-  analysis.AIValidated = true;
-  analysis.AIModel = reviewed->AIModel;
-  for (const ai::PatternSuggestion& s : reviewed->PatternSuggestions) {
-    analysis.PatternSuggestions.push_back(
-        metrics::PatternSuggestion{s.Pattern, s.Description, s.Applies, s.Rationale});
-  }
+  analysis.AI.Validated = true;
+  analysis.AI.Model = reviewed->AIModel;
+  analysis.AI.PatternSuggestions = std::move(reviewed->PatternSuggestions);
   for (auto& [name, stats] : analysis.ClassStats) {
     stats.Violations = std::count_if(analysis.Violations.begin(), analysis.Violations.end(),
-                                     [&](const metrics::Violation& v) { return v.Class == name; });
+                                     [&](const model::Violation& v) { return v.Class == name; });
   }
   return {};
 }

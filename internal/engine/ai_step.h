@@ -7,13 +7,13 @@
 #include "internal/ast/model.h"
 #include "internal/base/error.h"
 #include "internal/config/config.h"
-#include "internal/metrics/violation.h"
+#include "internal/model/finding.h"
 
 namespace corvantis::engine {
 
 /// Changes analysis in place on success; on error analysis is untouched.
 Status runAIValidation(const config::Config& config, const ast::Project& project,
-                       metrics::AnalysisResult& analysis,
+                       model::AnalysisResult& analysis,
                        const std::vector<ast::Relation>& relations);
 
 }  // namespace corvantis::engine

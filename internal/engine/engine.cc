@@ -164,7 +164,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   // The checks, the duplicate search and the relation builder only read the
   // model, so on more than one core they run side by side; their results are
   // combined in the fixed order all the same.
-  std::vector<metrics::Violation> copies;
+  std::vector<model::Violation> copies;
   std::vector<ast::Relation> relations;
   std::vector<std::thread> aside;
   auto run = [&](auto fn) {
@@ -180,7 +180,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   analyzer.Analyze(project);
   result.Analysis = std::move(analyzer.Result());
   for (auto& t : aside) t.join();
-  for (metrics::Violation& v : copies) result.Analysis.Violations.push_back(std::move(v));
+  for (model::Violation& v : copies) result.Analysis.Violations.push_back(std::move(v));
   project.Relations = std::move(relations);
   result.Relations = project.Relations;
   if (config_.AI.Enabled && !result.Analysis.Violations.empty()) {

@@ -16,7 +16,7 @@
 #include "internal/ast/model.h"
 #include "internal/base/error.h"
 #include "internal/config/config.h"
-#include "internal/metrics/violation.h"
+#include "internal/model/finding.h"
 
 namespace corvantis::engine {
 
@@ -28,7 +28,7 @@ struct FileError {
 
 struct Result {
   std::unique_ptr<ast::Project> Project;
-  metrics::AnalysisResult Analysis;
+  model::AnalysisResult Analysis;
   std::vector<ast::Relation> Relations;  // the same list as Project->Relations
   std::vector<FileError> Errors;
   /// Why the AI review was skipped after it had been asked for; empty when it

@@ -38,7 +38,7 @@ class Dir {
 
 config::Config quiet() {
   config::Config c;
-  c.Rules = config::Rules{false, false, false, false, false, false, false, false, false};
+  c.Rules = config::Rules::None();
   return c;
 }
 
@@ -48,7 +48,7 @@ std::string render(const Result& r) {
   for (const auto& u : r.Project->Units) s += "unit " + u->File + "\n";
   for (const auto& [name, type] : r.Project->TypeIndex) s += "type " + name + " " + type->File + "\n";
   for (const auto& v : r.Analysis.Violations) {
-    s += "finding " + v.File + ":" + std::to_string(v.Line) + " " + v.Class + " " + v.Type + " " + v.Message + "\n";
+    s += "finding " + v.File + ":" + std::to_string(v.Line) + " " + v.Class + " " + std::string(ToString(v.Type)) + " " + v.Message + "\n";
   }
   for (const auto& [name, st] : r.Analysis.ClassStats) s += "stats " + name + " " + std::to_string(st.Violations) + "\n";
   for (const auto& rel : r.Relations) s += "rel " + rel.From + " " + rel.Kind + " " + rel.To + "\n";
@@ -217,7 +217,7 @@ TEST(Engine, DuplicateBlocksAcrossFiles) {
   cfg.Rules.DuplicateCode = true;
   Result on = New(cfg).AnalyzeFiles({x, y});
   ASSERT_FALSE(on.Analysis.Violations.empty());
-  EXPECT_EQ(on.Analysis.Violations.back().Type, "Pure Fabrication");
+  EXPECT_EQ(ToString(on.Analysis.Violations.back().Type), "Pure Fabrication");
   cfg.Rules.DuplicateCode = false;
   Result off = New(cfg).AnalyzeFiles({x, y});
   EXPECT_TRUE(off.Analysis.Violations.empty());
@@ -240,7 +240,7 @@ TEST(Engine, AIFailureKeepsFindings) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(r.AIWarning.starts_with("API key not provided")) << r.AIWarning;
   EXPECT_EQ(r.Analysis.Violations.size(), 1u);
-  EXPECT_FALSE(r.Analysis.AIValidated);
+  EXPECT_FALSE(r.Analysis.AI.Validated);
 }
 
 // The provider's verdict replaces the findings and the per-class counts.
@@ -264,15 +264,15 @@ TEST(Engine, AIStepKeepsConfirmedFindings) {
   EXPECT_EQ(server.received().size(), 2u);
   ASSERT_EQ(r.Analysis.Violations.size(), 1u);
   EXPECT_EQ(r.Analysis.Violations[0].Class, "Q");
-  EXPECT_TRUE(r.Analysis.AIValidated);
-  EXPECT_NE(r.Analysis.AIModel.find("gpt-test"), std::string::npos) << r.Analysis.AIModel;
+  EXPECT_TRUE(r.Analysis.AI.Validated);
+  EXPECT_NE(r.Analysis.AI.Model.find("gpt-test"), std::string::npos) << r.Analysis.AI.Model;
   EXPECT_EQ(r.Analysis.ClassStats.at("P").Violations, 0);
   EXPECT_EQ(r.Analysis.ClassStats.at("Q").Violations, 1);
-  ASSERT_EQ(r.Analysis.PatternSuggestions.size(), 1u);
-  EXPECT_EQ(r.Analysis.PatternSuggestions[0].Pattern, "Facade");
-  EXPECT_EQ(r.Analysis.PatternSuggestions[0].Applies, "Q");
-  EXPECT_EQ(r.Analysis.PatternSuggestions[0].Description, "d");
-  EXPECT_EQ(r.Analysis.PatternSuggestions[0].Rationale, "r");
+  ASSERT_EQ(r.Analysis.AI.PatternSuggestions.size(), 1u);
+  EXPECT_EQ(r.Analysis.AI.PatternSuggestions[0].Pattern, "Facade");
+  EXPECT_EQ(r.Analysis.AI.PatternSuggestions[0].Applies, "Q");
+  EXPECT_EQ(r.Analysis.AI.PatternSuggestions[0].Description, "d");
+  EXPECT_EQ(r.Analysis.AI.PatternSuggestions[0].Rationale, "r");
 }
 
 }  // namespace

@@ -57,9 +57,13 @@ int64_t Analyzer::countViolationsForClass(std::string_view name) const {
 
 Severity severity(double value, double threshold) {
   double ratio = value / threshold;
-  if (ratio > 2.0) return "critical";
-  if (ratio > 1.5) return "warning";
-  return "info";
+  if (ratio > 2.0) return Severity::Critical;
+  if (ratio > 1.5) return Severity::Warning;
+  return Severity::Info;
+}
+
+Violation newFinding(model::Check check, const ast::TypeDecl& type, int64_t line) {
+  return model::NewViolation(check, type.File, line, type.QualifiedName());
 }
 
 std::string itoa(int64_t n) { return fmt::format("{}", n); }

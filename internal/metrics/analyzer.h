@@ -16,13 +16,19 @@
 #include "internal/ast/model.h"
 #include "internal/config/config.h"
 #include "internal/lexer/token.h"
-#include "internal/metrics/violation.h"
+#include "internal/model/finding.h"
 
 namespace corvantis::metrics {
 
+// The checks speak the findings model's language throughout.
+using model::AnalysisResult;
+using model::ClassStats;
+using model::Severity;
+using model::Violation;
+
 class Analyzer {
  public:
-  explicit Analyzer(const config::Config& config) : config_(&config), result_(NewResult()) {}
+  explicit Analyzer(const config::Config& config) : config_(&config) {}
 
   /// Analyses every top-level type of every unit, nested types after their
   /// enclosing type.
@@ -71,7 +77,10 @@ void CollectLiterals(ast::MethodBody* body, std::span<const lexer::Token> tokens
 
 /// "critical" above twice the threshold, "warning" above one and a half times
 /// it, "info" otherwise; both comparisons strict.
-metrics::Severity severity(double value, double threshold);
+model::Severity severity(double value, double threshold);
+
+/// A finding of check about type at line: the type's file and class key filled in.
+Violation newFinding(model::Check check, const ast::TypeDecl& type, int64_t line);
 std::string itoa(int64_t n);
 /// Two decimals, truncated toward zero: 0.666 gives "0.66".
 std::string ftoa(double x);

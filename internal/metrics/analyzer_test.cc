@@ -20,7 +20,7 @@ TEST(Severity, Boundaries) {
                         Case{15, 10, "info"}, Case{11, 10, "info"}, Case{1, 0, "critical"},
                         Case{5, -1, "info"}, Case{101, 50, "critical"}, Case{100, 50, "warning"},
                         Case{76, 50, "warning"}, Case{51, 50, "info"}}) {
-    EXPECT_EQ(severity(c.value, c.threshold), c.want) << c.value << "/" << c.threshold;
+    EXPECT_EQ(ToString(severity(c.value, c.threshold)), c.want) << c.value << "/" << c.threshold;
   }
 }
 
@@ -130,11 +130,11 @@ TEST(Analyzer, ChecksRunInFixedOrder) {
   c.Thresholds.MaxCyclomaticComplexity = 2;
   c.Thresholds.MaxMethodsPerClass = 1;
   AnalysisResult r = testing::RunOne(c, std::move(t));
-  std::vector<std::string> types;
-  for (const auto& v : r.Violations) types.push_back(v.Type);
-  EXPECT_EQ(types, (std::vector<std::string>{"Information Expert", "Low Coupling", "High Cohesion",
-                                             "Protected Variations", "Controller", "Polymorphism",
-                                             "Controller", "Information Expert"}));
+  std::vector<std::string_view> checks;
+  for (const auto& v : r.Violations) checks.push_back(ToString(v.Check));
+  EXPECT_EQ(checks, (std::vector<std::string_view>{"long_params", "high_coupling", "low_cohesion",
+                                                   "hardcoded_values", "long_methods", "cyclomatic_complexity",
+                                                   "large_class", "unused_variables"}));
   EXPECT_EQ(r.ClassStats.at("Big").CBO, 2);
   EXPECT_EQ(r.ClassStats.at("Big").LCOM, 1);
   EXPECT_EQ(r.ClassStats.at("Big").Violations, 8);

@@ -178,7 +178,7 @@ double Analyzer::checkCohesion(const ast::TypeDecl& type) {
     }
   }
 
-  Violation v;
+  Violation v = newFinding(model::Check::Cohesion, type, type.Line);
   v.Details["grasp_remediation"] = kCohesionRemediation;
   v.Details["lcom"] = ftoa(lcom);
   v.Details["threshold"] = ftoa(threshold);
@@ -196,11 +196,7 @@ double Analyzer::checkCohesion(const ast::TypeDecl& type) {
   v.Message = fmt::format(kCohesionMessage, type.Name, ftoa(lcom), ftoa(threshold));
   if (!isolated.empty()) v.Message += fmt::format(kIsolatedPart, isolated.size(), joinCalls(isolated));
   if (groups.size() > 1) v.Message += fmt::format(kGroupsPart, groups.size());
-  v.File = type.File;
-  v.Line = type.Line;
-  v.Class = type.QualifiedName();
-  v.Type = "High Cohesion";
-  v.Severity = "warning";
+  v.Severity = Severity::Warning;
   v.Metric = lcom;
   addViolation(std::move(v));
   return lcom;

@@ -58,8 +58,8 @@ TEST(Cohesion, WorkedExample) {
   EXPECT_EQ(v.Line, 4);
   EXPECT_EQ(v.Class, "com.acme.Shop");
   EXPECT_EQ(v.Method, "");
-  EXPECT_EQ(v.Type, "High Cohesion");
-  EXPECT_EQ(v.Severity, "warning");
+  EXPECT_EQ(ToString(v.Type), "High Cohesion");
+  EXPECT_EQ(ToString(v.Severity), "warning");
   EXPECT_DOUBLE_EQ(v.Metric, 4.0 / 6.0);
   EXPECT_DOUBLE_EQ(r.ClassStats.at("com.acme.Shop").LCOM, 4.0 / 6.0);
 }

@@ -73,7 +73,7 @@ void Analyzer::checkComplexity(const ast::TypeDecl& type) {
     Complexity c = calcComplexityDetailed(*m.Body);
     if (c.Value <= threshold) continue;
 
-    Violation v;
+    Violation v = newFinding(model::Check::Complexity, type, m.Line);
     v.Details["grasp_remediation"] = kComplexityRemediation;
     v.Details["cyclomatic_complexity"] = itoa(c.Value);
     v.Details["threshold"] = itoa(threshold);
@@ -89,11 +89,7 @@ void Analyzer::checkComplexity(const ast::TypeDecl& type) {
       v.Details["branch_breakdown"] = std::move(breakdown);
     }
     v.Message = fmt::format(kComplexityMessage, m.Name, c.Value, threshold);
-    v.File = type.File;
-    v.Line = m.Line;
-    v.Class = type.QualifiedName();
     v.Method = m.Name;
-    v.Type = "Polymorphism";
     v.Severity = severity(static_cast<double>(c.Value), static_cast<double>(threshold));
     v.Metric = static_cast<double>(c.Value);
     addViolation(std::move(v));
@@ -107,17 +103,13 @@ void Analyzer::checkLongMethods(const ast::TypeDecl& type) {
     const int64_t lines = m.Body->Lines;
     if (lines <= threshold) continue;
 
-    Violation v;
+    Violation v = newFinding(model::Check::LongMethod, type, m.Line);
     v.Details["grasp_remediation"] = kLongMethodRemediation;
     v.Details["method"] = m.Name;
     v.Details["lines"] = itoa(lines);
     v.Details["threshold"] = itoa(threshold);
     v.Message = fmt::format(kLongMethodMessage, m.Name, lines, threshold);
-    v.File = type.File;
-    v.Line = m.Line;
-    v.Class = type.QualifiedName();
     v.Method = m.Name;
-    v.Type = "Controller";
     v.Severity = severity(static_cast<double>(lines), static_cast<double>(threshold));
     v.Metric = static_cast<double>(lines);
     addViolation(std::move(v));

@@ -60,12 +60,12 @@ TEST(Complexity, WorkedExample) {
       {"branch_breakdown", "2 if, 1 for, 1 &&, 1 ternary"},
   };
   EXPECT_EQ(v.Details, want);
-  EXPECT_EQ(v.Severity, "info");
+  EXPECT_EQ(ToString(v.Severity), "info");
   EXPECT_EQ(v.Metric, 6);
   EXPECT_EQ(v.Line, 7);
   EXPECT_EQ(v.Method, "price");
   EXPECT_EQ(v.Class, "shop.Pricing");
-  EXPECT_EQ(v.Type, "Polymorphism");
+  EXPECT_EQ(ToString(v.Type), "Polymorphism");
 }
 
 TEST(Complexity, WhichMethodsAreReported) {
@@ -76,9 +76,9 @@ TEST(Complexity, WhichMethodsAreReported) {
                           abstractOne, WithStatements("twoOver", Stmts({"or", "or"}))});
   ASSERT_EQ(r.Violations.size(), 2u);
   EXPECT_EQ(r.Violations[0].Method, "Pricing");  // a constructor
-  EXPECT_EQ(r.Violations[0].Severity, "warning");  // 2 / 1 is not above 2
+  EXPECT_EQ(ToString(r.Violations[0].Severity), "warning");  // 2 / 1 is not above 2
   EXPECT_EQ(r.Violations[1].Details.at("branch_breakdown"), "2 ||");
-  EXPECT_EQ(r.Violations[1].Severity, "critical");
+  EXPECT_EQ(ToString(r.Violations[1].Severity), "critical");
 }
 
 TEST(MethodLength, Grades) {
@@ -96,7 +96,7 @@ TEST(MethodLength, Grades) {
       continue;
     }
     ASSERT_EQ(r.Violations.size(), 1u) << c.lines;
-    EXPECT_EQ(r.Violations[0].Severity, c.severity) << c.lines;
+    EXPECT_EQ(ToString(r.Violations[0].Severity), c.severity) << c.lines;
     EXPECT_EQ(r.Violations[0].Metric, static_cast<double>(c.lines));
   }
 }
@@ -120,7 +120,7 @@ TEST(MethodLength, Finding) {
       {"threshold", "50"},
   };
   EXPECT_EQ(v.Details, want);
-  EXPECT_EQ(v.Type, "Controller");
+  EXPECT_EQ(ToString(v.Type), "Controller");
   EXPECT_EQ(v.Line, 12);
   EXPECT_EQ(v.Method, "handle");
 }

@@ -156,17 +156,13 @@ int64_t Analyzer::checkCoupling(const ast::TypeDecl& type) {
     breakdown += ")";
   }
 
-  Violation v;
+  Violation v = newFinding(model::Check::Coupling, type, type.Line);
   v.Details["coupled_types"] = names;
   v.Details["coupling_breakdown"] = std::move(breakdown);
   v.Details["cbo"] = itoa(cbo);
   v.Details["threshold"] = itoa(threshold);
   v.Details["grasp_remediation"] = kCouplingRemediation;
   v.Message = fmt::format(kCouplingMessage, type.Name, cbo, threshold, names);
-  v.File = type.File;
-  v.Line = type.Line;
-  v.Class = type.QualifiedName();
-  v.Type = "Low Coupling";
   v.Severity = severity(static_cast<double>(cbo), static_cast<double>(threshold));
   v.Metric = static_cast<double>(cbo);
   addViolation(std::move(v));

@@ -67,18 +67,18 @@ TEST(Coupling, WorkedExample) {
       {"grasp_remediation", "Apply Indirection or Pure Fabrication to decouple dependencies"},
   };
   EXPECT_EQ(v.Details, want);
-  EXPECT_EQ(v.Severity, "info");
+  EXPECT_EQ(ToString(v.Severity), "info");
   EXPECT_EQ(v.Metric, 7);
   EXPECT_EQ(v.Line, 3);
   EXPECT_EQ(v.Method, "");
-  EXPECT_EQ(v.Type, "Low Coupling");
+  EXPECT_EQ(ToString(v.Type), "Low Coupling");
   EXPECT_EQ(v.Class, "com.shop.OrderService");
 
   r = Coupling(7, OrderService());
   EXPECT_TRUE(r.Violations.empty());
   EXPECT_EQ(r.ClassStats.at("com.shop.OrderService").CBO, 7);
-  EXPECT_EQ(Coupling(4, OrderService()).Violations[0].Severity, "warning");  // 7 / 4
-  EXPECT_EQ(Coupling(3, OrderService()).Violations[0].Severity, "critical");  // 7 / 3
+  EXPECT_EQ(ToString(Coupling(4, OrderService()).Violations[0].Severity), "warning");  // 7 / 4
+  EXPECT_EQ(ToString(Coupling(3, OrderService()).Violations[0].Severity), "critical");  // 7 / 3
 }
 
 TEST(Coupling, ReasonsInOrderMetAndDistinct) {
@@ -96,7 +96,7 @@ TEST(Coupling, ReasonsInOrderMetAndDistinct) {
   EXPECT_EQ(r.Violations[0].Details.at("coupling_breakdown"),
             "Date (via field 'when', return of at(), param 'd' in at(), used in at()); MAX_SIZE (via "
             "used in at()); java.util.Date (via field 'date')");
-  EXPECT_EQ(r.Violations[0].Severity, "critical");  // threshold 0
+  EXPECT_EQ(ToString(r.Violations[0].Severity), "critical");  // threshold 0
 }
 
 }  // namespace

@@ -349,7 +349,7 @@ std::vector<Violation> DuplicateDetector::FindDuplicates() const {
       snippet += "...";
     }
 
-    Violation v;
+    Violation v = NewViolation(model::Check::DuplicateCode, fileA, aStart, classes_[sa.cls]);
     v.Details["grasp_remediation"] = kDuplicateRemediation;
     v.Details["source_file"] = fileA;
     v.Details["source_lines"] = itoa(aStart) + "-" + itoa(aEnd);
@@ -358,11 +358,7 @@ std::vector<Violation> DuplicateDetector::FindDuplicates() const {
     v.Details["duplicate_size"] = itoa(size);
     v.Details["duplicate_snippet"] = std::move(snippet);
     v.Message = fmt::format(kDuplicateMessage, size, aStart, aEnd, shortPath(fileB), bStart, bEnd);
-    v.File = fileA;
-    v.Line = aStart;
-    v.Class = classes_[sa.cls];
-    v.Type = "Pure Fabrication";
-    v.Severity = "warning";
+    v.Severity = model::Severity::Warning;
     v.Metric = static_cast<double>(size);
     out.push_back(std::move(v));
   }

@@ -16,9 +16,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "internal/metrics/violation.h"
+#include "internal/model/finding.h"
 
 namespace corvantis::metrics {
+
+using model::Violation;
 
 /// A window text that occurs more often than this in the code base is table
 /// data or boilerplate (long runs of `null,` lines). Its copies are paired

@@ -50,8 +50,8 @@ TEST(Duplicate, NineLineBlockWithWindowSixMergesIntoOneFinding) {
   EXPECT_EQ(v.Line, 3);
   EXPECT_EQ(v.Class, "com.acme.Order");
   EXPECT_EQ(v.Method, "");
-  EXPECT_EQ(v.Type, "Pure Fabrication");
-  EXPECT_EQ(v.Severity, "warning");
+  EXPECT_EQ(ToString(v.Type), "Pure Fabrication");
+  EXPECT_EQ(ToString(v.Severity), "warning");
   EXPECT_EQ(v.Metric, 9);
   EXPECT_EQ(v.Message,
             "violates Pure Fabrication (GRASP): duplicate block (9 lines 3-11) also in "

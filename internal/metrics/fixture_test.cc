@@ -110,14 +110,14 @@ TEST(Fixtures, ChecksReportWhereTheFixturesSay) {
     const Check& check = Checks().at(checkName);
     for (const std::string& t : thresholds) {
       config::Config c;
-      c.Rules = config::Rules{false, false, false, false, false, false, false, false, false};
+      c.Rules = config::Rules::None();
       c.Rules.*check.rule = true;
       check.setThreshold(c, t == "-" ? 0 : std::stod(t));
       Analyzer analyzer = NewAnalyzer(c);
       analyzer.Analyze(project);
       std::vector<std::string> got;
       for (const auto& v : analyzer.Result().Violations) {
-        got.push_back(std::to_string(v.Line) + " " + v.Severity + " " + FormatMetric(v.Metric));
+        got.push_back(std::to_string(v.Line) + " " + std::string(ToString(v.Severity)) + " " + FormatMetric(v.Metric));
       }
       std::vector<std::string> expected = want[t];
       std::sort(got.begin(), got.end());

@@ -38,14 +38,10 @@ void Analyzer::checkLargeClass(const ast::TypeDecl& type) {
   }
   if (parts.empty()) return;
 
-  Violation v;
+  Violation v = newFinding(model::Check::LargeClass, type, type.Line);
   v.Message = fmt::format(kLargeClassMessage, type.Name, parts);
   v.Details["grasp_remediation"] = kLargeClassRemediation;
-  v.File = type.File;
-  v.Line = type.Line;
-  v.Class = type.QualifiedName();
-  v.Type = "Controller";
-  v.Severity = "critical";
+  v.Severity = Severity::Critical;
   v.Metric = static_cast<double>(methods + fields);
   addViolation(std::move(v));
 }

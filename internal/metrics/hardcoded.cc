@@ -132,14 +132,10 @@ void Analyzer::checkHardcoded(const ast::TypeDecl& type) {
     const int64_t count = static_cast<int64_t>(uses.size());
     if (count < threshold || isCommonLiteral(text)) continue;
 
-    Violation v;
+    Violation v = newFinding(model::Check::HardcodedValues, type, uses.front().line);
     v.Message = fmt::format(kHardcodedMessage, text, count, threshold);
     v.Details["grasp_remediation"] = kHardcodedRemediation;
-    v.File = type.File;
-    v.Line = uses.front().line;
-    v.Class = type.QualifiedName();
-    v.Type = "Protected Variations";
-    v.Severity = "info";
+    v.Severity = Severity::Info;
     v.Metric = static_cast<double>(count);
     addViolation(std::move(v));
   }

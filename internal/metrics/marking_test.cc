@@ -105,7 +105,8 @@ TEST(CollectLiterals, SourceTextPerOccurrence) {
 
 TEST(Hardcoded, FindingAndCommonLiterals) {
   config::Config c;
-  c.Rules = config::Rules{false, false, false, true, false, false, false, false, false};
+  c.Rules = config::Rules::None();
+  c.Rules.HardcodedValues = true;
   c.Thresholds.MagicNumberThreshold = 2;
   ast::Project project;
   auto unit = std::make_unique<ast::CompilationUnit>();
@@ -140,8 +141,8 @@ TEST(Hardcoded, FindingAndCommonLiterals) {
     EXPECT_EQ(v.File, "net/Client.java");
     EXPECT_EQ(v.Class, "net.Client");
     EXPECT_EQ(v.Method, "");
-    EXPECT_EQ(v.Type, "Protected Variations");
-    EXPECT_EQ(v.Severity, "info");
+    EXPECT_EQ(ToString(v.Type), "Protected Variations");
+    EXPECT_EQ(ToString(v.Severity), "info");
     EXPECT_EQ(v.Metric, 2);
     EXPECT_EQ(v.Details, (std::map<std::string, std::string>{
                              {"grasp_remediation", "Apply Protected Variations — isolate instability "
@@ -151,7 +152,8 @@ TEST(Hardcoded, FindingAndCommonLiterals) {
 
 TEST(Unused, FindingAndIgnoredNames) {
   config::Config c;
-  c.Rules = config::Rules{false, false, false, false, false, false, false, false, true};
+  c.Rules = config::Rules::None();
+  c.Rules.UnusedVariables = true;
   auto p = ParseBody("Item i = a; Item _ = b; Item ignored = c; Item unused = d; Item spare = e;");
   ast::Project project;
   for (auto& t : p->unit->Types) t->Package = "app";
@@ -167,8 +169,8 @@ TEST(Unused, FindingAndIgnoredNames) {
   EXPECT_EQ(v.Line, 3);
   EXPECT_EQ(v.Class, "app.C");
   EXPECT_EQ(v.Method, "m");
-  EXPECT_EQ(v.Type, "Information Expert");
-  EXPECT_EQ(v.Severity, "info");
+  EXPECT_EQ(ToString(v.Type), "Information Expert");
+  EXPECT_EQ(ToString(v.Severity), "info");
   EXPECT_EQ(v.Metric, 0);
   EXPECT_EQ(v.Details, (std::map<std::string, std::string>{
                            {"grasp_remediation",

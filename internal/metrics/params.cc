@@ -27,14 +27,10 @@ void Analyzer::checkLongParams(const ast::TypeDecl& type) {
     const int64_t n = static_cast<int64_t>(m.Params.size());
     if (n <= threshold) continue;
 
-    Violation v;
+    Violation v = newFinding(model::Check::LongParams, type, m.Line);
     v.Message = fmt::format(kLongParamsMessage, m.Name, n, threshold);
     v.Details["grasp_remediation"] = kLongParamsRemediation;
-    v.File = type.File;
-    v.Line = m.Line;
-    v.Class = type.QualifiedName();
     v.Method = m.Name;
-    v.Type = "Information Expert";
     v.Severity = severity(static_cast<double>(n), static_cast<double>(threshold));
     v.Metric = static_cast<double>(n);
     addViolation(std::move(v));

@@ -31,8 +31,8 @@ TEST(LargeClass, Limits) {
     const Violation& v = r.Violations[0];
     EXPECT_EQ(v.Message, c.message);
     EXPECT_EQ(v.Metric, c.methods + c.fields);
-    EXPECT_EQ(v.Severity, "critical");
-    EXPECT_EQ(v.Type, "Controller");
+    EXPECT_EQ(ToString(v.Severity), "critical");
+    EXPECT_EQ(ToString(v.Type), "Controller");
     EXPECT_EQ(v.Line, 2);
     EXPECT_EQ(v.Details, (std::map<std::string, std::string>{
                              {"grasp_remediation", "Apply Pure Fabrication — delegate groups of related "
@@ -60,14 +60,14 @@ TEST(LongParams, Grades) {
     }
     ASSERT_EQ(r.Violations.size(), 1u);
     const Violation& v = r.Violations[0];
-    EXPECT_EQ(v.Severity, c.severity) << c.params;
+    EXPECT_EQ(ToString(v.Severity), c.severity) << c.params;
     EXPECT_EQ(v.Message, "method 'create' violates Information Expert (GRASP): " + std::to_string(c.params) +
                              " parameters (threshold: 7) — assign responsibility to the class that "
                              "holds this data");
     EXPECT_EQ(v.Metric, c.params);
     EXPECT_EQ(v.Method, "create");
     EXPECT_EQ(v.Line, 5);
-    EXPECT_EQ(v.Type, "Information Expert");
+    EXPECT_EQ(ToString(v.Type), "Information Expert");
     EXPECT_EQ(v.Details.at("grasp_remediation"),
               "Apply Information Expert — move responsibility to the class that already holds the "
               "required data");

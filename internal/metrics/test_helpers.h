@@ -16,7 +16,7 @@ namespace corvantis::metrics::testing {
 /// A configuration with every rule off except the given one.
 inline config::Config OnlyRule(bool config::Rules::*rule) {
   config::Config c;
-  c.Rules = config::Rules{false, false, false, false, false, false, false, false, false};
+  c.Rules = config::Rules::None();
   if (rule != nullptr) c.Rules.*rule = true;
   return c;
 }

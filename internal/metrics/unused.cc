@@ -111,18 +111,14 @@ void Analyzer::checkUnusedVars(const ast::TypeDecl& type) {
     for (const auto& var : m.Body->LocalVars) {
       if (var.Used || isIgnoredVarName(var.Name)) continue;
 
-      Violation v;
+      Violation v = newFinding(model::Check::UnusedVariable, type, var.Line);
       v.Message = fmt::format(kUnusedMessage, var.Name, var.Type, m.Name);
       v.Details["grasp_remediation"] = kUnusedRemediation;
       v.Details["variable_name"] = var.Name;
       v.Details["variable_type"] = var.Type;
       v.Details["method"] = m.Name;
-      v.File = type.File;
-      v.Line = var.Line;
-      v.Class = type.QualifiedName();
       v.Method = m.Name;
-      v.Type = "Information Expert";
-      v.Severity = "info";
+      v.Severity = Severity::Info;
       v.Metric = 0;
       addViolation(std::move(v));
     }

@@ -30,7 +30,7 @@ std::string_view trimSpace(std::string_view s) {
   return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
 }
 
-std::string_view detail(const metrics::Violation& v, const std::string& key) {
+std::string_view detail(const model::Violation& v, const std::string& key) {
   auto it = v.Details.find(key);
   return it == v.Details.end() ? std::string_view() : std::string_view(it->second);
 }
@@ -85,12 +85,12 @@ std::vector<std::string> sortedTypeKeys(const std::map<std::string, int64_t>& co
   return keys;
 }
 
-void WriteConsole(std::ostream& w, const metrics::AnalysisResult& result) {
+void WriteConsole(std::ostream& w, const model::AnalysisResult& result) {
   line(w, Logo());
   line(w, SectionHeader("📊", "GRASP Analysis Report"));
   line(w);
-  if (result.AIValidated) {
-    line(w, "  ", Success("AI Validation: ENABLED (" + result.AIModel + ")"));
+  if (result.AI.Validated) {
+    line(w, "  ", Success("AI Validation: ENABLED (" + result.AI.Model + ")"));
     line(w, "  ", Muted("Issues shown are AI-confirmed violations only"));
     line(w);
   }
@@ -99,7 +99,7 @@ void WriteConsole(std::ostream& w, const metrics::AnalysisResult& result) {
   std::map<std::string, int64_t> perType;
   for (const auto& v : result.Violations) {
     ++perFile[v.File];
-    ++perType[v.Type];
+    ++perType[std::string(ToString(v.Type))];
   }
 
   line(w, SubHeader("Summary"));
@@ -120,10 +120,10 @@ void WriteConsole(std::ostream& w, const metrics::AnalysisResult& result) {
   line(w, Footer());
 }
 
-void writeTopClasses(std::ostream& w, const metrics::AnalysisResult& result) {
+void writeTopClasses(std::ostream& w, const model::AnalysisResult& result) {
   struct classEntry {
     const std::string* name;
-    const metrics::ClassStats* stats;
+    const model::ClassStats* stats;
   };
   std::vector<classEntry> entries;
   for (const auto& [name, stats] : result.ClassStats) {
@@ -156,11 +156,11 @@ void writeTopClasses(std::ostream& w, const metrics::AnalysisResult& result) {
   line(w);
 }
 
-void writeGroupedViolations(std::ostream& w, const metrics::AnalysisResult& result) {
+void writeGroupedViolations(std::ostream& w, const model::AnalysisResult& result) {
   if (result.Violations.empty()) return;
   // Classes in the order of their first finding, findings in list order.
   std::vector<std::string_view> order;
-  std::unordered_map<std::string_view, std::vector<const metrics::Violation*>> byClass;
+  std::unordered_map<std::string_view, std::vector<const model::Violation*>> byClass;
   for (const auto& v : result.Violations) {
     auto& list = byClass[v.Class];
     if (list.empty()) order.push_back(v.Class);
@@ -173,57 +173,66 @@ void writeGroupedViolations(std::ostream& w, const metrics::AnalysisResult& resu
     line(w);
     line(w, "  ", Blue, Bold, cls, Reset, " ", Gray, "(", shortDisplay(list.front()->File), ")", Reset);
     for (const auto* v : list) {
-      line(w, "    ", Severity(upper(v->Severity)), " ", Gray, "L", itoa(v->Line), ":", Reset, "\n      ",
+      line(w, "    ", Severity(upper(ToString(v->Severity))), " ", Gray, "L", itoa(v->Line), ":", Reset, "\n      ",
            v->Message);
       writeViolationDetails(w, *v);
     }
   }
 }
 
-void writeViolationDetails(std::ostream& w, const metrics::Violation& v) {
+void writeViolationDetails(std::ostream& w, const model::Violation& v) {
   if (v.Details.empty()) return;
-  if (v.Type == "Low Coupling") {
-    arrowLines(w, detail(v, "coupling_breakdown"));
-  } else if (v.Type == "Polymorphism") {
-    if (auto branches = detail(v, "branch_breakdown"); !branches.empty()) {
-      line(w, kDetailIndent, Gray, "→ Branches: ", branches, Reset);
-    }
-  } else if (v.Type == "High Cohesion") {
-    arrowLines(w, detail(v, "cohesion_groups"));
-    if (auto isolated = detail(v, "isolated_methods"); !isolated.empty()) {
-      line(w, kDetailIndent, Warning("Isolated (no field access): " + std::string(isolated)));
-    }
-  } else if (v.Type == "Pure Fabrication") {
-    auto source = detail(v, "source_lines");
-    auto other = detail(v, "duplicate_file");
-    if (!source.empty() && !other.empty()) {
-      line(w, kDetailIndent, Gray, "→ Lines ", source, " also found in ", shortDisplay(other), ":",
-           detail(v, "duplicate_lines"), Reset);
-    }
-    if (auto snippet = detail(v, "duplicate_snippet"); !snippet.empty()) {
-      auto lines = split(snippet, "\n");
-      for (size_t i = 0; i < lines.size() && i < kSnippetLines; ++i) {
-        line(w, kSnippetIndent, Cyan, "│ ", trimSpace(lines[i]), Reset);
+  switch (v.Check) {
+    case model::Check::Coupling:
+      arrowLines(w, detail(v, "coupling_breakdown"));
+      break;
+    case model::Check::Complexity:
+      if (auto branches = detail(v, "branch_breakdown"); !branches.empty()) {
+        line(w, kDetailIndent, Gray, "→ Branches: ", branches, Reset);
       }
-      if (lines.size() > kSnippetLines) line(w, kSnippetIndent, Gray, "│ ...", Reset);
+      break;
+    case model::Check::Cohesion:
+      arrowLines(w, detail(v, "cohesion_groups"));
+      if (auto isolated = detail(v, "isolated_methods"); !isolated.empty()) {
+        line(w, kDetailIndent, Warning("Isolated (no field access): " + std::string(isolated)));
+      }
+      break;
+    case model::Check::DuplicateCode: {
+      auto source = detail(v, "source_lines");
+      auto other = detail(v, "duplicate_file");
+      if (!source.empty() && !other.empty()) {
+        line(w, kDetailIndent, Gray, "→ Lines ", source, " also found in ", shortDisplay(other), ":",
+             detail(v, "duplicate_lines"), Reset);
+      }
+      if (auto snippet = detail(v, "duplicate_snippet"); !snippet.empty()) {
+        auto lines = split(snippet, "\n");
+        for (size_t i = 0; i < lines.size() && i < kSnippetLines; ++i) {
+          line(w, kSnippetIndent, Cyan, "│ ", trimSpace(lines[i]), Reset);
+        }
+        if (lines.size() > kSnippetLines) line(w, kSnippetIndent, Gray, "│ ...", Reset);
+      }
+      break;
     }
-  } else if (v.Type == "Information Expert") {
-    if (auto type = detail(v, "variable_type"); !type.empty()) {
-      line(w, kDetailIndent, Gray, "→ Type: ", type, Reset);
-    }
+    case model::Check::UnusedVariable:
+      if (auto type = detail(v, "variable_type"); !type.empty()) {
+        line(w, kDetailIndent, Gray, "→ Type: ", type, Reset);
+      }
+      break;
+    default:
+      break;
   }
   if (auto remediation = detail(v, "grasp_remediation"); !remediation.empty()) {
     line(w, kDetailIndent, Blue, "●", " ", remediation, Reset);
   }
 }
 
-void writePatternSuggestions(std::ostream& w, const metrics::AnalysisResult& result) {
-  if (result.PatternSuggestions.empty()) return;
+void writePatternSuggestions(std::ostream& w, const model::AnalysisResult& result) {
+  if (result.AI.PatternSuggestions.empty()) return;
   line(w);
   line(w, SectionHeader("💡", "AI Design Pattern Suggestions"));
   line(w);
   int64_t number = 0;
-  for (const auto& p : result.PatternSuggestions) {
+  for (const auto& p : result.AI.PatternSuggestions) {
     line(w, "  ", Number(++number), ". ", Blue, Bold, p.Pattern, Reset);
     line(w, "     ", KeyValue("Applies to", p.Applies));
     line(w, "     ", KeyValue("Description", p.Description));

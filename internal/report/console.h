@@ -10,17 +10,17 @@
 #include <string_view>
 #include <vector>
 
-#include "internal/metrics/violation.h"
+#include "internal/model/finding.h"
 
 namespace corvantis::report {
 
 /// Writes the whole report; write errors are ignored.
-void WriteConsole(std::ostream& w, const metrics::AnalysisResult& result);
+void WriteConsole(std::ostream& w, const model::AnalysisResult& result);
 
-void writeTopClasses(std::ostream& w, const metrics::AnalysisResult& result);
-void writeGroupedViolations(std::ostream& w, const metrics::AnalysisResult& result);
-void writePatternSuggestions(std::ostream& w, const metrics::AnalysisResult& result);
-void writeViolationDetails(std::ostream& w, const metrics::Violation& v);
+void writeTopClasses(std::ostream& w, const model::AnalysisResult& result);
+void writeGroupedViolations(std::ostream& w, const model::AnalysisResult& result);
+void writePatternSuggestions(std::ostream& w, const model::AnalysisResult& result);
+void writeViolationDetails(std::ostream& w, const model::Violation& v);
 
 /// The keys of a counting map in ascending byte order.
 std::vector<std::string> sortedTypeKeys(const std::map<std::string, int64_t>& counts);

@@ -41,21 +41,21 @@ std::string golden(const std::string& name) {
   return expand(ss.str());
 }
 
-std::string render(const metrics::AnalysisResult& r) {
+std::string render(const model::AnalysisResult& r) {
   std::ostringstream out;
   WriteConsole(out, r);
   return out.str();
 }
 
 TEST(Console, MatchesExpectedFiles) {
-  EXPECT_EQ(render(metrics::NewResult()), golden("console_empty.txt"));
+  EXPECT_EQ(render(model::AnalysisResult{}), golden("console_empty.txt"));
   EXPECT_EQ(render(testing::ConsoleFixture()), golden("console_full.txt"));
 }
 
 TEST(Console, AILinesEvenWithoutConfirmedFindings) {
-  metrics::AnalysisResult r = metrics::NewResult();
-  r.AIValidated = true;
-  r.AIModel = "Groq (llama)";
+  model::AnalysisResult r = model::AnalysisResult{};
+  r.AI.Validated = true;
+  r.AI.Model = "Groq (llama)";
   std::string out = render(r);
   size_t ai = out.find("AI Validation: ENABLED (Groq (llama))");
   ASSERT_NE(ai, std::string::npos);

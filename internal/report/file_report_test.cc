@@ -35,8 +35,8 @@ struct TempDir {
 };
 
 TEST(FileReports, MatchExpectedFiles) {
-  metrics::AnalysisResult empty = metrics::NewResult();
-  metrics::AnalysisResult full = testing::FileReportFixture();
+  model::AnalysisResult empty = model::AnalysisResult{};
+  model::AnalysisResult full = testing::FileReportFixture();
   EXPECT_EQ(RenderJSON(empty).value(), golden("empty.json"));
   EXPECT_EQ(RenderJSON(full).value(), golden("full.json"));
   EXPECT_EQ(RenderTXT(empty), golden("empty.txt"));
@@ -44,9 +44,9 @@ TEST(FileReports, MatchExpectedFiles) {
 }
 
 TEST(FileReports, ReviewThatConfirmedNothingKeepsAnEmptyList) {
-  metrics::AnalysisResult r = metrics::NewResult();
-  r.AIValidated = true;
-  r.AIModel = "Groq (llama)";
+  model::AnalysisResult r = model::AnalysisResult{};
+  r.AI.Validated = true;
+  r.AI.Model = "Groq (llama)";
   EXPECT_EQ(RenderJSON(r).value(),
             "{\n  \"violations\": [],\n  \"class_stats\": {},\n  \"ai_validated\": true,\n"
             "  \"ai_model\": \"Groq (llama)\"\n}");
@@ -54,12 +54,12 @@ TEST(FileReports, ReviewThatConfirmedNothingKeepsAnEmptyList) {
 
 TEST(FileReports, NonFiniteNumberFailsAndLeavesTheEarlierFile) {
   TempDir tmp;
-  metrics::AnalysisResult good = testing::FileReportFixture();
+  model::AnalysisResult good = testing::FileReportFixture();
   ASSERT_TRUE(WriteJSON(tmp.path.string(), good).has_value());
 
-  metrics::AnalysisResult badMetric = good;
+  model::AnalysisResult badMetric = good;
   badMetric.Violations[0].Metric = std::nan("");
-  metrics::AnalysisResult badLCOM = good;
+  model::AnalysisResult badLCOM = good;
   badLCOM.ClassStats["com.shop.Order"].LCOM = INFINITY;
   for (const auto* bad : {&badMetric, &badLCOM}) {
     auto s = WriteJSON(tmp.path.string(), *bad);
@@ -77,8 +77,8 @@ TEST(FileReports, NonFiniteNumberFailsAndLeavesTheEarlierFile) {
 TEST(FileReports, CreateNestedDirectoryAndOverwrite) {
   TempDir tmp;
   fs::path dir = tmp.path / "a" / "b" / "c";
-  metrics::AnalysisResult empty = metrics::NewResult();
-  metrics::AnalysisResult full = testing::FileReportFixture();
+  model::AnalysisResult empty = model::AnalysisResult{};
+  model::AnalysisResult full = testing::FileReportFixture();
   for (const auto* r : {&full, &empty}) {
     ASSERT_TRUE(WriteJSON(dir.string(), *r).has_value());
     ASSERT_TRUE(WriteTXT(dir.string(), *r).has_value());
@@ -97,7 +97,7 @@ TEST(FileReports, CreateNestedDirectoryAndOverwrite) {
 TEST(FileReports, DirectoryBlockedByAFileFails) {
   TempDir tmp;
   std::ofstream(tmp.path / "out") << "not a directory";
-  metrics::AnalysisResult r = testing::FileReportFixture();
+  model::AnalysisResult r = testing::FileReportFixture();
   for (auto write : {&WriteJSON, &WriteTXT}) {
     EXPECT_FALSE(write((tmp.path / "out").string(), r).has_value());
     EXPECT_FALSE(write((tmp.path / "out" / "sub").string(), r).has_value());

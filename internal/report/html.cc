@@ -31,15 +31,15 @@ void setPath(data& row, const std::string& path) {
   row.set("FileBase", path.substr(cut));
 }
 
-data violationRows(const std::vector<metrics::Violation>& violations) {
+data violationRows(const std::vector<model::Violation>& violations) {
   data rows = list();
   for (const auto& v : violations) {
     data row;
-    row.set("SevClass", std::string(sevClass(v.Severity)));
-    row.set("SeverityUpper", upper(v.Severity));
+    row.set("SevClass", std::string(sevClass(ToString(v.Severity))));
+    row.set("SeverityUpper", upper(ToString(v.Severity)));
     setPath(row, v.File);
     row.set("Line", std::to_string(v.Line));
-    row.set("Type", v.Type);
+    row.set("Type", std::string(ToString(v.Type)));
     row.set("Message", v.Message);
     rows.push_back(std::move(row));
   }
@@ -47,12 +47,12 @@ data violationRows(const std::vector<metrics::Violation>& violations) {
 }
 
 // Findings per type, highest count first; equal counts keep first-seen order.
-data typeRows(const std::vector<metrics::Violation>& violations) {
+data typeRows(const std::vector<model::Violation>& violations) {
   std::vector<std::pair<std::string_view, int64_t>> counts;
   std::map<std::string_view, size_t> slot;
   for (const auto& v : violations) {
-    auto [it, fresh] = slot.try_emplace(v.Type, counts.size());
-    if (fresh) counts.emplace_back(v.Type, 0);
+    auto [it, fresh] = slot.try_emplace(ToString(v.Type), counts.size());
+    if (fresh) counts.emplace_back(ToString(v.Type), 0);
     ++counts[it->second].second;
   }
   std::stable_sort(counts.begin(), counts.end(),
@@ -70,8 +70,8 @@ data typeRows(const std::vector<metrics::Violation>& violations) {
 }
 
 // Every class, most findings first; equal counts stay in qualified-name order.
-data classRows(const std::map<std::string, metrics::ClassStats>& stats) {
-  std::vector<std::pair<const std::string*, const metrics::ClassStats*>> classes;
+data classRows(const std::map<std::string, model::ClassStats>& stats) {
+  std::vector<std::pair<const std::string*, const model::ClassStats*>> classes;
   classes.reserve(stats.size());
   for (const auto& [name, s] : stats) classes.emplace_back(&name, &s);
   std::stable_sort(classes.begin(), classes.end(), [](const auto& a, const auto& b) {
@@ -93,7 +93,7 @@ data classRows(const std::map<std::string, metrics::ClassStats>& stats) {
   return rows;
 }
 
-data suggestionRows(const std::vector<metrics::PatternSuggestion>& suggestions) {
+data suggestionRows(const std::vector<model::PatternSuggestion>& suggestions) {
   data rows = list();
   for (const auto& p : suggestions) {
     data row;
@@ -114,7 +114,7 @@ std::string_view sevClass(std::string_view severity) {
   return "info";
 }
 
-Result<std::string> RenderHTML(const metrics::AnalysisResult& result, std::string_view diagram) {
+Result<std::string> RenderHTML(const model::AnalysisResult& result, std::string_view diagram) {
   std::set<std::string_view> files;
   for (const auto& v : result.Violations) files.insert(v.File);
 
@@ -130,10 +130,10 @@ Result<std::string> RenderHTML(const metrics::AnalysisResult& result, std::strin
   page.set("ClassStats", classRows(result.ClassStats));
   page.set("HasUML", !diagram.empty());
   page.set("UMLContent", std::string(diagram));
-  page.set("AIValidated", result.AIValidated);
-  page.set("AIModel", result.AIModel);
-  page.set("HasSuggestions", !result.PatternSuggestions.empty());
-  page.set("PatternSuggestions", suggestionRows(result.PatternSuggestions));
+  page.set("AIValidated", result.AI.Validated);
+  page.set("AIModel", result.AI.Model);
+  page.set("HasSuggestions", !result.AI.PatternSuggestions.empty());
+  page.set("PatternSuggestions", suggestionRows(result.AI.PatternSuggestions));
 
   mustache tmpl{std::string(kReportTemplate)};
   if (!tmpl.is_valid()) return Fail("template: " + tmpl.error_message());
@@ -142,7 +142,7 @@ Result<std::string> RenderHTML(const metrics::AnalysisResult& result, std::strin
   return text;
 }
 
-Status WriteHTML(const std::string& dir, const metrics::AnalysisResult& result,
+Status WriteHTML(const std::string& dir, const model::AnalysisResult& result,
                  std::string_view diagram) {
   if (auto made = base::MkdirAll(dir, 0755); !made) return made;
   auto text = RenderHTML(result, diagram);

@@ -13,17 +13,24 @@
 namespace corvantis::report {
 namespace {
 
-metrics::Violation finding(std::string file, int64_t line, std::string cls, std::string type,
-                           std::string message, std::string severity) {
-  return {std::move(file), line, std::move(cls), "", std::move(type), std::move(message),
-          std::move(severity), 1, {}};
+model::Violation finding(std::string file, int64_t line, std::string cls, std::string_view type,
+                         std::string message, std::string_view severity) {
+  model::Violation v;
+  v.File = std::move(file);
+  v.Line = line;
+  v.Class = std::move(cls);
+  v.Type = model::ParseViolationType(type).value();
+  v.Message = std::move(message);
+  v.Severity = model::ParseSeverity(severity).value();
+  v.Metric = 1;
+  return v;
 }
 
-metrics::ClassStats stats(std::string name, std::string file, int64_t violations) {
+model::ClassStats stats(std::string name, std::string file, int64_t violations) {
   return {std::move(name), std::move(file), "", 3, 2, 1, 0.5, 40, violations};
 }
 
-std::string render(const metrics::AnalysisResult& r, std::string_view diagram = "") {
+std::string render(const model::AnalysisResult& r, std::string_view diagram = "") {
   auto page = RenderHTML(r, diagram);
   EXPECT_TRUE(page.has_value()) << page.error().message;
   return page.value_or("");
@@ -38,25 +45,25 @@ size_t at(const std::string& page, std::string_view needle) {
 
 struct PageCase {
   std::string name;
-  metrics::AnalysisResult result;
+  model::AnalysisResult result;
   std::string diagram;
   std::vector<std::string> present;
   std::vector<std::string> absent;
 };
 
-metrics::AnalysisResult withFindings(std::vector<metrics::Violation> v) {
-  metrics::AnalysisResult r;
+model::AnalysisResult withFindings(std::vector<model::Violation> v) {
+  model::AnalysisResult r;
   r.Violations = std::move(v);
   return r;
 }
 
 TEST(HTML, Sections) {
-  metrics::AnalysisResult classesOnly;
+  model::AnalysisResult classesOnly;
   classesOnly.ClassStats["a.Clean"] = stats("Clean", "a/Clean.java", 0);
-  metrics::AnalysisResult reviewed;
-  reviewed.AIValidated = true;
-  reviewed.AIModel = "Anthropic Claude (claude-x)";
-  reviewed.PatternSuggestions.push_back(
+  model::AnalysisResult reviewed;
+  reviewed.AI.Validated = true;
+  reviewed.AI.Model = "Anthropic Claude (claude-x)";
+  reviewed.AI.PatternSuggestions.push_back(
       {"Strategy", "Swap the pricing rules", "OrderService", "The branches vary by customer"});
 
   std::vector<PageCase> cases = {
@@ -86,16 +93,13 @@ TEST(HTML, Sections) {
         "title=\"a.Clean\">Clean</td><td class=\"mono file\" title=\"a/Clean.java\"><div class=\"path\"><span "
         "class=\"path-dir\"><span dir=\"ltr\">a/</span></span><span class=\"path-base\">Clean.java</span>", "Classes Analyzed</div><div class=\"stat-value\">1</div>"},
        {"violTable", "GRASP Pattern Violations"}},
-      {"severities map to their badge style, anything else to info",
+      {"severities map to their badge style",
        withFindings({finding("A.java", 1, "A", "Controller", "m", "critical"),
                      finding("A.java", 2, "A", "Controller", "m", "warning"),
-                     finding("A.java", 3, "A", "Controller", "m", "info"),
-                     finding("A.java", 4, "A", "Controller", "m", "blocker"),
-                     finding("A.java", 5, "A", "Controller", "m", "")}),
+                     finding("A.java", 3, "A", "Controller", "m", "info")}),
        "",
        {"<span class=\"badge critical\">CRITICAL</span>", "<span class=\"badge warning\">WARNING</span>",
-        "<span class=\"badge info\">INFO</span>", "<span class=\"badge info\">BLOCKER</span>",
-        "<span class=\"badge info\"></span>", "All Violations", "id=\"violFilter\"",
+        "<span class=\"badge info\">INFO</span>", "All Violations", "id=\"violFilter\"",
         "placeholder=\"Search violations…\"",
         "<th scope=\"col\">Severity</th><th scope=\"col\">File</th><th scope=\"col\" "
         "class=\"num\">Line</th><th scope=\"col\">Violated GRASP Pattern</th><th "
@@ -122,15 +126,15 @@ TEST(HTML, Sections) {
 // Analysed source must reach the reader as text: nothing it holds may become
 // markup, an attribute, script, or a template tag.
 TEST(HTML, EscapesEveryValue) {
-  metrics::AnalysisResult r = withFindings(
+  model::AnalysisResult r = withFindings(
       {finding("src/\"><img src=x onerror=alert(1)>.java", 7, "p.Repo", "Low Coupling",
                "Field cache is a Map<String, List<Foo>> & more", "warning"),
-       finding("B.java", 1, "B", "</td><script>alert('t')</script>", "{{TotalViolations}} {{{UMLContent}}}",
+       finding("B.java", 1, "B", "Controller", "</td><script>alert('t')</script> {{TotalViolations}} {{{UMLContent}}}",
                "warning")});
   r.ClassStats["p.Repo\" onmouseover=\"x"] = stats("Repo<T>", "R.java", 1);
-  r.AIValidated = true;
-  r.AIModel = "<b>model</b>";
-  r.PatternSuggestions.push_back({"<i>P</i>", "d & e", "A<B>", "'quoted'"});
+  r.AI.Validated = true;
+  r.AI.Model = "<b>model</b>";
+  r.AI.PatternSuggestions.push_back({"<i>P</i>", "d & e", "A<B>", "'quoted'"});
   std::string page = render(r, "classDiagram\n  class Box~T~\n  Base <|-- Box : \"</pre><script>x()</script>\"");
 
   for (std::string_view s : {"Map&lt;String, List&lt;Foo&gt;&gt; &amp; more",
@@ -148,7 +152,7 @@ TEST(HTML, EscapesEveryValue) {
 }
 
 TEST(HTML, Orders) {
-  metrics::AnalysisResult r = withFindings({
+  model::AnalysisResult r = withFindings({
       finding("Shop.java", 3, "Shop", "High Cohesion", "first finding", "warning"),
       finding("Cart.java", 9, "Cart", "Low Coupling", "second finding", "critical"),
       finding("Cart.java", 12, "Cart", "Low Coupling", "third finding", "info"),

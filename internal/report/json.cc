@@ -7,15 +7,15 @@ namespace corvantis::report {
 
 using nlohmann::ordered_json;
 
-ordered_json ViolationJSON(const metrics::Violation& v) {
+ordered_json ViolationJSON(const model::Violation& v) {
   ordered_json o;
   o["file"] = v.File;
   o["line"] = v.Line;
   o["class"] = v.Class;
   if (!v.Method.empty()) o["method"] = v.Method;
-  o["type"] = v.Type;
+  o["type"] = ToString(v.Type);
   o["message"] = v.Message;
-  o["severity"] = v.Severity;
+  o["severity"] = ToString(v.Severity);
   o["metric"] = v.Metric;
   if (!v.Details.empty()) {
     ordered_json details = ordered_json::object();
@@ -25,7 +25,7 @@ ordered_json ViolationJSON(const metrics::Violation& v) {
   return o;
 }
 
-ordered_json ClassStatsJSON(const metrics::ClassStats& s) {
+ordered_json ClassStatsJSON(const model::ClassStats& s) {
   ordered_json o;
   o["name"] = s.Name;
   o["file"] = s.File;
@@ -39,10 +39,10 @@ ordered_json ClassStatsJSON(const metrics::ClassStats& s) {
   return o;
 }
 
-Result<std::string> RenderJSON(const metrics::AnalysisResult& result) {
+Result<std::string> RenderJSON(const model::AnalysisResult& result) {
   ordered_json doc;
   // A run without findings and without an AI review never built a list: null.
-  if (result.Violations.empty() && !result.AIValidated) {
+  if (result.Violations.empty() && !result.AI.Validated) {
     doc["violations"] = nullptr;
   } else {
     ordered_json list = ordered_json::array();
@@ -52,11 +52,11 @@ Result<std::string> RenderJSON(const metrics::AnalysisResult& result) {
   ordered_json stats = ordered_json::object();
   for (const auto& [name, s] : result.ClassStats) stats[name] = ClassStatsJSON(s);
   doc["class_stats"] = std::move(stats);
-  if (result.AIValidated) doc["ai_validated"] = true;
-  if (!result.AIModel.empty()) doc["ai_model"] = result.AIModel;
-  if (!result.PatternSuggestions.empty()) {
+  if (result.AI.Validated) doc["ai_validated"] = true;
+  if (!result.AI.Model.empty()) doc["ai_model"] = result.AI.Model;
+  if (!result.AI.PatternSuggestions.empty()) {
     ordered_json list = ordered_json::array();
-    for (const auto& p : result.PatternSuggestions) {
+    for (const auto& p : result.AI.PatternSuggestions) {
       ordered_json o;
       o["pattern"] = p.Pattern;
       o["description"] = p.Description;
@@ -69,7 +69,7 @@ Result<std::string> RenderJSON(const metrics::AnalysisResult& result) {
   return base::EncodeJSON(doc, 2);
 }
 
-Status WriteJSON(const std::string& dir, const metrics::AnalysisResult& result) {
+Status WriteJSON(const std::string& dir, const model::AnalysisResult& result) {
   auto text = RenderJSON(result);
   if (!text) return std::unexpected(text.error());
   if (auto s = base::MkdirAll(dir, 0755); !s) return s;

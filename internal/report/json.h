@@ -6,21 +6,21 @@
 #include <nlohmann/json.hpp>
 
 #include "internal/base/error.h"
-#include "internal/metrics/violation.h"
+#include "internal/model/finding.h"
 
 namespace corvantis::report {
 
 /// One finding as written in report.json and in the upload body.
-nlohmann::ordered_json ViolationJSON(const metrics::Violation& v);
+nlohmann::ordered_json ViolationJSON(const model::Violation& v);
 
 /// One class's statistics as written in report.json and in the upload body.
-nlohmann::ordered_json ClassStatsJSON(const metrics::ClassStats& s);
+nlohmann::ordered_json ClassStatsJSON(const model::ClassStats& s);
 
 /// The text of report.json; fails when a metric is not a finite number.
-Result<std::string> RenderJSON(const metrics::AnalysisResult& result);
+Result<std::string> RenderJSON(const model::AnalysisResult& result);
 
 /// Writes report.json into dir, creating dir with its parents; the file is
 /// replaced whole or left as it was.
-Status WriteJSON(const std::string& dir, const metrics::AnalysisResult& result);
+Status WriteJSON(const std::string& dir, const model::AnalysisResult& result);
 
 }  // namespace corvantis::report

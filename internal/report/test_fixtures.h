@@ -4,62 +4,62 @@
 
 #include <string>
 
-#include "internal/metrics/violation.h"
+#include "internal/model/finding.h"
 
 namespace corvantis::report::testing {
 
 /// Three findings (one without a method, one of a class whose name is not
 /// valid UTF-8), four classes, an AI review with one suggestion.
-inline metrics::AnalysisResult FileReportFixture() {
-  metrics::AnalysisResult r;
+inline model::AnalysisResult FileReportFixture() {
+  model::AnalysisResult r;
   r.Violations.push_back({"src/main/java/com/shop/Order.java", 42, "com.shop.Order", "addItem",
-                          "Information Expert", "Unused variable 'lookup' (Map<String,Item>) in addItem", "info", 0,
+                          model::Check::UnusedVariable, model::ViolationType::InformationExpert, "Unused variable 'lookup' (Map<String,Item>) in addItem", model::Severity::Info, 0,
                           {{"variable_type", "Map<String,Item>"},
                            {"variable_name", "lookup"},
                            {"method", "addItem"},
                            {"grasp_remediation", "Remove unused variables & keep methods focused"}}});
-  r.Violations.push_back({"src/main/java/com/shop/Order.java", 7, "com.shop.Order", "", "Low Coupling",
-                          "Class Order is coupled to 12 types (max 8)", "warning", 12,
+  r.Violations.push_back({"src/main/java/com/shop/Order.java", 7, "com.shop.Order", "", model::Check::Coupling, model::ViolationType::LowCoupling,
+                          "Class Order is coupled to 12 types (max 8)", model::Severity::Warning, 12,
                           {{"threshold", "8"},
                            {"cbo", "12"},
                            {"coupled_types", "A, B"},
                            {"coupling_breakdown", "A (via field); B (via param)"},
                            {"grasp_remediation", "Depend on interfaces"}}});
-  r.Violations.push_back({"Caf\xE9.java", 3, "Caf\xE9", "", "High Cohesion",
-                          "Class 'Caf\xE9' has low cohesion (LCOM=0.66)", "warning", 2.0 / 3.0, {}});
+  r.Violations.push_back({"Caf\xE9.java", 3, "Caf\xE9", "", model::Check::Cohesion, model::ViolationType::HighCohesion,
+                          "Class 'Caf\xE9' has low cohesion (LCOM=0.66)", model::Severity::Warning, 2.0 / 3.0, {}});
   r.ClassStats["com.shop.Order"] = {"Order", "src/main/java/com/shop/Order.java", "com.shop", 12, 5, 12, 1.0, 130, 2};
   r.ClassStats["com.shop.audit"] = {"audit", "src/main/java/com/shop/audit.java", "com.shop", 0, 0, 0, 0.0, 1, 0};
   r.ClassStats["Caf\xE9"] = {"Caf\xE9", "Caf\xE9.java", "", 3, 2, 0, 2.0 / 3.0, 20, 1};
   r.ClassStats["com.shop.Basket"] = {"Basket", "src/main/java/com/shop/Basket.java", "com.shop", 4, 1, 1, 0.5, 33, 0};
-  r.AIValidated = true;
-  r.AIModel = "OpenAI GPT (gpt-4o)";
-  r.PatternSuggestions.push_back(
+  r.AI.Validated = true;
+  r.AI.Model = "OpenAI GPT (gpt-4o)";
+  r.AI.PatternSuggestions.push_back(
       {"Strategy", "Replace the <switch> on type", "com.shop.Order", "Branches & types vary"});
   return r;
 }
 
 /// Eight findings of every principle over four classes, twelve classes with
 /// distinct counts for the top list, an AI review with two suggestions.
-inline metrics::AnalysisResult ConsoleFixture() {
-  metrics::AnalysisResult r;
+inline model::AnalysisResult ConsoleFixture() {
+  model::AnalysisResult r;
   const std::string order = "src/main/java/com/shop/Order.java";
   r.Violations = {
-      {order, 10, "com.shop.Order", "", "Low Coupling", "Class 'Order' depends on 9 types (max 5)", "critical", 9,
+      {order, 10, "com.shop.Order", "", model::Check::Coupling, model::ViolationType::LowCoupling, "Class 'Order' depends on 9 types (max 5)", model::Severity::Critical, 9,
        {{"coupling_breakdown", "Customer (via field); List<Item> (via param, return); "},
         {"grasp_remediation", "Depend on abstractions"}}},
-      {"Main.java", 3, "Main", "main", "Polymorphism", "Method 'main' has complexity 12 (max 10)", "warning", 12,
+      {"Main.java", 3, "Main", "main", model::Check::Complexity, model::ViolationType::Polymorphism, "Method 'main' has complexity 12 (max 10)", model::Severity::Warning, 12,
        {{"branch_breakdown", "3 if, 2 for"}, {"grasp_remediation", "Replace conditionals with polymorphism"}}},
-      {order, 40, "com.shop.Order", "total", "Information Expert", "Unused variable 'cache' in total", "info", 0,
+      {order, 40, "com.shop.Order", "total", model::Check::UnusedVariable, model::ViolationType::InformationExpert, "Unused variable 'cache' in total", model::Severity::Info, 0,
        {{"variable_type", "Map<String,Integer>"},
         {"variable_name", "cache"},
         {"method", "total"},
         {"grasp_remediation", "Remove unused variables"}}},
-      {"src/Cart.java", 1, "com.shop.Cart", "", "High Cohesion", "Class 'Cart' has low cohesion (LCOM=0.75)",
-       "warning", 0.75,
+      {"src/Cart.java", 1, "com.shop.Cart", "", model::Check::Cohesion, model::ViolationType::HighCohesion, "Class 'Cart' has low cohesion (LCOM=0.75)",
+       model::Severity::Warning, 0.75,
        {{"cohesion_groups", "Group 1: add(), remove() share items; Group 2: total() shares sum"},
         {"isolated_methods", "log(), debug()"},
         {"grasp_remediation", "Split the class by responsibility"}}},
-      {"Util.java", 5, "com.shop.Util", "", "Pure Fabrication", "Duplicate block of 8 lines", "warning", 8,
+      {"Util.java", 5, "com.shop.Util", "", model::Check::DuplicateCode, model::ViolationType::PureFabrication, "Duplicate block of 8 lines", model::Severity::Warning, 8,
        {{"source_file", "Util.java"},
         {"source_lines", "5-12"},
         {"duplicate_file", "src/main/java/com/shop/Other.java"},
@@ -67,10 +67,10 @@ inline metrics::AnalysisResult ConsoleFixture() {
         {"duplicate_size", "8"},
         {"duplicate_snippet", "  int a = 1;\n  int b = 2;\n\tint c = 3;\nint d = 4;   \nint e = 5;"},
         {"grasp_remediation", "Extract the shared code"}}},
-      {"Util.java", 30, "com.shop.Util", "", "Pure Fabrication", "Duplicate block of 4 lines", "warning", 4,
+      {"Util.java", 30, "com.shop.Util", "", model::Check::DuplicateCode, model::ViolationType::PureFabrication, "Duplicate block of 4 lines", model::Severity::Warning, 4,
        {{"source_lines", "30-33"}, {"duplicate_snippet", "a();\nb();\nc();\nd();"}}},
-      {"Main.java", 8, "Main", "run", "Controller", "Method 'run' is 80 lines long (max 50)", "info", 80, {}},
-      {"Main.java", 1, "Main", "", "Protected Variations", "Literal \"x\" repeated 4 times", "info", 4,
+      {"Main.java", 8, "Main", "run", model::Check::LongMethod, model::ViolationType::Controller, "Method 'run' is 80 lines long (max 50)", model::Severity::Info, 80, {}},
+      {"Main.java", 1, "Main", "", model::Check::HardcodedValues, model::ViolationType::ProtectedVariations, "Literal \"x\" repeated 4 times", model::Severity::Info, 4,
        {{"grasp_remediation", "Name the constant"}}},
   };
   r.ClassStats["com.shop.Order"] = {"Order", order, "com.shop", 12, 5, 9, 0.75, 120, 11};
@@ -82,9 +82,9 @@ inline metrics::AnalysisResult ConsoleFixture() {
     r.ClassStats["p." + name] = {name, name + ".java", "p", 1, 1, 1, 0, 5, 12 - i};
   }
   r.ClassStats["p.Clean"] = {"Clean", "Clean.java", "p", 2, 2, 0, 0, 9, 0};
-  r.AIValidated = true;
-  r.AIModel = "Claude (claude-sonnet)";
-  r.PatternSuggestions = {
+  r.AI.Validated = true;
+  r.AI.Model = "Claude (claude-sonnet)";
+  r.AI.PatternSuggestions = {
       {"Strategy", "Choose the branch behaviour at run time", "Main", "main() switches on a type code"},
       {"Facade", "One entry point for checkout", "com.shop.Order, com.shop.Cart", "Order depends on 9 types"},
   };

@@ -7,7 +7,7 @@
 
 namespace corvantis::report {
 
-std::string RenderTXT(const metrics::AnalysisResult& result) {
+std::string RenderTXT(const model::AnalysisResult& result) {
   constexpr std::string_view kTitle = "Corvantis GRASP Analysis Report";
   std::string out;
   out += kTitle;
@@ -17,7 +17,7 @@ std::string RenderTXT(const metrics::AnalysisResult& result) {
   fmt::format_to(std::back_inserter(out), "Total violations: {}\n", result.Violations.size());
   fmt::format_to(std::back_inserter(out), "Classes analyzed: {}\n\n", result.ClassStats.size());
   for (const auto& v : result.Violations) {
-    fmt::format_to(std::back_inserter(out), "[{}] {}:{}", upper(v.Severity), v.File, v.Line);
+    fmt::format_to(std::back_inserter(out), "[{}] {}:{}", upper(ToString(v.Severity)), v.File, v.Line);
     if (v.Method.empty()) {
       fmt::format_to(std::back_inserter(out), " ({})", v.Class);
     } else {
@@ -28,7 +28,7 @@ std::string RenderTXT(const metrics::AnalysisResult& result) {
   return out;
 }
 
-Status WriteTXT(const std::string& dir, const metrics::AnalysisResult& result) {
+Status WriteTXT(const std::string& dir, const model::AnalysisResult& result) {
   std::string text = RenderTXT(result);
   if (auto s = base::MkdirAll(dir, 0755); !s) return s;
   return base::WriteFile(base::JoinPath(dir, "report.txt"), text, 0644);

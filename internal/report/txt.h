@@ -4,14 +4,14 @@
 #include <string>
 
 #include "internal/base/error.h"
-#include "internal/metrics/violation.h"
+#include "internal/model/finding.h"
 
 namespace corvantis::report {
 
-std::string RenderTXT(const metrics::AnalysisResult& result);
+std::string RenderTXT(const model::AnalysisResult& result);
 
 /// Writes report.txt into dir, creating dir with its parents; the file is
 /// replaced whole or left as it was.
-Status WriteTXT(const std::string& dir, const metrics::AnalysisResult& result);
+Status WriteTXT(const std::string& dir, const model::AnalysisResult& result);
 
 }  // namespace corvantis::report

@@ -246,7 +246,7 @@ void MermaidGenerator::writeType(std::string& out, const ast::TypeDecl& type, st
 void MermaidGenerator::writeNoteForType(std::string& out, const ast::TypeDecl& type) const {
   auto it = stats_->find(type.QualifiedName());
   if (it == stats_->end() || it->second.Violations == 0) return;
-  const metrics::ClassStats& s = it->second;
+  const model::ClassStats& s = it->second;
   out += "  note for ";
   out += mermaidID(type.Name);
   out += " \"CBO=" + std::to_string(s.CBO) + " Methods=" + std::to_string(s.Methods) +
@@ -254,7 +254,7 @@ void MermaidGenerator::writeNoteForType(std::string& out, const ast::TypeDecl& t
 }
 
 MermaidGenerator NewMermaidGenerator(const ast::Project& project, const std::vector<ast::Relation>& relations,
-                                     const std::map<std::string, metrics::ClassStats>& stats, bool splitPackages) {
+                                     const std::map<std::string, model::ClassStats>& stats, bool splitPackages) {
   return MermaidGenerator(project, relations, stats, splitPackages);
 }
 

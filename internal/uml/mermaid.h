@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "internal/ast/model.h"
-#include "internal/metrics/violation.h"
+#include "internal/model/finding.h"
 
 namespace corvantis::uml {
 
@@ -17,7 +17,7 @@ class MermaidGenerator {
   /// All arguments must outlive the generator. Classes with findings in
   /// `stats` get a note; an empty map draws no notes.
   MermaidGenerator(const ast::Project& project, const std::vector<ast::Relation>& relations,
-                   const std::map<std::string, metrics::ClassStats>& stats, bool splitPackages)
+                   const std::map<std::string, model::ClassStats>& stats, bool splitPackages)
       : project_(project), relations_(relations), stats_(&stats), split_(splitPackages) {}
 
   /// Without class statistics: no notes.
@@ -36,12 +36,12 @@ class MermaidGenerator {
 
   const ast::Project& project_;
   const std::vector<ast::Relation>& relations_;
-  const std::map<std::string, metrics::ClassStats>* stats_;
+  const std::map<std::string, model::ClassStats>* stats_;
   bool split_;
 };
 
 MermaidGenerator NewMermaidGenerator(const ast::Project& project, const std::vector<ast::Relation>& relations,
-                                     const std::map<std::string, metrics::ClassStats>& stats, bool splitPackages);
+                                     const std::map<std::string, model::ClassStats>& stats, bool splitPackages);
 
 /// A class name as Mermaid reads it: "-" as "_"; names Mermaid would not take
 /// bare (keywords, "$", brackets) are prefixed or put in backticks.

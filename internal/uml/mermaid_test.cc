@@ -13,12 +13,12 @@ using testing::Method;
 using testing::ProjectBuilder;
 using testing::Type;
 
-using Stats = std::map<std::string, metrics::ClassStats>;
+using Stats = std::map<std::string, model::ClassStats>;
 
 constexpr std::string_view kHead = "classDiagram\n  direction TB\n\n";
 
-metrics::ClassStats stat(int64_t cbo, int64_t methods, int64_t fields, int64_t violations) {
-  metrics::ClassStats s;
+model::ClassStats stat(int64_t cbo, int64_t methods, int64_t fields, int64_t violations) {
+  model::ClassStats s;
   s.CBO = cbo;
   s.Methods = methods;
   s.Fields = fields;

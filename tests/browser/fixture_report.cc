@@ -5,7 +5,8 @@
 
 #include "internal/report/html.h"
 
-using corvantis::metrics::AnalysisResult;
+using corvantis::model::AnalysisResult;
+namespace model = corvantis::model;
 
 namespace {
 
@@ -54,10 +55,17 @@ constexpr std::string_view kDiagram = R"(classDiagram
 
 AnalysisResult fixture() {
   AnalysisResult r;
-  auto add = [&](std::string file, int64_t line, std::string cls, std::string type,
-                 std::string message, std::string severity) {
-    r.Violations.push_back({std::move(file), line, std::move(cls), "", std::move(type),
-                            std::move(message), std::move(severity), 1, {}});
+  auto add = [&](std::string file, int64_t line, std::string cls, std::string_view type,
+                 std::string message, std::string_view severity) {
+    model::Violation v;
+    v.File = std::move(file);
+    v.Line = line;
+    v.Class = std::move(cls);
+    v.Type = model::ParseViolationType(type).value();
+    v.Message = std::move(message);
+    v.Severity = model::ParseSeverity(severity).value();
+    v.Metric = 1;
+    r.Violations.push_back(std::move(v));
   };
   add("src/com/shop/OrderService.java", 100, "com.shop.OrderService", "Low Coupling",
       "Class OrderService is coupled to 12 types (max 8)", "critical");
@@ -66,7 +74,7 @@ AnalysisResult fixture() {
   add("src/com/shop/Order.java", 10, "com.shop.Order", "Polymorphism",
       "Method total has cyclomatic complexity 14 (max 10)", "warning");
   add("src/com/shop/UserService.java", 42, "com.shop.UserService", "Controller",
-      "<img src=x onerror=\"window.__injected=1\"><script>window.__injected=2</script>", "blocker");
+      "<img src=x onerror=\"window.__injected=1\"><script>window.__injected=2</script>", "critical");
   add("src/com/shop/\"><b>Legacy</b>.java", 7, "com.shop.Legacy", "Protected Variations",
       "String literal \"{{TotalViolations}}\" appears 4 times & more", "info");
   add("src/com/shop/Order.java", 2, "com.shop.Order", "High Cohesion",
@@ -83,12 +91,12 @@ AnalysisResult fixture() {
   cls("com.shop.LineItem", "LineItem", "src/com/shop/LineItem.java", 2, 1, 0, 0);
   cls("com.shop.Users", "users", "src/com/shop/Users.java", 100, 1, 3, 0);
 
-  r.AIValidated = true;
-  r.AIModel = "OpenAI GPT (gpt-4o)";
-  r.PatternSuggestions.push_back(
+  r.AI.Validated = true;
+  r.AI.Model = "OpenAI GPT (gpt-4o)";
+  r.AI.PatternSuggestions.push_back(
       {"Strategy", "Move each pricing rule of OrderService into its own strategy class.",
        "OrderService, Order", "The branches of place() vary by customer type & region."});
-  r.PatternSuggestions.push_back(
+  r.AI.PatternSuggestions.push_back(
       {"Facade", "Give callers one <entry point> for placing and paying orders.", "OrderService",
        "Twelve collaborators are visible to every caller today."});
   return r;

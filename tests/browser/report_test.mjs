@@ -222,7 +222,7 @@ try {
       const b = row.querySelector(".badge");
       return [b.className, b.textContent];
     });
-    check(sameList(badge, ["badge info", "BLOCKER"]), "an unknown severity gets the info style", badge);
+    check(sameList(badge, ["badge critical", "CRITICAL"]), "a critical finding gets its badge style", badge);
     check(svg && svg.inheritance > 0, "the <|-- arrows reach the renderer as inheritance");
   }
 

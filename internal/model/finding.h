@@ -1,0 +1,108 @@
+// The findings model: what every check reports and what diagrams, the AI
+// review, the reports and the upload read. It sits below the checks so that
+// those readers need not link them, and it depends on nothing of ours.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvantis::model {
+
+enum class Severity : uint8_t { Info, Warning, Critical };
+
+/// "info", "warning" or "critical": the text reports and prompts carry.
+std::string_view ToString(Severity severity);
+
+/// The GRASP principle a finding says is violated. Two checks may name the
+/// same principle, so readers that need to know which check spoke use Check.
+enum class ViolationType : uint8_t {
+  InformationExpert,
+  LowCoupling,
+  HighCohesion,
+  Controller,
+  Polymorphism,
+  ProtectedVariations,
+  PureFabrication,
+};
+
+/// The principle's name as reports show it, e.g. "Low Coupling".
+std::string_view ToString(ViolationType type);
+
+/// The check that produced a finding, in the analyzer's fixed order.
+enum class Check : uint8_t {
+  LongParams,
+  Coupling,
+  Cohesion,
+  HardcodedValues,
+  LongMethod,
+  Complexity,
+  LargeClass,
+  UnusedVariable,
+  DuplicateCode,
+};
+
+/// The check's configuration key, e.g. "high_coupling".
+std::string_view ToString(Check check);
+
+/// The severity or principle whose text is s; nothing for any other text.
+std::optional<Severity> ParseSeverity(std::string_view s);
+std::optional<ViolationType> ParseViolationType(std::string_view s);
+
+struct Violation {
+  std::string File;
+  int64_t Line = 0;
+  std::string Class;
+  std::string Method;
+  model::Check Check = model::Check::LongParams;
+  model::ViolationType Type = model::ViolationType::InformationExpert;
+  std::string Message;
+  model::Severity Severity = model::Severity::Info;
+  double Metric = 0;
+  std::map<std::string, std::string> Details;  // ascending byte order of keys
+};
+
+/// The principle each check reports against.
+ViolationType PrincipleOf(Check check);
+
+/// A finding of check at file:line in class cls, its principle filled in;
+/// the caller adds the message, severity, metric and details.
+Violation NewViolation(Check check, std::string file, int64_t line, std::string cls);
+
+struct ClassStats {
+  std::string Name;
+  std::string File;
+  std::string Package;
+  int64_t Methods = 0;
+  int64_t Fields = 0;
+  int64_t CBO = 0;
+  double LCOM = 0;
+  int64_t Lines = 0;
+  int64_t Violations = 0;
+};
+
+/// One GoF pattern the AI review proposes.
+struct PatternSuggestion {
+  std::string Pattern;
+  std::string Description;
+  std::string Applies;  // "applies_to" in the model's reply
+  std::string Rationale;
+};
+
+/// What the AI review added to a run; Validated stays false when no review ran.
+struct AIReview {
+  bool Validated = false;
+  std::string Model;  // the provider client's name
+  std::vector<PatternSuggestion> PatternSuggestions;
+};
+
+struct AnalysisResult {
+  std::vector<Violation> Violations;  // the JSON report writes null when empty
+  std::map<std::string, model::ClassStats> ClassStats;  // by qualified class name
+  AIReview AI;
+};
+
+}  // namespace corvantis::model
