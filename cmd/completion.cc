@@ -12,7 +12,7 @@ namespace corvantis::cmd {
 namespace {
 
 // The root's subcommands in the help's (alphabetical) order.
-std::vector<const Command*> allCommands(const Command& root) {
+std::vector<const Command*> subcommands(const Command& root) {
   std::vector<const Command*> out(root.children.begin(), root.children.end());
   std::ranges::sort(out, {}, &Command::name);
   return out;
@@ -63,7 +63,7 @@ std::string bashScript(const Command& root) {
     }
   }
   std::string commandNames, opts;
-  for (const Command* c : allCommands(root)) {
+  for (const Command* c : subcommands(root)) {
     commandNames += (commandNames.empty() ? "" : "|") + names(*c, "|");
     opts += fmt::format("    {}) opts=\"{}\" ;;\n", names(*c, "|"), longFlags(c->flags));
   }
@@ -100,7 +100,7 @@ std::string bashScript(const Command& root) {
   out += "      case \"$cmd\" in\n";
   out += fmt::format("        \"\") words=\"{}\" ;;\n", childNames(root));
   out += fmt::format("        help) [[ -z $sub ]] && words=\"{}\" ;;\n", childNames(root));
-  for (const Command* c : allCommands(root)) {
+  for (const Command* c : subcommands(root)) {
     if (!c->children.empty()) {
       out += fmt::format("        {}) [[ -z $sub ]] && words=\"{}\" ;;\n", names(*c, "|"), childNames(*c));
     }
@@ -154,7 +154,7 @@ std::string zshScript(const Command& root) {
   out += "    '(- *)'{-h,--help}'[help for corvantis]'\n";
   out += "  )\n";
   out += "  commands=(\n";
-  for (const Command* c : allCommands(root)) {
+  for (const Command* c : subcommands(root)) {
     out += fmt::format("    '{}:{}'\n", c->name, zshDescription(c->plainShort));
     for (const auto& a : c->aliases) out += fmt::format("    '{}:{}'\n", a, zshDescription(c->plainShort));
   }
@@ -166,7 +166,7 @@ std::string zshScript(const Command& root) {
   out += "    command) _describe -t commands 'corvantis command' commands ;;\n";
   out += "    args)\n";
   out += "      case $line[1] in\n";
-  for (const Command* c : allCommands(root)) {
+  for (const Command* c : subcommands(root)) {
     out += fmt::format("        {})\n          _arguments $globals", names(*c, "|"));
     for (const Flag& f : c->flags) out += " \\\n            " + zshFlag(f);
     if (c->name == "help") {
@@ -240,13 +240,13 @@ std::string fishScript(const Command& root) {
   out += "    test (count $words) -gt 0; and contains -- $words[1] $argv\n";
   out += "end\n\n";
   out += "complete -c corvantis -f\n";
-  for (const Command* c : allCommands(root)) {
+  for (const Command* c : subcommands(root)) {
     out += fmt::format("complete -c corvantis -n __corvantis_no_command -a {} -d {}\n", c->name,
                        fishQuote(c->plainShort));
   }
   out += "complete -c corvantis -s h -l help -d 'help for corvantis'\n";
   for (const Flag& f : root.flags) out += fishFlag(f, "");
-  for (const Command* c : allCommands(root)) {
+  for (const Command* c : subcommands(root)) {
     const std::string cond = "__corvantis_using " + names(*c, " ");
     for (const Flag& f : c->flags) out += fishFlag(f, cond);
     if (c->name == "help") {

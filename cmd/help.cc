@@ -116,8 +116,10 @@ std::string flagTable(const std::vector<Flag>& flags, const Command* withHelp) {
   Flag helpFlag;
   helpFlag.name = "help";
   helpFlag.kind = Kind::Bool;
-  if (withHelp) helpFlag.help = "help for " + withHelp->name;
-  if (withHelp) sorted.push_back(&helpFlag);
+  if (withHelp) {
+    helpFlag.help = "help for " + withHelp->name;
+    sorted.push_back(&helpFlag);
+  }
   std::ranges::sort(sorted, {}, &Flag::name);
   std::vector<Row> rows;
   size_t width = 0;

@@ -55,7 +55,7 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-TEST(OptionStore, ListOptions) {
+TEST(ParseOptions, ListOptions) {
   struct Case {
     List args;
     List format, files;
@@ -76,7 +76,7 @@ TEST(OptionStore, ListOptions) {
   }
 }
 
-TEST(OptionStore, PersistentOptionsOnEitherSide) {
+TEST(ParseOptions, PersistentOptionsOnEitherSide) {
   for (const List& args : {List{"--profile", "strict", "--output-dir", "", "catalog"},
                            List{"catalog", "--profile", "strict", "--output-dir", ""},
                            List{"--profile=strict", "patterns", "--output-dir="}}) {
@@ -87,7 +87,7 @@ TEST(OptionStore, PersistentOptionsOnEitherSide) {
   }
 }
 
-TEST(OptionStore, Defaults) {
+TEST(ParseOptions, Defaults) {
   const Options o = parse({"catalog"});
   EXPECT_EQ(o.outputDir, "out");
   EXPECT_EQ(o.metrics, "all");
@@ -99,7 +99,7 @@ TEST(OptionStore, Defaults) {
               o.apiToken.empty());
 }
 
-TEST(OptionStore, ParseFailureIsAnError) {
+TEST(ParseOptions, ParseFailureIsAnError) {
   auto opts = parseOptions({"analyze", "--bogus"});
   ASSERT_FALSE(opts);
   EXPECT_EQ(opts.error().message, "unknown flag: --bogus");
