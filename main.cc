@@ -1,6 +1,5 @@
+#include <iostream>
+
 #include "cmd/root.h"
 
-int main(int argc, char** argv) {
-  corvantis::cmd::Execute(argc, argv);
-  return 0;
-}
+int main(int argc, char** argv) { return corvantis::cmd::Run(argc, argv, std::cout, std::cerr); }

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -164,16 +164,16 @@ std::string titleBox() {
   return out;
 }
 
-void printPatternSection(std::string_view icon, std::string_view title, std::string_view count,
+void printPatternSection(std::ostream& w, std::string_view icon, std::string_view title, std::string_view count,
                          std::string_view description) {
   const std::string rule = Divider();
-  std::cout << "\n"
-            << rule << "\n"
-            << fmt::format("  {}  {}{}{} ({}) — {}{}{}\n", icon, White, Bold, title, count, Gray, description, Reset)
-            << rule << "\n";
+  w << "\n"
+    << rule << "\n"
+    << fmt::format("  {}  {}{}{} ({}) — {}{}{}\n", icon, White, Bold, title, count, Gray, description, Reset)
+    << rule << "\n";
 }
 
-void printPattern(int number, std::string_view name, std::string_view icon, std::string_view complexity,
+void printPattern(std::ostream& w, int number, std::string_view name, std::string_view icon, std::string_view complexity,
                   std::string_view intent, std::string_view useWhen, std::string_view examples,
                   std::string_view link) {
   std::string out = "\n";
@@ -184,10 +184,10 @@ void printPattern(int number, std::string_view name, std::string_view icon, std:
   out += fmt::format("      {}{}Use when:{} {}\n", LightBlue, Bold, Reset, useWhen);
   out += fmt::format("      {}{}Examples:{} {}{}{}\n", Cyan, Bold, Reset, Gray, examples, Reset);
   out += fmt::format("      {}📖 {}{}\n", DarkGray, link, Reset);
-  std::cout << out;
+  w << out;
 }
 
-void printSummary() {
+void printSummary(std::ostream& w) {
   const std::string rule = Divider();
   std::string out = "\n" + rule + "\n";
   out += fmt::format("  📊  {}{}SUMMARY{}\n", White, Bold, Reset);
@@ -201,10 +201,10 @@ void printSummary() {
   out += std::string(28, ' ') + "Prototype, Composite, Decorator, Proxy\n";
   out += fmt::format("  {}🔴 High complexity (5){}  : Interpreter, Visitor, Abstract Factory, Bridge, Flyweight\n", Red,
                      Reset);
-  std::cout << out;
+  w << out;
 }
 
-void printResources() {
+void printResources(std::ostream& w) {
   const std::string rule = Divider();
   std::string out = "\n" + rule + "\n";
   out += fmt::format("  📚  {}{}RESOURCES{}\n", White, Bold, Reset);
@@ -223,7 +223,7 @@ void printResources() {
   out += "\n";
   out += fmt::format("  {}{}🙏 Acknowledgments{}\n", LightBlue, Bold, Reset);
   out += fmt::format("     Special thanks to {}{}{} my teacher for Design Patterns subject.\n", White, kTeacher, Reset);
-  std::cout << out;
+  w << out;
 }
 
 }  // namespace
@@ -244,20 +244,22 @@ std::string catalogLong() {
   return out;
 }
 
-void runCatalog() {
-  std::cout << Logo() << "\n" << titleBox();
+Outcome runCatalog(const Options&, const std::vector<std::string>&, const Streams& io) {
+  std::ostream& w = io.out;
+  w << Logo() << "\n" << titleBox();
   for (const Category& category : kCategories) {
-    printPatternSection(category.icon, category.title, category.count, category.description);
+    printPatternSection(w, category.icon, category.title, category.count, category.description);
     for (int n = category.first; n <= category.last; ++n) {
       const Pattern& p = kPatterns[static_cast<size_t>(n - 1)];
-      printPattern(p.number, p.name, p.icon, p.complexity, p.intent, p.useWhen, p.examples,
+      printPattern(w, p.number, p.name, p.icon, p.complexity, p.intent, p.useWhen, p.examples,
                    fmt::format("{}/dashboard/patterns/{}", settings::kDashboardURL, p.slug));
     }
   }
-  printSummary();
-  printResources();
-  std::cout << Footer();
-  std::cout.flush();
+  printSummary(w);
+  printResources(w);
+  w << Footer();
+  w.flush();
+  return 0;
 }
 
 }  // namespace corvantis::cmd

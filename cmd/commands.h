@@ -1,7 +1,9 @@
-// The option store and the command handlers. Every option is bound to one
-// process-wide value that the parser fills before a handler runs.
+// The parsed options and the command handlers. A handler gets everything it
+// reads as parameters and writes only to the streams it is given, so a test
+// can run any command in-process.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 
 namespace corvantis::cmd {
 
+/// One value per command-line option, filled by the parser before a handler runs.
 struct Options {
   // Persistent options.
   std::string config;
@@ -36,33 +39,36 @@ struct Options {
   bool splitPackages = false;
 };
 
-/// The process-wide option store.
-Options& options();
+/// Where a command writes: its standard output and standard error.
+struct Streams {
+  std::ostream& out;
+  std::ostream& err;
+};
 
-Status runAnalyze(const std::vector<std::string>& args);
-Status runDiagram(const std::vector<std::string>& args);
-Status runValidate(const std::vector<std::string>& args);
-void runCatalog();
+/// A handler's outcome: the exit status of a command that ran to its end, or
+/// the error that stopped it, which the command tree reports with status 1.
+using Outcome = Result<int>;
+
+Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, const Streams& io);
+Outcome runDiagram(const Options& opts, const std::vector<std::string>& args, const Streams& io);
+Outcome runValidate(const Options& opts, const std::vector<std::string>& args, const Streams& io);
+Outcome runCatalog(const Options& opts, const std::vector<std::string>& args, const Streams& io);
 
 /// The help texts of catalog-patterns, which keeps its card and its help together.
 std::string catalogShort();
 std::string catalogLong();
 
-/// Posts the run's summary to the results service at --api-url with --api-token;
-/// only a 201 reply is success.
-Status pushToAPI(const engine::Result& result);
-Status pushToAPI(const engine::Result& result, std::string_view apiURL, std::string_view token);
-
 /// Defaults, then the --config file, the --profile and --output-dir.
-Result<config::Config> loadConfig();
+Result<config::Config> loadConfig(const Options& opts);
 
 /// Appends --filter pkg:..., --include and --exclude to the config's filters.
-void applyFilters(config::Config& config);
+void applyFilters(config::Config& config, const Options& opts);
 
 /// Runs the engine on --dir, else --files, else the positional arguments: a
 /// directory is walked (later arguments ignored), a file makes every argument
-/// a file to analyse.
-Result<engine::Result> runEngine(const config::Config& config, const std::vector<std::string>& args);
+/// a file to analyse. An AI review that could not run is reported on err.
+Result<engine::Result> runEngine(const Options& opts, const config::Config& config,
+                                 const std::vector<std::string>& args, std::ostream& err);
 
 /// s in double quotes, with control characters and invalid UTF-8 escaped.
 std::string quote(std::string_view s);

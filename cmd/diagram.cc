@@ -1,6 +1,6 @@
 #include "cmd/diagram.h"
 
-#include <iostream>
+#include <ostream>
 
 #include <fmt/format.h>
 
@@ -13,40 +13,46 @@
 namespace corvantis::cmd {
 namespace {
 
-Status writeDiagram(const std::string& dir, const std::string& name, std::string_view text) {
+Status writeDiagram(const std::string& dir, const std::string& name, std::string_view text, std::ostream& out) {
   std::string path = base::JoinPath(dir, name);
   if (auto s = base::WriteFile(path, text, 0644); !s) return s;
-  std::cout << cli::Success(fmt::format("Written: {}", path)) << '\n' << std::flush;
+  out << cli::Success(fmt::format("Written: {}", path)) << '\n' << std::flush;
   return {};
 }
 
 }  // namespace
 
-Status writeMermaid(const engine::Result& result, const std::string& dir, bool split) {
+Status writeMermaid(const engine::Result& result, const std::string& dir, bool split, std::ostream& out) {
   if (auto s = base::MkdirAll(dir, 0755); !s) return s;
   auto diagrams = uml::MermaidGenerator(*result.Project, result.Relations, result.Analysis.ClassStats, split).Generate();
   for (const auto& [name, text] : diagrams) {
-    if (auto s = writeDiagram(dir, name + ".mmd", text); !s) return s;
+    if (auto s = writeDiagram(dir, name + ".mmd", text, out); !s) return s;
   }
   return {};
 }
 
-Status writeDot(const engine::Result& result, const std::string& dir) {
+Status writeDot(const engine::Result& result, const std::string& dir, std::ostream& out) {
   if (auto s = base::MkdirAll(dir, 0755); !s) return s;
-  return writeDiagram(dir, "classes.dot", uml::GenerateDOT(*result.Project, result.Relations));
+  return writeDiagram(dir, "classes.dot", uml::GenerateDOT(*result.Project, result.Relations), out);
 }
 
-Status runDiagram(const std::vector<std::string>& args) {
-  auto cfg = loadConfig();
+Outcome runDiagram(const Options& opts, const std::vector<std::string>& args, const Streams& io) {
+  auto cfg = loadConfig(opts);
   if (!cfg) return std::unexpected(cfg.error());
-  applyFilters(*cfg);
-  auto result = runEngine(*cfg, args);
+  applyFilters(*cfg, opts);
+  auto result = runEngine(opts, *cfg, args, io.err);
   if (!result) return std::unexpected(result.error());
 
-  const Options& opts = options();
-  if (opts.diagramFormat == "dot") return writeDot(*result, cfg->Output.OutputDir);
-  if (opts.diagramFormat == "mermaid") return writeMermaid(*result, cfg->Output.OutputDir, opts.splitPackages);
-  return Fail(fmt::format("unknown diagram format: {}", opts.diagramFormat));
+  Status written;
+  if (opts.diagramFormat == "dot") {
+    written = writeDot(*result, cfg->Output.OutputDir, io.out);
+  } else if (opts.diagramFormat == "mermaid") {
+    written = writeMermaid(*result, cfg->Output.OutputDir, opts.splitPackages, io.out);
+  } else {
+    return Fail(fmt::format("unknown diagram format: {}", opts.diagramFormat));
+  }
+  if (!written) return std::unexpected(written.error());
+  return 0;
 }
 
 }  // namespace corvantis::cmd

@@ -1,6 +1,7 @@
 // The two diagram writers, shared by the analyze and diagram commands.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "internal/base/error.h"
@@ -9,10 +10,10 @@
 namespace corvantis::cmd {
 
 /// Writes one .mmd file per diagram into dir (classes.mmd, or one per package
-/// when split) and prints a "Written:" line for each.
-Status writeMermaid(const engine::Result& result, const std::string& dir, bool split);
+/// when split) and prints a "Written:" line for each on out.
+Status writeMermaid(const engine::Result& result, const std::string& dir, bool split, std::ostream& out);
 
-/// Writes classes.dot into dir and prints its "Written:" line.
-Status writeDot(const engine::Result& result, const std::string& dir);
+/// Writes classes.dot into dir and prints its "Written:" line on out.
+Status writeDot(const engine::Result& result, const std::string& dir, std::ostream& out);
 
 }  // namespace corvantis::cmd

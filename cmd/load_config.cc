@@ -2,13 +2,7 @@
 
 namespace corvantis::cmd {
 
-Options& options() {
-  static Options store;
-  return store;
-}
-
-Result<config::Config> loadConfig() {
-  const Options& opts = options();
+Result<config::Config> loadConfig(const Options& opts) {
   config::Config cfg = config::Default();
   if (!opts.config.empty()) {
     auto loaded = config::Load(opts.config);

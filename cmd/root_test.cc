@@ -1,8 +1,10 @@
 #include "cmd/root.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
-#include <iostream>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "cmd/commands.h"
@@ -10,24 +12,50 @@
 namespace corvantis::cmd {
 namespace {
 
-// Parses args into a fresh option store; what the chosen command prints is discarded.
-int parse(std::vector<std::string> args) {
-  options() = Options{};
+using List = std::vector<std::string>;
+
+Options parse(List args) {
+  auto opts = parseOptions(std::move(args));
+  EXPECT_TRUE(opts) << opts.error().message;
+  return opts ? *opts : Options{};
+}
+
+struct Ran {
+  int status;
+  std::string out, err;
+};
+
+Ran run(List args) {
   args.insert(args.begin(), "corvantis");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
-  std::ostringstream sink;
-  auto* out = std::cout.rdbuf(sink.rdbuf());
-  auto* err = std::cerr.rdbuf(sink.rdbuf());
-  int status = Run(static_cast<int>(argv.size()), argv.data());
-  std::cout.rdbuf(out);
-  std::cerr.rdbuf(err);
-  return status;
+  std::ostringstream out, err;
+  int status = Run(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
 }
 
-using List = std::vector<std::string>;
+// A fresh directory of its own, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    std::string name = ::testing::TempDir() + "cmd_test_XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = name;
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string write(const std::string& name, const std::string& text) const {
+    auto file = path_ / name;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+    return file.string();
+  }
+  std::string path(const std::string& name = "") const { return (path_ / name).string(); }
 
-TEST(OptionStore, ListOptions) {
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(ParseOptions, ListOptions) {
   struct Case {
     List args;
     List format, files;
@@ -42,26 +70,25 @@ TEST(OptionStore, ListOptions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    ASSERT_EQ(parse(c.args), 0);
-    EXPECT_EQ(options().format, c.format);
-    EXPECT_EQ(options().files, c.files);
+    Options o = parse(c.args);
+    EXPECT_EQ(o.format, c.format);
+    EXPECT_EQ(o.files, c.files);
   }
 }
 
-TEST(OptionStore, PersistentOptionsOnEitherSide) {
+TEST(ParseOptions, PersistentOptionsOnEitherSide) {
   for (const List& args : {List{"--profile", "strict", "--output-dir", "", "catalog"},
                            List{"catalog", "--profile", "strict", "--output-dir", ""},
                            List{"--profile=strict", "patterns", "--output-dir="}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    ASSERT_EQ(parse(args), 0);
-    EXPECT_EQ(options().profile, "strict");
-    EXPECT_EQ(options().outputDir, "");
+    Options o = parse(args);
+    EXPECT_EQ(o.profile, "strict");
+    EXPECT_EQ(o.outputDir, "");
   }
 }
 
-TEST(OptionStore, Defaults) {
-  ASSERT_EQ(parse({"catalog"}), 0);
-  const Options& o = options();
+TEST(ParseOptions, Defaults) {
+  const Options o = parse({"catalog"});
   EXPECT_EQ(o.outputDir, "out");
   EXPECT_EQ(o.metrics, "all");
   EXPECT_EQ(o.apiURL, std::string(settings::kResultsServiceURL));
@@ -72,27 +99,101 @@ TEST(OptionStore, Defaults) {
               o.apiToken.empty());
 }
 
+TEST(ParseOptions, ParseFailureIsAnError) {
+  auto opts = parseOptions({"analyze", "--bogus"});
+  ASSERT_FALSE(opts);
+  EXPECT_EQ(opts.error().message, "unknown flag: --bogus");
+}
+
 TEST(LoadConfig, Precedence) {
-  options() = Options{};
-  auto cfg = loadConfig();
+  Options opts;
+  auto cfg = loadConfig(opts);
   ASSERT_TRUE(cfg.has_value());
   EXPECT_EQ(*cfg, config::Default());
 
-  options().profile = "legacy";
-  options().outputDir = "reports";
-  cfg = loadConfig();
+  opts.profile = "legacy";
+  opts.outputDir = "reports";
+  cfg = loadConfig(opts);
   ASSERT_TRUE(cfg.has_value());
   config::Config want = config::Default();
   config::ApplyProfile(want, "legacy");
   want.Output.OutputDir = "reports";
   EXPECT_EQ(*cfg, want);
 
-  options() = Options{};
-  options().config = "/nonexistent/corvantis.yaml";
-  cfg = loadConfig();
+  opts = Options{};
+  opts.config = "/nonexistent/corvantis.yaml";
+  cfg = loadConfig(opts);
   ASSERT_FALSE(cfg.has_value());
   EXPECT_EQ(cfg.error().message,
             "loading config: open /nonexistent/corvantis.yaml: no such file or directory");
+}
+
+// Every command writes only to the streams it is given, and its exit status
+// comes back from Run: nothing ends the process early.
+TEST(Run, StreamsAndExitStatus) {
+  TempDir dir;
+  // Nine parameters: one finding, so that an AI review is attempted.
+  const std::string good = dir.write("good/p/A.java",
+                                     "package p;\npublic class A {\n"
+                                     "  int f(int a, int b, int c, int d, int e, int f, int g, int h, int i) {\n"
+                                     "    return a;\n  }\n}\n");
+  dir.write("bad/p/Bad.java", "package p\nclass Bad {}\n");
+  const std::string out = dir.path("out");
+  struct Case {
+    List args;
+    int status;
+    std::string out, err;  // a piece each stream must hold; empty: the stream must stay empty
+  } cases[] = {
+      {{"validate", dir.path("good")}, 0, "All files parsed successfully!", ""},
+      // Problems in the files set the status without an error report.
+      {{"validate", dir.path("bad")}, 1, "Parse success rate", ""},
+      {{"analyze", dir.path("good"), "--format", "mermaid,dot", "--output-dir", out}, 0,
+       "Written: " + out + "/classes.dot", ""},
+      {{"analyze", dir.path("good"), "--format", "json", "--output-dir", out, "--ai-provider", "nope", "--ai-key",
+        "k"},
+       0, "", "AI validation warning: unsupported AI provider: nope"},
+      {{"analyze", dir.path("bad"), "--format", "json", "--output-dir", out}, 0, "", "Parse warnings in 1 file(s)"},
+      {{"analyze"}, 1, "", "Error: specify a path, --dir, or --files\nUsage:\n  corvantis analyze [path] [flags]\n"},
+      {{"bogus"}, 1, "", "Error: unknown command \"bogus\" for \"corvantis\"\n"},
+      {{"catalog"}, 0, "23 GoF Design Patterns Catalog", ""},
+      {{"help", "validate"}, 0, "corvantis validate ./src/Main.java", ""},
+      {{"completion", "fish"}, 0, "# fish completion for corvantis\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Ran r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.out.empty()) EXPECT_EQ(r.out, "");
+    else EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    if (c.err.empty()) EXPECT_EQ(r.err, "");
+    else EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+}
+
+// The --format and --ai-provider words come from the format table and the
+// provider list, in their order, in the help and in every shell's completion.
+TEST(Run, FormatAndProviderWords) {
+  struct Case {
+    List args;
+    std::string format, provider;
+  } cases[] = {
+      {{"--help"},
+       "      --format strings       output formats: json, txt, html, mermaid, dot (default [console])\n",
+       "      --ai-provider string   AI provider for validation (deepseek, claude, gemini, gpt, groq)\n"},
+      {{"completion", "bash"}, "    --format) words=\"console json txt html mermaid dot\" ;;\n",
+       "    --ai-provider) words=\"deepseek claude gemini gpt groq\" ;;\n"},
+      {{"completion", "zsh"}, ":format:(console json txt html mermaid dot)'",
+       ":ai-provider:(deepseek claude gemini gpt groq)'"},
+      {{"completion", "fish"}, "-l format -x -a 'console json txt html mermaid dot'",
+       "-l ai-provider -x -a 'deepseek claude gemini gpt groq'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Ran r = run(c.args);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(c.format), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.provider), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include <iostream>
+#include <ostream>
 
 #include <fmt/format.h>
 
@@ -79,8 +79,7 @@ std::string quote(std::string_view s) {
   return out;
 }
 
-void applyFilters(config::Config& config) {
-  const Options& o = options();
+void applyFilters(config::Config& config, const Options& o) {
   if (o.filter.starts_with("pkg:")) config.Filters.IncludePackages.push_back(o.filter.substr(4));
   if (!o.include.empty()) config.Filters.IncludePatterns.push_back(o.include);
   if (!o.exclude.empty()) config.Filters.ExcludePatterns.push_back(o.exclude);
@@ -88,8 +87,8 @@ void applyFilters(config::Config& config) {
 
 namespace {
 
-Result<engine::Result> pickAndRun(const config::Config& config, const std::vector<std::string>& args) {
-  const Options& o = options();
+Result<engine::Result> pickAndRun(const Options& o, const config::Config& config,
+                                  const std::vector<std::string>& args) {
   engine::Engine eng = engine::New(config);
   if (!o.dir.empty()) return eng.AnalyzeDir(o.dir);
   if (!o.files.empty()) return eng.AnalyzeFiles(o.files);
@@ -106,10 +105,11 @@ Result<engine::Result> pickAndRun(const config::Config& config, const std::vecto
 
 }  // namespace
 
-Result<engine::Result> runEngine(const config::Config& config, const std::vector<std::string>& args) {
-  auto result = pickAndRun(config, args);
+Result<engine::Result> runEngine(const Options& opts, const config::Config& config,
+                                 const std::vector<std::string>& args, std::ostream& err) {
+  auto result = pickAndRun(opts, config, args);
   if (result && !result->AIWarning.empty()) {
-    std::cerr << fmt::format("AI validation warning: {}\n", result->AIWarning);
+    err << fmt::format("AI validation warning: {}\n", result->AIWarning);
   }
   return result;
 }

@@ -1,6 +1,4 @@
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
+#include <ostream>
 
 #include <fmt/format.h>
 
@@ -9,11 +7,11 @@
 
 namespace corvantis::cmd {
 
-Status runValidate(const std::vector<std::string>& args) {
-  auto cfg = loadConfig();
+Outcome runValidate(const Options& opts, const std::vector<std::string>& args, const Streams& io) {
+  auto cfg = loadConfig(opts);
   if (!cfg) return std::unexpected(cfg.error());
-  applyFilters(*cfg);
-  auto result = runEngine(*cfg, args);
+  applyFilters(*cfg, opts);
+  auto result = runEngine(opts, *cfg, args, io.err);
   if (!result) return std::unexpected(result.error());
 
   const size_t parsed = result->Project->Units.size();
@@ -38,13 +36,13 @@ Status runValidate(const std::vector<std::string>& args) {
   if (issues != 0) {
     double rate = static_cast<double>(parsed) / static_cast<double>(parsed + issues) * 100;
     out += "\n  " + cli::KeyValue("Parse success rate", fmt::format("{:.1f}%", rate)) + "\n";
-    std::cout << out << std::flush;
-    std::fflush(nullptr);
-    std::exit(1);
+    io.out << out << std::flush;
+    // Files with problems are the command's finding, not a failure to run it: no error report.
+    return 1;
   }
   out += "\n" + cli::Success("All files parsed successfully!") + "\n" + cli::Footer();
-  std::cout << out << std::flush;
-  return {};
+  io.out << out << std::flush;
+  return 0;
 }
 
 }  // namespace corvantis::cmd

@@ -56,7 +56,8 @@ TEST(Cli, UsageListing) {
   for (const char* line : {"  corvantis [command]\n", "\n  analyze ", "\n  catalog-patterns ", "\n  completion ",
                            "\n  diagram ", "\n  help ", "\n  validate ",
                            "      --output-dir string    output directory for reports (default \"out\")\n",
-                           "      --format strings       output formats: json, txt, html, mermaid, dot (default [console])\n"}) {
+                           "      --format strings       output formats: json, txt, html, mermaid, dot (default [console])\n",
+                           "      --ai-provider string   AI provider for validation (deepseek, claude, gemini, gpt, groq)\n"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   }
   // Alphabetical order of the command list.
@@ -101,7 +102,7 @@ TEST(Cli, Failures) {
   const std::string emptyJSON = dir.Write("empty.json", "");
   struct Case {
     Args args;
-    std::string message;  // the error text, repeated by Execute on the last line
+    std::string message;  // the error text, repeated on the last line
     std::string hint;     // what the parser adds after its error line
   } cases[] = {
       {{"foo"}, "unknown command \"foo\" for \"corvantis\"", "Run 'corvantis --help' for usage."},
@@ -190,6 +191,8 @@ TEST(Cli, BashCompletionOffers) {
       {{"corvantis", "--profile", "s"}, "strict"},
       {{"corvantis", "completion", ""}, "bash fish zsh"},
       {{"corvantis", "catalog", "--ai-"}, "--ai-provider --ai-model --ai-key"},
+      {{"corvantis", "analyze", "--ai-provider", ""}, "deepseek claude gemini gpt groq"},
+      {{"corvantis", "--format", "h"}, "html"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words));

@@ -5,12 +5,18 @@
 #include <string_view>
 
 #include "internal/base/error.h"
+#include "internal/engine/engine.h"
 #include "internal/model/finding.h"
 
-namespace corvantis::cmd {
+namespace corvantis::upload {
 
-/// The name the service files the run under: the last element of --dir
-/// (trailing slashes ignored), or "untitled" when --dir is empty.
+/// Posts the run's summary to the service at apiURL with token, filed under
+/// the project named after projectDir; only a 201 reply is success.
+Status PushToAPI(const engine::Result& result, std::string_view projectDir, std::string_view apiURL,
+                 std::string_view token);
+
+/// The name the service files the run under: the last element of dir
+/// (trailing slashes ignored), or "untitled" when dir is empty.
 std::string projectName(std::string_view dir);
 
 /// The request body: compact JSON with camel-case keys, lists never null.
@@ -21,4 +27,4 @@ Result<std::string> submitRequestBody(const model::AnalysisResult& analysis,
 /// Posts body to apiURL's /api/v1/analyses with the token; only 201 succeeds.
 Status postAnalysis(std::string_view apiURL, std::string_view token, const std::string& body);
 
-}  // namespace corvantis::cmd
+}  // namespace corvantis::upload

@@ -1,4 +1,4 @@
-#include "cmd/upload.h"
+#include "internal/upload/upload.h"
 
 #include <chrono>
 #include <cmath>
@@ -10,10 +10,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "cmd/commands.h"
 #include "internal/base/fs.h"
 
-namespace corvantis::cmd {
+namespace corvantis::upload {
 namespace {
 
 constexpr std::string_view kToken = "cvt_s3cret-token-value";
@@ -122,7 +121,7 @@ TEST(Upload, MetricThatIsNotANumberSendsNothing) {
     r.Violations.push_back(finding("A.java", 1, "A", "", "Polymorphism", "m", "warning", metric));
     engine::Result result;
     result.Analysis = r;
-    auto status = pushToAPI(result, service.url(), kToken);
+    auto status = PushToAPI(result, "", service.url(), kToken);
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error().message.rfind("marshal: ", 0), 0u) << status.error().message;
   }
@@ -186,18 +185,12 @@ TEST(Upload, Failures) {
   EXPECT_EQ(ok.requests().size(), 1u) << "a request with a bad token header was sent";
 }
 
-// The project name comes from --dir; a positional path does not count.
-TEST(Upload, PushReadsTheOptionStore) {
+// The run is filed under the directory's last element, or "untitled" without one.
+TEST(Upload, PushNamesTheProjectAfterItsDirectory) {
   Service service(201);
-  Options saved = options();
-  options().apiURL = service.url() + "/";
-  options().apiToken = std::string(kToken);
   engine::Result result;
-  options().dir = "./src/";
-  ASSERT_TRUE(pushToAPI(result));
-  options().dir = "";
-  ASSERT_TRUE(pushToAPI(result));
-  options() = saved;
+  ASSERT_TRUE(PushToAPI(result, "./src/", service.url() + "/", kToken));
+  ASSERT_TRUE(PushToAPI(result, "", service.url() + "/", kToken));
   auto seen = service.requests();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].body.rfind(R"({"projectName":"src",)", 0), 0u) << seen[0].body;
@@ -206,4 +199,4 @@ TEST(Upload, PushReadsTheOptionStore) {
 }
 
 }  // namespace
-}  // namespace corvantis::cmd
+}  // namespace corvantis::upload

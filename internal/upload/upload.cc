@@ -1,19 +1,18 @@
-// The token goes only to the host named by --api-url: the HTTP layer never
+// The token goes only to the host named by the API URL: the HTTP layer never
 // follows redirects, and no message built here ever contains the token.
-#include "cmd/upload.h"
+#include "internal/upload/upload.h"
 
 #include <set>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
-#include "cmd/commands.h"
 #include "internal/base/http.h"
 #include "internal/base/json.h"
 #include "internal/report/json.h"
 #include "internal/uml/mermaid.h"
 
-namespace corvantis::cmd {
+namespace corvantis::upload {
 namespace {
 
 using nlohmann::ordered_json;
@@ -140,11 +139,8 @@ Status postAnalysis(std::string_view apiURL, std::string_view token, const std::
               redact(std::move(response->body), token));
 }
 
-Status pushToAPI(const engine::Result& result) {
-  return pushToAPI(result, options().apiURL, options().apiToken);
-}
-
-Status pushToAPI(const engine::Result& result, std::string_view apiURL, std::string_view token) {
+Status PushToAPI(const engine::Result& result, std::string_view projectDir, std::string_view apiURL,
+                 std::string_view token) {
   std::string diagram;
   if (result.Project) {
     auto diagrams = uml::MermaidGenerator(*result.Project, result.Relations,
@@ -152,9 +148,9 @@ Status pushToAPI(const engine::Result& result, std::string_view apiURL, std::str
                         .Generate();
     diagram = std::move(diagrams["classes"]);
   }
-  auto body = submitRequestBody(result.Analysis, projectName(options().dir), diagram);
+  auto body = submitRequestBody(result.Analysis, projectName(projectDir), diagram);
   if (!body) return std::unexpected(body.error());
   return postAnalysis(apiURL, token, *body);
 }
 
-}  // namespace corvantis::cmd
+}  // namespace corvantis::upload

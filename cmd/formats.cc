@@ -1,0 +1,44 @@
+#include "cmd/formats.h"
+
+#include "cmd/diagram.h"
+#include "internal/report/console.h"
+#include "internal/report/html.h"
+#include "internal/report/json.h"
+#include "internal/report/txt.h"
+#include "internal/uml/mermaid.h"
+
+namespace corvantis::cmd {
+namespace {
+
+Status writeConsole(const Job& job) {
+  report::WriteConsole(job.out, job.result.Analysis);
+  job.out.flush();
+  return {};
+}
+
+Status writeJSON(const Job& job) { return report::WriteJSON(job.dir, job.result.Analysis); }
+
+Status writeTXT(const Job& job) { return report::WriteTXT(job.dir, job.result.Analysis); }
+
+Status writeHTML(const Job& job) {
+  const auto& r = job.result;
+  auto diagrams = uml::MermaidGenerator(*r.Project, r.Relations, r.Analysis.ClassStats, false).Generate();
+  return report::WriteHTML(job.dir, r.Analysis, diagrams["classes"]);
+}
+
+// Within analyze there is no --split-packages: always the single classes.mmd.
+Status writeMermaidFormat(const Job& job) { return writeMermaid(job.result, job.dir, false, job.out); }
+
+Status writeDotFormat(const Job& job) { return writeDot(job.result, job.dir, job.out); }
+
+constexpr Format kFormats[] = {
+    {"console", "console", false, writeConsole},      {"json", "JSON", true, writeJSON},
+    {"txt", "TXT", true, writeTXT},                    {"html", "HTML", true, writeHTML},
+    {"mermaid", "Mermaid", true, writeMermaidFormat}, {"dot", "DOT", true, writeDotFormat},
+};
+
+}  // namespace
+
+std::span<const Format> formats() { return kFormats; }
+
+}  // namespace corvantis::cmd
