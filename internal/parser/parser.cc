@@ -503,39 +503,34 @@ class Parser {
       t.Methods.push_back(std::move(m));
       return;
     }
-    ast::Field f;
-    f.Name = std::move(name);
-    f.TypeName = type;
-    appendDims(f.TypeName);  // int a[];
-    f.Visibility = mods.visibility;
-    f.IsStatic = mods.isStatic;
-    f.IsFinal = mods.isFinal;
-    f.IsVolatile = mods.isVolatile;
-    f.IsTransient = mods.isTransient;
-    f.Annotations = std::move(annos);
-    f.Line = line;
-    t.Fields.push_back(std::move(f));
-    if (at(T::ASSIGN)) {
-      advance();
-      skipExpression();
-    }
-    while (at(T::COMMA)) {
-      advance();
-      if (!isName(cur())) continue;
-      ast::Field g;
-      g.Name = std::string(cur().Value);
-      advance();
-      g.TypeName = type;
-      g.Line = cur().Line;
-      appendDims(g.TypeName);
-      g.Visibility = mods.visibility;
-      g.IsStatic = mods.isStatic;
-      g.IsFinal = mods.isFinal;
-      t.Fields.push_back(std::move(g));
+    // Every declarator of `int a, b[];` shares the modifiers and annotations;
+    // only the name, the dimensions and the line are its own.
+    auto declare = [&](std::string fieldName, int64_t fieldLine) {
+      ast::Field f;
+      f.Name = std::move(fieldName);
+      f.TypeName = type;
+      appendDims(f.TypeName);  // int a[];
+      f.Visibility = mods.visibility;
+      f.IsStatic = mods.isStatic;
+      f.IsFinal = mods.isFinal;
+      f.IsVolatile = mods.isVolatile;
+      f.IsTransient = mods.isTransient;
+      f.Annotations = annos;
+      f.Line = fieldLine;
+      t.Fields.push_back(std::move(f));
       if (at(T::ASSIGN)) {
         advance();
         skipExpression();
       }
+    };
+    declare(std::move(name), line);
+    while (at(T::COMMA)) {
+      advance();
+      if (!isName(cur())) continue;
+      const int64_t nameLine = cur().Line;
+      std::string next(cur().Value);
+      advance();
+      declare(std::move(next), nameLine);
     }
     r_.expect(T::SEMICOLON);
   }
