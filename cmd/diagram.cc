@@ -24,7 +24,8 @@ Status writeDiagram(const std::string& dir, const std::string& name, std::string
 
 Status writeMermaid(const engine::Result& result, const std::string& dir, bool split, std::ostream& out) {
   if (auto s = base::MkdirAll(dir, 0755); !s) return s;
-  auto diagrams = uml::MermaidGenerator(*result.Project, result.Relations, result.Analysis.ClassStats, split).Generate();
+  if (!split) return writeDiagram(dir, "classes.mmd", result.ClassDiagram(), out);
+  auto diagrams = uml::MermaidGenerator(*result.Project, result.Project->Relations, result.Analysis.ClassStats, split).Generate();
   for (const auto& [name, text] : diagrams) {
     if (auto s = writeDiagram(dir, name + ".mmd", text, out); !s) return s;
   }
@@ -33,7 +34,7 @@ Status writeMermaid(const engine::Result& result, const std::string& dir, bool s
 
 Status writeDot(const engine::Result& result, const std::string& dir, std::ostream& out) {
   if (auto s = base::MkdirAll(dir, 0755); !s) return s;
-  return writeDiagram(dir, "classes.dot", uml::GenerateDOT(*result.Project, result.Relations), out);
+  return writeDiagram(dir, "classes.dot", uml::GenerateDOT(*result.Project, result.Project->Relations), out);
 }
 
 Outcome runDiagram(const Options& opts, const std::vector<std::string>& args, const Streams& io) {

@@ -21,9 +21,7 @@ Status writeJSON(const Job& job) { return report::WriteJSON(job.dir, job.result.
 Status writeTXT(const Job& job) { return report::WriteTXT(job.dir, job.result.Analysis); }
 
 Status writeHTML(const Job& job) {
-  const auto& r = job.result;
-  auto diagrams = uml::MermaidGenerator(*r.Project, r.Relations, r.Analysis.ClassStats, false).Generate();
-  return report::WriteHTML(job.dir, r.Analysis, diagrams["classes"]);
+  return report::WriteHTML(job.dir, job.result.Analysis, job.result.ClassDiagram());
 }
 
 // Within analyze there is no --split-packages: always the single classes.mmd.

@@ -24,7 +24,7 @@ constexpr int64_t kFileOverheadTokens = 30;
 struct sourceEntry {
   std::string filePath;
   std::string className;
-  std::string content;
+  std::string_view content;  // into the sources map
   int64_t tokens = 0;
   int64_t violationCount = 0;
 };
@@ -87,10 +87,11 @@ std::optional<std::string> findJSONText(std::string_view reply) {
   return std::nullopt;
 }
 
-Validator::Validator(const Client& client, const ast::Project& project, std::string classDiagram,
-                     const std::map<std::string, model::ClassStats>& classStats)
+Validator::Validator(const Client& client, const ast::Project& project, const SourceTexts& sources,
+                     std::string classDiagram, const std::map<std::string, model::ClassStats>& classStats)
     : client(client),
       project(project),
+      sources(sources),
       classDiagram(std::move(classDiagram)),
       classStats(classStats) {}
 
@@ -134,8 +135,8 @@ std::string Validator::collectSourceCode(const std::vector<model::Violation>& vi
 
   std::vector<sourceEntry> entries;
   for (auto& [path, classes] : classesByFile) {
-    auto content = base::ReadFile(path);
-    if (!content) continue;
+    auto content = sources.find(path);
+    if (content == sources.end()) continue;
     sourceEntry entry;
     entry.filePath = path;
     for (const auto& name : classes) {
@@ -143,8 +144,8 @@ std::string Validator::collectSourceCode(const std::vector<model::Violation>& vi
       entry.className += name;
       if (auto it = perClass.find(name); it != perClass.end()) entry.violationCount += it->second;
     }
-    entry.tokens = static_cast<int64_t>(content->size() / 4);
-    entry.content = std::move(*content);
+    entry.tokens = static_cast<int64_t>(content->second.size() / 4);
+    entry.content = content->second;
     entries.push_back(std::move(entry));
   }
   std::sort(entries.begin(), entries.end(), [](const sourceEntry& a, const sourceEntry& b) {

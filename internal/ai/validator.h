@@ -19,6 +19,10 @@ namespace corvantis::ai {
 
 using model::PatternSuggestion;
 
+/// The analysed text of each file, by the file name its unit carries. The
+/// excerpt must show what was measured, not what the disk holds by then.
+using SourceTexts = std::map<std::string, std::string>;
+
 struct ValidationResult {
   std::vector<model::Violation> ConfirmedViolations;  // in the order given
   std::vector<PatternSuggestion> PatternSuggestions;
@@ -27,9 +31,11 @@ struct ValidationResult {
 
 class Validator {
  public:
-  /// The client and the project are borrowed and must outlive the validator.
-  Validator(const Client& client, const ast::Project& project, std::string classDiagram,
-            const std::map<std::string, model::ClassStats>& classStats);
+  /// The client, the project and sources (each unit's file name to the text
+  /// that was analysed) are borrowed and must outlive the validator. A unit
+  /// whose text is missing from sources is left out of the prompt's excerpt.
+  Validator(const Client& client, const ast::Project& project, const SourceTexts& sources,
+            std::string classDiagram, const std::map<std::string, model::ClassStats>& classStats);
 
   /// Judges at most the first 30 violations, then asks for pattern suggestions
   /// when any was kept. Fails only when the validation request fails.
@@ -55,6 +61,7 @@ class Validator {
  private:
   const Client& client;
   const ast::Project& project;
+  const SourceTexts& sources;
   std::string classDiagram;
   std::map<std::string, model::ClassStats> classStats;  // a copy: callers may pass a temporary
 };

@@ -43,22 +43,18 @@ std::string messages(const std::vector<model::Violation>& vs) {
   return out;
 }
 
-// A scratch directory removed with the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "corvantis-ai-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
+// The analysed texts of a made-up project, by file name.
+struct Sources {
+  std::string write(const std::string& rel, const std::string& content) {
+    std::string file = (path / rel).string();
+    texts[file] = content;
+    return file;
   }
-  ~TempDir() { fs::remove_all(path); }
-  std::string write(const std::string& rel, const std::string& content) const {
-    fs::path file = path / rel;
-    fs::create_directories(file.parent_path());
-    EXPECT_TRUE(base::WriteFile(file.string(), content).has_value());
-    return file.string();
-  }
-  fs::path path;
+  fs::path path = "/src";
+  SourceTexts texts;
 };
+
+const SourceTexts kNoSources;
 
 void addUnit(ast::Project& project, const std::string& file, const std::string& package,
              const std::vector<std::string>& types) {
@@ -105,10 +101,10 @@ TEST(ParseViolationID, Table) {
 }
 
 TEST(ParseValidationResponse, Table) {
-  TempDir dir;
+  Sources dir;
   ast::Project project;
   auto c = client("gpt");
-  Validator validator(*c, project, "", {});
+  Validator validator(*c, project, dir.texts, "", {});
   const auto sent = numbered(3);
   // want: the messages of the kept violations.
   const std::pair<std::string, std::string> cases[] = {
@@ -145,7 +141,7 @@ TEST(ParseValidationResponse, Table) {
 TEST(ParsePatternResponse, Table) {
   ast::Project project;
   auto c = client("gpt");
-  Validator validator(*c, project, "", {});
+  Validator validator(*c, project, kNoSources, "", {});
   auto show = [&](const std::string& reply) {
     std::string out;
     for (const auto& s : validator.parsePatternResponse(reply)) {
@@ -183,7 +179,7 @@ TEST(FormatFloat, TruncatesToTwoDecimals) {
 }
 
 TEST(CollectSourceCode, OrdersCutsAndCountsFiles) {
-  TempDir dir;
+  Sources dir;
   ast::Project project;
   // 400 bytes (100 tokens), two findings.
   std::string big(400, 'b');
@@ -198,7 +194,7 @@ TEST(CollectSourceCode, OrdersCutsAndCountsFiles) {
                                         violation("q.Beta", "Controller", "3"),
                                         violation("p.Big", "Controller", "4")};
   auto c = client("gpt");
-  Validator validator(*c, project, "", {});
+  Validator validator(*c, project, dir.texts, "", {});
 
   const std::string all = "--- File: Big.java (p.Big) ---\n" + big + "\n\n" +
                           "--- File: Zed.java (Zed) ---\nzed\n\n\n"
@@ -224,7 +220,7 @@ TEST(CollectSourceCode, OrdersCutsAndCountsFiles) {
   }
 
   ast::Project empty;
-  Validator nothing(*c, empty, "", {});
+  Validator nothing(*c, empty, kNoSources, "", {});
   EXPECT_EQ(nothing.collectSourceCode(vs, 100000), "");
 }
 
@@ -237,7 +233,7 @@ size_t cutLength(const std::string& prompt) {
 }
 
 TEST(Prompts, SourceBudgetFollowsTheWindowAndTheDiagram) {
-  TempDir dir;
+  Sources dir;
   ast::Project project;
   addUnit(project, dir.write("A.java", std::string(3'000'000, 'a')), "", {"A"});
   std::vector<model::Violation> vs = {violation("A", "Controller", "m")};
@@ -255,7 +251,7 @@ TEST(Prompts, SourceBudgetFollowsTheWindowAndTheDiagram) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.provider + (c.pattern ? " pattern" : " validation"));
     auto ai = client(c.provider);
-    Validator validator(*ai, project, std::string(c.diagramBytes, 'd'), {});
+    Validator validator(*ai, project, dir.texts, std::string(c.diagramBytes, 'd'), {});
     std::string prompt =
         c.pattern ? validator.buildPatternPrompt(vs, {}) : validator.buildValidationPrompt(vs);
     EXPECT_EQ(cutLength(prompt), static_cast<size_t>(4 * (c.budget - 30)));
@@ -263,7 +259,7 @@ TEST(Prompts, SourceBudgetFollowsTheWindowAndTheDiagram) {
 }
 
 TEST(Validate, SendsBothPromptsAndKeepsTheConfirmed) {
-  TempDir dir;
+  Sources dir;
   ast::Project project;
   addUnit(project, dir.write("src/shop/Order.java", "package shop;\n\npublic class Order {\n}\n"),
           "shop", {"Order"});
@@ -286,7 +282,7 @@ TEST(Validate, SendsBothPromptsAndKeepsTheConfirmed) {
   server.reply(
       R"({"choices":[{"message":{"content":"Suggested:\n```json\n{\"suggestions\": [{\"pattern\": \"Strategy\", \"applies_to\": \"shop.Order\", \"description\": \"d\", \"rationale\": \"CBO=12\"}]}\n```"}}]})");
   auto ai = client("gpt", server.url());
-  Validator validator(*ai, project, "classDiagram\n  class Order\n", stats);
+  Validator validator(*ai, project, dir.texts, "classDiagram\n  class Order\n", stats);
   auto result = validator.Validate(vs, {});
   ASSERT_TRUE(result.has_value()) << result.error().message;
 
@@ -355,7 +351,7 @@ TEST(Validate, RequestsAndOutcomes) {
     for (const auto& r : c.replies) server.reply(r);
     auto ai = client("gpt", server.url());
     ast::Project project;
-    Validator validator(*ai, project, "", {});
+    Validator validator(*ai, project, kNoSources, "", {});
     auto result = validator.Validate(numbered(c.violations), {});
     auto got = server.received();
     EXPECT_EQ(got.size(), c.requests);

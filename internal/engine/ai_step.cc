@@ -9,17 +9,18 @@
 namespace corvantis::engine {
 
 Status runAIValidation(const config::Config& config, const ast::Project& project,
-                       model::AnalysisResult& analysis,
-                       const std::vector<ast::Relation>& relations) {
+                       const ai::SourceTexts& sources, model::AnalysisResult& analysis) {
   auto client = ai::NewClient(config.AI);
   if (!client) return std::unexpected(client.error());
 
-  auto diagrams = uml::MermaidGenerator(project, relations, analysis.ClassStats, false).Generate();
+  // The provider sees the diagram as it stands before the review, with the
+  // unreviewed counts in its notes.
+  auto diagrams = uml::MermaidGenerator(project, project.Relations, analysis.ClassStats, false).Generate();
   auto classes = diagrams.find("classes");
   std::string diagram = classes == diagrams.end() ? std::string() : std::move(classes->second);
 
-  ai::Validator validator(**client, project, std::move(diagram), analysis.ClassStats);
-  auto reviewed = validator.Validate(analysis.Violations, relations);
+  ai::Validator validator(**client, project, sources, std::move(diagram), analysis.ClassStats);
+  auto reviewed = validator.Validate(analysis.Violations, project.Relations);
   if (!reviewed) return std::unexpected(reviewed.error());
 
   analysis.Violations = std::move(reviewed->ConfirmedViolations);

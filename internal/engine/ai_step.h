@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "internal/ai/validator.h"
 #include "internal/ast/model.h"
 #include "internal/base/error.h"
 #include "internal/config/config.h"
@@ -13,7 +14,6 @@ namespace corvantis::engine {
 
 /// Changes analysis in place on success; on error analysis is untouched.
 Status runAIValidation(const config::Config& config, const ast::Project& project,
-                       model::AnalysisResult& analysis,
-                       const std::vector<ast::Relation>& relations);
+                       const ai::SourceTexts& sources, model::AnalysisResult& analysis);
 
 }  // namespace corvantis::engine

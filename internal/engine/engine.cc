@@ -19,6 +19,7 @@
 #include "internal/metrics/duplicate.h"
 #include "internal/parser/parser.h"
 #include "internal/scanner/scanner.h"
+#include "internal/uml/mermaid.h"
 #include "internal/uml/relations.h"
 
 namespace corvantis::engine {
@@ -97,6 +98,8 @@ corvantis::Result<engine::Result> Engine::AnalyzeDir(const std::string& root) co
 
 engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const {
   const bool duplicates = config_.Rules.DuplicateCode;
+  // The AI review quotes the analysed text, so it is kept when a review may run.
+  const bool keepTexts = config_.AI.Enabled;
   engine::Result result;
   result.Project = ast::NewProject();
   ast::Project& project = *result.Project;
@@ -116,7 +119,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
         if (hook_) hook_(files[i]);
         parseResult r;
         try {
-          r = parseFile(files[i], duplicates);
+          r = parseFile(files[i], duplicates || keepTexts);
         } catch (const std::exception& e) {
           // Nothing below should throw; if it does (memory), the file is lost, not the run.
           r = parseResult{};
@@ -134,7 +137,9 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
 
   // Collect in list order so that units, the type index and the file errors
   // never depend on which worker finished first. A file's text is dropped as
-  // soon as the duplicate detector has taken its lines.
+  // soon as the duplicate detector has taken its lines, unless the AI review
+  // may need it.
+  ai::SourceTexts texts;
   metrics::DuplicateDetector detector = metrics::NewDuplicateDetector(config_.Thresholds.MinDuplicateLines);
   for (size_t i = 0; i < files.size(); ++i) {
     parseResult r;
@@ -152,7 +157,11 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
       if (duplicates) {
         for (const auto& type : unit->Types) detector.AddFile(files[i], qualifiedName(*unit, *type), r.text);
       }
-      std::string().swap(r.text);
+      if (keepTexts) {
+        texts[files[i]] = std::move(r.text);
+      } else {
+        std::string().swap(r.text);
+      }
     }
     if (!r.errors.empty()) {
       std::lock_guard lock(mu);
@@ -182,13 +191,21 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   for (auto& t : aside) t.join();
   for (model::Violation& v : copies) result.Analysis.Violations.push_back(std::move(v));
   project.Relations = std::move(relations);
-  result.Relations = project.Relations;
   if (config_.AI.Enabled && !result.Analysis.Violations.empty()) {
-    if (auto st = runAIValidation(config_, project, result.Analysis, result.Relations); !st) {
+    if (auto st = runAIValidation(config_, project, texts, result.Analysis); !st) {
       result.AIWarning = st.error().message;
     }
   }
   return result;
+}
+
+const std::string& Result::ClassDiagram() const {
+  if (!classDiagram_) {
+    auto diagrams = uml::MermaidGenerator(*Project, Project->Relations, Analysis.ClassStats, false).Generate();
+    auto classes = diagrams.find("classes");
+    classDiagram_ = classes == diagrams.end() ? std::string() : std::move(classes->second);
+  }
+  return *classDiagram_;
 }
 
 }  // namespace corvantis::engine

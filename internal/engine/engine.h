@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,19 @@ struct FileError {
 };
 
 struct Result {
-  std::unique_ptr<ast::Project> Project;
+  std::unique_ptr<ast::Project> Project;  // its Relations are the run's relations
   model::AnalysisResult Analysis;
-  std::vector<ast::Relation> Relations;  // the same list as Project->Relations
   std::vector<FileError> Errors;
   /// Why the AI review was skipped after it had been asked for; empty when it
   /// ran or was not asked for. The unreviewed findings stay in Analysis.
   std::string AIWarning;
+
+  /// The whole-project Mermaid class diagram of this result, built on first
+  /// use so that every report and diagram writer of a run shares one.
+  const std::string& ClassDiagram() const;
+
+ private:
+  mutable std::optional<std::string> classDiagram_;
 };
 
 /// The most files parsed at the same time.

@@ -51,7 +51,7 @@ std::string render(const Result& r) {
     s += "finding " + v.File + ":" + std::to_string(v.Line) + " " + v.Class + " " + std::string(ToString(v.Type)) + " " + v.Message + "\n";
   }
   for (const auto& [name, st] : r.Analysis.ClassStats) s += "stats " + name + " " + std::to_string(st.Violations) + "\n";
-  for (const auto& rel : r.Relations) s += "rel " + rel.From + " " + rel.Kind + " " + rel.To + "\n";
+  for (const auto& rel : r.Project->Relations) s += "rel " + rel.From + " " + rel.Kind + " " + rel.To + "\n";
   for (const auto& e : r.Errors) {
     s += "error " + e.File;
     for (const auto& m : e.Errors) s += " | " + m;
@@ -70,7 +70,7 @@ TEST(Engine, EmptyInput) {
   EXPECT_TRUE(r.Project->Units.empty());
   EXPECT_TRUE(r.Project->TypeIndex.empty());
   EXPECT_TRUE(r.Analysis.Violations.empty());
-  EXPECT_TRUE(r.Relations.empty());
+  EXPECT_TRUE(r.Project->Relations.empty());
   EXPECT_TRUE(r.Errors.empty());
 }
 
@@ -258,10 +258,19 @@ TEST(Engine, AIStepKeepsConfirmedFindings) {
   cfg.Rules.LongParams = true;
   cfg.Thresholds.MaxParams = 1;
   cfg.AI = config::AIConfig{true, "openai", "gpt-test", "sk-test", server.url()};
+  // P changes on disk once it has been read: the excerpt must quote what was
+  // analysed, not a second read of the disk.
+  Engine engine = New(cfg);
+  engine.SetWorkers(1);
+  engine.SetWorkerHook([&](const std::string& file) {
+    if (file == q) std::ofstream(p) << "changed on disk\n";
+  });
   ::testing::internal::CaptureStderr();
-  Result r = New(cfg).AnalyzeFiles({p, q});
+  Result r = engine.AnalyzeFiles({p, q});
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(server.received().size(), 2u);
+  ASSERT_EQ(server.received().size(), 2u);
+  EXPECT_NE(server.received()[0].body.find("void m(int a, int b)"), std::string::npos);
+  EXPECT_EQ(server.received()[0].body.find("changed on disk"), std::string::npos);
   ASSERT_EQ(r.Analysis.Violations.size(), 1u);
   EXPECT_EQ(r.Analysis.Violations[0].Class, "Q");
   EXPECT_TRUE(r.Analysis.AI.Validated);

@@ -141,13 +141,7 @@ Status postAnalysis(std::string_view apiURL, std::string_view token, const std::
 
 Status PushToAPI(const engine::Result& result, std::string_view projectDir, std::string_view apiURL,
                  std::string_view token) {
-  std::string diagram;
-  if (result.Project) {
-    auto diagrams = uml::MermaidGenerator(*result.Project, result.Relations,
-                                          result.Analysis.ClassStats, false)
-                        .Generate();
-    diagram = std::move(diagrams["classes"]);
-  }
+  std::string_view diagram = result.Project ? std::string_view(result.ClassDiagram()) : std::string_view();
   auto body = submitRequestBody(result.Analysis, projectName(projectDir), diagram);
   if (!body) return std::unexpected(body.error());
   return postAnalysis(apiURL, token, *body);
