@@ -3,12 +3,12 @@
 // and its constructor.
 #include "internal/ai/client.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <utility>
 
 #include "internal/ai/gof.h"
 #include "internal/ai/provider.h"
+#include "internal/base/strings.h"
 
 namespace corvantis::ai {
 namespace {
@@ -80,7 +80,7 @@ std::string buildSystemPrompt() {
     int count = 0;
     for (const auto& p : kGoFPatterns) count += p.Category == category;
     s += "\n=== ";
-    for (char c : category) s += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    s += base::ToUpperASCII(category);
     s += " PATTERNS (" + std::to_string(count) + ") ===\n";
     for (const auto& p : kGoFPatterns) {
       if (p.Category != category) continue;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "internal/ast/model.h"
+#include "internal/base/strings.h"
 #include "internal/config/config.h"
 #include "internal/lexer/token.h"
 #include "internal/metrics/violation.h"
@@ -72,9 +73,10 @@ void CollectLiterals(ast::MethodBody* body, std::span<const lexer::Token> tokens
 /// "critical" above twice the threshold, "warning" above one and a half times
 /// it, "info" otherwise; both comparisons strict.
 metrics::Severity severity(double value, double threshold);
-std::string itoa(int64_t n);
-/// Two decimals, truncated toward zero: 0.666 gives "0.66".
-std::string ftoa(double x);
+/// The shared number formats under the names the checks use: decimal, and
+/// two decimals truncated toward zero (0.666 gives "0.66").
+inline std::string itoa(int64_t n) { return base::Itoa(n); }
+inline std::string ftoa(double x) { return base::Ftoa(x); }
 
 // Measures, computed apart from the checks that judge them.
 

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "internal/base/utf8.h"
 #include "internal/metrics/analyzer.h"
 
 namespace corvantis::metrics {
@@ -51,15 +52,10 @@ bool declares(const Token* prev, const ast::LocalVar& var) {
          prev->Line == var.Line;
 }
 
-size_t codePoints(std::string_view s) {
-  return static_cast<size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 }  // namespace
 
 bool isIgnoredVarName(std::string_view name) {
-  return codePoints(name) < 2 || name == "ignored" || name == "unused";
+  return base::CountRunes(name) < 2 || name == "ignored" || name == "unused";
 }
 
 void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens, int64_t firstLine,
