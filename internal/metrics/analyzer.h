@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <map>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,7 +15,6 @@
 #include "internal/ast/model.h"
 #include "internal/base/strings.h"
 #include "internal/config/config.h"
-#include "internal/lexer/token.h"
 #include "internal/metrics/violation.h"
 
 namespace corvantis::metrics {
@@ -55,18 +53,6 @@ class Analyzer {
 };
 
 Analyzer NewAnalyzer(const config::Config& config);
-
-/// Sets Used on the local variables of body whose name occurs in tokens (the
-/// file's full list, comments included) between firstLine and lastLine other
-/// than at a declaration of that name. A null body is ignored.
-void MarkUsedVars(ast::MethodBody* body, std::span<const lexer::Token> tokens, int64_t firstLine,
-                  int64_t lastLine);
-
-/// Appends to body->Literals every literal token between firstLine and
-/// lastLine, with its source text: strings and characters keep their quotes,
-/// and a number after a unary minus is taken with the sign ("-1").
-void CollectLiterals(ast::MethodBody* body, std::span<const lexer::Token> tokens, int64_t firstLine,
-                     int64_t lastLine);
 
 // Shared formatting and grading.
 
