@@ -1,31 +1,25 @@
-// Single-threaded tokenize-plus-parse throughput over the JDK sources
-// (bench/jdk.sh), done the way the engine does it: comments are dropped
-// before parsing. Rates are per CPU second of the benchmark thread, so a busy
-// machine does not skew them.
+// Single-threaded front-end throughput over the JDK sources (bench/jdk.sh):
+// ParseSource, the path the engine takes per file (tokenize, parse without
+// the comments, mark the bodies). Rates are per CPU second of the benchmark
+// thread, so a busy machine does not skew them.
 #include <benchmark/benchmark.h>
 
 #include "bench/jdk_corpus.h"
-#include "internal/lexer/lexer.h"
-#include "internal/parser/parser.h"
+#include "internal/parser/source.h"
 
 namespace corvantis::bench {
 namespace {
 
-void BM_TokenizeParse(benchmark::State& state) {
+void BM_ParseSource(benchmark::State& state) {
   const Corpus& c = JDK();
   if (c.files.empty()) {
     state.SkipWithError("no JDK sources: run bench/jdk.sh first");
     return;
   }
   int64_t types = 0, errors = 0;
-  std::vector<lexer::Token> code;
   for (auto _ : state) {
     for (const auto& f : c.files) {
-      auto toks = lexer::Tokenize(f.text, f.path);
-      code.clear();
-      for (const auto& t : toks)
-        if (!lexer::IsComment(t)) code.push_back(t);
-      parser::ParseOutput out = parser::Parse(code, f.path);
+      parser::ParsedSource out = parser::ParseSource(f.text, f.path);
       types += static_cast<int64_t>(out.Unit->Types.size());
       errors += out.Errors.empty() ? 0 : 1;
       benchmark::DoNotOptimize(out.Unit.get());
@@ -38,7 +32,7 @@ void BM_TokenizeParse(benchmark::State& state) {
   state.counters["types"] = static_cast<double>(types) / static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_TokenizeParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseSource)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvantis::bench

@@ -1,12 +1,12 @@
-// Tokenizes and parses arbitrary bytes, both decoded (as the engine does) and
-// raw, and checks the invariants the rest of the program relies on.
+// Runs arbitrary bytes through the front end, both decoded (as the engine
+// does) and raw, and checks the invariants the rest of the program relies on.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "internal/lexer/lexer.h"
-#include "internal/parser/parser.h"
+#include "internal/parser/source.h"
 
 namespace {
 
@@ -17,11 +17,10 @@ void check(bool ok) {
 }
 
 void run(const std::string& text) {
-  std::vector<lexer::Token> tokens = lexer::Tokenize(text, "fuzz.java");
+  parser::ParsedSource parsed = parser::ParseSource(text, "fuzz.java");
+  const std::vector<lexer::Token>& tokens = parsed.Tokens;
   check(!tokens.empty() && tokens.back().Type == lexer::TokenType::EOF_);
   int32_t line = 1, col = 0;
-  std::vector<lexer::Token> code;
-  code.reserve(tokens.size());
   for (size_t i = 0; i < tokens.size(); ++i) {
     const auto& t = tokens[i];
     check((t.Type == lexer::TokenType::EOF_) == (i + 1 == tokens.size()));
@@ -30,10 +29,8 @@ void run(const std::string& text) {
     check(t.Line > line || (t.Line == line && t.Col > col) || (t.Type == lexer::TokenType::EOF_ && t.Line == line && t.Col >= col));
     line = t.Line;
     col = t.Col;
-    if (!lexer::IsComment(t)) code.push_back(t);
   }
-  parser::ParseOutput out = parser::Parse(code, "fuzz.java");
-  check(out.Unit != nullptr && out.Unit->File == "fuzz.java");
+  check(parsed.Unit != nullptr && parsed.Unit->File == "fuzz.java");
 }
 
 }  // namespace

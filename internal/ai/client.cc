@@ -1,41 +1,58 @@
-// The factory and the system prompt. Providers are rows of one table: a
-// provider name, the environment variable holding its key, its default model
-// and its constructor.
+// The factory and the system prompt. Providers are rows of one table, in the
+// order users are offered them: the name (and an alias also accepted), the
+// environment variable holding the key, the default model, and either a
+// constructor for a wire format of its own or the chat-completions service.
 #include "internal/ai/client.h"
 
-#include <cctype>
+#include <array>
 #include <cstdlib>
 #include <utility>
 
 #include "internal/ai/gof.h"
 #include "internal/ai/provider.h"
+#include "internal/base/strings.h"
 
 namespace corvantis::ai {
 namespace {
 
 struct ProviderEntry {
   std::string_view name;
+  std::string_view alias;  // accepted as well, never listed
   std::string_view keyVariable;
   std::string_view defaultModel;
-  std::unique_ptr<Client> (*make)(ProviderSettings);
+  std::unique_ptr<Client> (*make)(ProviderSettings);  // null for a chat-completions service
+  ChatService chat;
 };
 
 constexpr ProviderEntry kProviders[] = {
-    {"claude", "ANTHROPIC_API_KEY", "claude-sonnet-4-20250514", newClaudeClient},
-    {"anthropic", "ANTHROPIC_API_KEY", "claude-sonnet-4-20250514", newClaudeClient},
-    {"deepseek", "DEEPSEEK_API_KEY", "deepseek-chat", newDeepseekClient},
-    {"gemini", "GEMINI_API_KEY", "gemini-2.0-flash", newGeminiClient},
-    {"google", "GEMINI_API_KEY", "gemini-2.0-flash", newGeminiClient},
-    {"gpt", "OPENAI_API_KEY", "gpt-4o", newGPTClient},
-    {"openai", "OPENAI_API_KEY", "gpt-4o", newGPTClient},
-    {"groq", "GROQ_API_KEY", "llama-3.3-70b-versatile", newGroqClient},
+    {"deepseek", "", "DEEPSEEK_API_KEY", "deepseek-chat", nullptr,
+     {"Deepseek", "Deepseek", "https://api.deepseek.com", "/chat/completions", 60000}},
+    {"claude", "anthropic", "ANTHROPIC_API_KEY", "claude-sonnet-4-20250514", newClaudeClient, {}},
+    {"gemini", "google", "GEMINI_API_KEY", "gemini-2.0-flash", newGeminiClient, {}},
+    {"gpt", "openai", "OPENAI_API_KEY", "gpt-4o", nullptr,
+     {"OpenAI", "GPT", "https://api.openai.com", "/v1/chat/completions", 120000}},
+    {"groq", "", "GROQ_API_KEY", "llama-3.3-70b-versatile", nullptr,
+     {"Groq", "Groq", "https://api.groq.com", "/openai/v1/chat/completions", 28000}},
 };
 
 const ProviderEntry* findProvider(std::string_view name) {
   for (const auto& entry : kProviders) {
-    if (entry.name == name) return &entry;
+    if (entry.name == name || (!entry.alias.empty() && entry.alias == name)) return &entry;
   }
   return nullptr;
+}
+
+// "'a', 'b', or 'c'"
+std::string listedNames() {
+  std::string out;
+  auto names = ProviderNames();
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? ", or " : ", ";
+    out += "'";
+    out += names[i];
+    out += "'";
+  }
+  return out;
 }
 
 std::string environment(std::string_view name) {
@@ -80,7 +97,7 @@ std::string buildSystemPrompt() {
     int count = 0;
     for (const auto& p : kGoFPatterns) count += p.Category == category;
     s += "\n=== ";
-    for (char c : category) s += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    s += base::ToUpperASCII(category);
     s += " PATTERNS (" + std::to_string(count) + ") ===\n";
     for (const auto& p : kGoFPatterns) {
       if (p.Category != category) continue;
@@ -105,7 +122,11 @@ const std::string kSystemPromptText = buildSystemPrompt();
 const std::string_view systemPrompt = kSystemPromptText;
 
 std::span<const std::string_view> ProviderNames() {
-  static constexpr std::string_view kNames[] = {"deepseek", "claude", "gemini", "gpt", "groq"};
+  static constexpr auto kNames = [] {
+    std::array<std::string_view, std::size(kProviders)> names;
+    for (size_t i = 0; i < names.size(); ++i) names[i] = kProviders[i].name;
+    return names;
+  }();
   return kNames;
 }
 
@@ -126,8 +147,7 @@ Result<std::unique_ptr<Client>> NewClient(const config::AIConfig& config,
         "API key not provided: set ai.api_key in config or AI_API_KEY environment variable");
   }
   if (!provider) {
-    return Fail("unsupported AI provider: " + config.Provider +
-                " (use 'deepseek', 'claude', 'gemini', 'gpt', or 'groq')");
+    return Fail("unsupported AI provider: " + config.Provider + " (use " + listedNames() + ")");
   }
 
   ProviderSettings settings;
@@ -135,6 +155,7 @@ Result<std::unique_ptr<Client>> NewClient(const config::AIConfig& config,
   settings.model = config.Model.empty() ? std::string(provider->defaultModel) : config.Model;
   settings.baseURL = config.BaseURL;
   settings.timeout = timeout;
+  if (provider->make == nullptr) return newChatClient(provider->chat, std::move(settings));
   return provider->make(std::move(settings));
 }
 

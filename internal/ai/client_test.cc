@@ -111,6 +111,16 @@ TEST(NewClient, ChecksInOrderAndPicksTheProvider) {
   }
 }
 
+TEST(ProviderNames, EveryListedNameIsAcceptedAndAliasesAreNotListed) {
+  auto names = ProviderNames();
+  EXPECT_EQ(std::vector<std::string_view>(names.begin(), names.end()),
+            (std::vector<std::string_view>{"deepseek", "claude", "gemini", "gpt", "groq"}));
+  Environment env;
+  for (std::string_view name : names) {
+    EXPECT_TRUE(NewClient(aiConfig(std::string(name), "k")).has_value()) << name;
+  }
+}
+
 TEST(NewClient, KeyFromConfigThenSharedVariableThenProviderVariable) {
   struct Case {
     std::string configKey;

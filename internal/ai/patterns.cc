@@ -7,6 +7,7 @@
 
 #include "internal/ai/gof.h"
 #include "internal/ai/validator.h"
+#include "internal/base/strings.h"
 
 namespace corvantis::ai {
 namespace {
@@ -178,12 +179,7 @@ std::vector<PatternSuggestion> Validator::parsePatternResponse(const std::string
 std::string formatFloat(double x) {
   if (!std::isfinite(x) || x < 0) x = 0;  // outside the range an LCOM can take
   if (x > 1e15) x = 1e15;
-  auto whole = static_cast<int64_t>(x);
-  auto hundredths = static_cast<int64_t>((x - static_cast<double>(whole)) * 100);
-  std::string out = std::to_string(whole) + ".";
-  if (hundredths < 10) out += '0';
-  out += std::to_string(hundredths);
-  return out;
+  return base::Ftoa(x);
 }
 
 }  // namespace corvantis::ai

@@ -74,35 +74,6 @@ void mask(std::string& text, const std::string& key) {
   }
 }
 
-Result<std::string> chatCompletionUnmasked(const ProviderSettings& settings, const std::string& url,
-                                           std::string_view provider, const std::string& prompt) {
-  nlohmann::ordered_json body;
-  body["model"] = settings.model;
-  body["messages"] = nlohmann::ordered_json::array({
-      {{"role", "system"}, {"content", systemPrompt}},
-      {{"role", "user"}, {"content", prompt}},
-  });
-  body["temperature"] = 0;
-  body["max_tokens"] = kMaxTokens;
-
-  auto reply = postJSON(settings, url, {{"Authorization", "Bearer " + settings.apiKey}}, body);
-  if (!reply) return std::unexpected(reply.error());
-  auto error = errorMessage(*reply);
-  if (!error) return std::unexpected(error.error());
-  if (*error) return Fail(std::string(provider) + " API error: " + **error);
-
-  auto choices = field(*reply, "choices", json::value_t::array);
-  if (!choices) return std::unexpected(choices.error());
-  if (!*choices || (*choices)->empty()) return Fail("no response from " + std::string(provider));
-  const json& first = (**choices)[0];
-  if (first.is_null()) return std::string();
-  if (!first.is_object()) return Fail("cannot decode response: \"choices\" has the wrong type");
-  auto message = field(first, "message", json::value_t::object);
-  if (!message) return std::unexpected(message.error());
-  if (!*message) return std::string();
-  return stringField(**message, "content");
-}
-
 }  // namespace
 
 Result<std::string> withoutKey(Result<std::string> outcome, const std::string& key) {
@@ -112,11 +83,6 @@ Result<std::string> withoutKey(Result<std::string> outcome, const std::string& k
     mask(outcome.error().message, key);
   }
   return outcome;
-}
-
-Result<std::string> chatCompletion(const ProviderSettings& settings, const std::string& url,
-                                   std::string_view provider, const std::string& prompt) {
-  return withoutKey(chatCompletionUnmasked(settings, url, provider, prompt), settings.apiKey);
 }
 
 }  // namespace corvantis::ai

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,11 +25,19 @@ struct ProviderSettings {
   std::chrono::milliseconds timeout = kRequestTimeout;
 };
 
+/// What sets apart one provider that speaks the chat-completions format
+/// (system and user message, bearer key) from another.
+struct ChatService {
+  std::string_view label;   // in "<label> API error: ..." and "no response from <label>"
+  std::string_view prefix;  // Name() is the prefix, "/" and the model
+  std::string_view host;    // scheme and host of the public endpoint
+  std::string_view path;
+  int64_t contextTokens = 0;
+};
+
 std::unique_ptr<Client> newClaudeClient(ProviderSettings settings);
-std::unique_ptr<Client> newDeepseekClient(ProviderSettings settings);
 std::unique_ptr<Client> newGeminiClient(ProviderSettings settings);
-std::unique_ptr<Client> newGPTClient(ProviderSettings settings);
-std::unique_ptr<Client> newGroqClient(ProviderSettings settings);
+std::unique_ptr<Client> newChatClient(const ChatService& service, ProviderSettings settings);
 
 /// The endpoint: baseURL (or defaultHost) without trailing "/", then path.
 std::string endpoint(const ProviderSettings& settings, std::string_view defaultHost,
@@ -51,9 +60,5 @@ Result<std::optional<std::string>> errorMessage(const nlohmann::json& reply);
 /// The outcome with every occurrence of the key masked: a provider may echo
 /// what it was sent, and the key must reach no message or report.
 Result<std::string> withoutKey(Result<std::string> outcome, const std::string& key);
-
-/// Request and reply shared by the three chat-completions providers.
-Result<std::string> chatCompletion(const ProviderSettings& settings, const std::string& url,
-                                   std::string_view provider, const std::string& prompt);
 
 }  // namespace corvantis::ai

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "internal/base/fs.h"
+#include "internal/base/strings.h"
 
 namespace corvantis::ai {
 namespace {
@@ -28,11 +29,6 @@ struct sourceEntry {
   int64_t tokens = 0;
   int64_t violationCount = 0;
 };
-
-std::string_view baseName(std::string_view path) {
-  auto slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 // Decodes text as JSON; nothing when it does not parse.
 std::optional<json> decode(std::string_view text) {
@@ -156,7 +152,7 @@ std::string Validator::collectSourceCode(const std::vector<model::Violation>& vi
   std::string out;
   auto writeFile = [&](const sourceEntry& entry, std::string_view content, bool truncated) {
     out += "--- File: ";
-    out += baseName(entry.filePath);
+    out += base::BaseName(entry.filePath);
     out += " (" + entry.className + ") ---\n";
     out += content;
     if (truncated) out += "\n// ... [TRUNCATED due to context limit]\n";

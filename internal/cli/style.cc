@@ -1,9 +1,9 @@
 #include "internal/cli/style.h"
 
 #include <array>
-#include <cctype>
 
 #include "internal/base/settings.h"
+#include "internal/base/strings.h"
 
 namespace corvantis::cli {
 namespace {
@@ -21,18 +21,6 @@ std::string cat(std::initializer_list<std::string_view> pieces) {
   for (auto p : pieces) n += p.size();
   out.reserve(n);
   for (auto p : pieces) out += p;
-  return out;
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -74,7 +62,7 @@ std::string SectionHeader(std::string_view icon, std::string_view title) {
 }
 
 std::string Severity(std::string_view label) {
-  const std::string key = upper(label);
+  const std::string key = base::ToUpperASCII(label);
   std::string_view color;
   if (key == "HIGH" || key == "ERROR") {
     color = Red;
@@ -103,7 +91,7 @@ std::string Bullet(std::string_view text, int level) {
 }
 
 std::string ComplexityBadge(std::string_view level) {
-  const std::string key = lower(level);
+  const std::string key = base::ToLowerASCII(level);
   if (key == "high") return cat({Red, "🔴 High", Reset});
   if (key == "medium") return cat({Yellow, "🟡 Medium", Reset});
   if (key == "low") return cat({Green, "🟢 Low", Reset});

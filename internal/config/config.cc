@@ -6,7 +6,6 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -15,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "internal/base/fs.h"
+#include "internal/base/strings.h"
 
 namespace corvantis::config {
 namespace {
@@ -81,16 +81,6 @@ std::string_view kindName(const Target& t) {
     std::string_view operator()(std::vector<std::string>*) const { return "a list of strings"; }
   } visitor;
   return std::visit(visitor, t);
-}
-
-bool equalFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // ---- YAML ----
@@ -230,12 +220,12 @@ Status decodeJSON(const std::string& text, Config& config) {
   auto sections = schema(config);
   for (const auto& [name, body] : root.items()) {
     for (const auto& section : sections) {
-      if (!equalFold(section.name, name) || body.is_null()) continue;
+      if (!base::EqualFoldASCII(section.name, name) || body.is_null()) continue;
       if (!body.is_object()) return Fail(fmt::format("json: {}: must be an object, not {}", section.name, body.type_name()));
       for (const auto& [keyName, value] : body.items()) {
         if (value.is_null()) continue;
         for (const auto& key : section.keys) {
-          if (!equalFold(key.name, keyName)) continue;
+          if (!base::EqualFoldASCII(key.name, keyName)) continue;
           auto ok = decodeJSONValue(value, fmt::format("{}.{}", section.name, key.name), key.target);
           if (!ok) return ok;
         }
@@ -249,11 +239,7 @@ Status decodeJSON(const std::string& text, Config& config) {
 std::string extension(std::string_view path) {
   for (size_t i = path.size(); i-- > 0;) {
     if (path[i] == '/') return "";
-    if (path[i] == '.') {
-      std::string ext(path.substr(i));
-      for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      return ext;
-    }
+    if (path[i] == '.') return base::ToLowerASCII(path.substr(i));
   }
   return "";
 }

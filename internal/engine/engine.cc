@@ -17,7 +17,7 @@
 #include "internal/lexer/lexer.h"
 #include "internal/metrics/analyzer.h"
 #include "internal/metrics/duplicate.h"
-#include "internal/parser/parser.h"
+#include "internal/parser/source.h"
 #include "internal/scanner/scanner.h"
 #include "internal/uml/mermaid.h"
 #include "internal/uml/relations.h"
@@ -32,15 +32,6 @@ struct parseResult {
   std::string text;  // the decoded text, kept only for the duplicate detector
 };
 
-void markType(ast::TypeDecl& type, std::span<const lexer::Token> tokens) {
-  for (ast::Method& m : type.Methods) {
-    if (!m.Body) continue;
-    metrics::MarkUsedVars(&*m.Body, tokens, m.Line, m.EndLine);
-    metrics::CollectLiterals(&*m.Body, tokens, m.Line, m.EndLine);
-  }
-  for (auto& inner : type.InnerTypes) markType(*inner, tokens);
-}
-
 parseResult parseFile(const std::string& path, bool keepText) {
   parseResult r;
   auto bytes = base::ReadFile(path);
@@ -50,17 +41,10 @@ parseResult parseFile(const std::string& path, bool keepText) {
   }
   std::string text = lexer::DecodeUTF8(std::move(*bytes));
   {
-    // The tokens view text and path; both outlive this block.
-    std::vector<lexer::Token> tokens = lexer::Tokenize(text, path);
-    std::vector<lexer::Token> code;
-    code.reserve(tokens.size());
-    std::copy_if(tokens.begin(), tokens.end(), std::back_inserter(code),
-                 [](const lexer::Token& t) { return !lexer::IsComment(t); });
-    parser::ParseOutput out = parser::Parse(code, path);
-    std::vector<lexer::Token>().swap(code);
-    for (auto& type : out.Unit->Types) markType(*type, tokens);
-    r.unit = std::move(out.Unit);
-    r.errors = std::move(out.Errors);
+    // The tokens view text and path, so they go before the text may move.
+    parser::ParsedSource parsed = parser::ParseSource(text, path);
+    r.unit = std::move(parsed.Unit);
+    r.errors = std::move(parsed.Errors);
   }
   if (keepText) r.text = std::move(text);
   return r;

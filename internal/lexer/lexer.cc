@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 
+#include "internal/base/utf8.h"
 #include "internal/lexer/keywords.h"
 
 namespace corvantis::lexer {
@@ -36,41 +37,8 @@ constexpr std::array<uint8_t, 256> buildClasses() {
 constexpr auto kClass = buildClasses();
 
 inline uint8_t classOf(char c) { return kClass[static_cast<unsigned char>(c)]; }
-inline bool isCont(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-/// Length of the valid UTF-8 sequence at p and its code point; length 0 when
-/// the bytes at p start no valid sequence.
-struct Rune {
-  char32_t cp = 0;
-  int len = 0;
-};
-
-Rune decodeRune(const char* p, const char* end) {
-  auto b = [&](int i) { return static_cast<unsigned char>(p[i]); };
-  const ptrdiff_t n = end - p;
-  unsigned char b0 = b(0);
-  if (b0 < 0x80) return {b0, 1};
-  if (b0 < 0xC2) return {};
-  if (b0 < 0xE0) {
-    if (n < 2 || !isCont(b(1))) return {};
-    return {static_cast<char32_t>(((b0 & 0x1F) << 6) | (b(1) & 0x3F)), 2};
-  }
-  if (b0 < 0xF0) {
-    if (n < 3) return {};
-    unsigned char lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF;
-    if (b(1) < lo || b(1) > hi || !isCont(b(2))) return {};
-    return {static_cast<char32_t>(((b0 & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F)), 3};
-  }
-  if (b0 < 0xF5) {
-    if (n < 4) return {};
-    unsigned char lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;
-    if (b(1) < lo || b(1) > hi || !isCont(b(2)) || !isCont(b(3))) return {};
-    return {static_cast<char32_t>(((b0 & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) |
-                                  (b(3) & 0x3F)),
-            4};
-  }
-  return {};
-}
+using base::DecodeRune;
+using base::Rune;
 
 bool isUnicodeLetter(char32_t cp) {
   auto cat = utf8proc_category(static_cast<utf8proc_int32_t>(cp));
@@ -165,7 +133,7 @@ class Lexer {
       cont_ = 0;
       from = lineStart_;
     }
-    for (const char* q = from; q < to; ++q) cont_ += isCont(static_cast<unsigned char>(*q));
+    for (const char* q = from; q < to; ++q) cont_ += base::IsContinuationByte(static_cast<unsigned char>(*q));
     p_ = to;
   }
 
@@ -184,8 +152,8 @@ class Lexer {
     if (q >= end_) return 0;
     if (classOf(*q) & kDigit) return 1;
     if (static_cast<unsigned char>(*q) < 0x80) return 0;
-    Rune r = decodeRune(q, end_);
-    return r.len > 0 && isUnicodeDigit(r.cp) ? r.len : 0;
+    Rune r = DecodeRune(q, end_);
+    return r.Len > 0 && isUnicodeDigit(r.CodePoint) ? r.Len : 0;
   }
 
   void readLineComment() {
@@ -228,9 +196,9 @@ class Lexer {
         continue;
       }
       if (static_cast<unsigned char>(*p_) < 0x80) break;
-      Rune r = decodeRune(p_, end_);
-      if (r.len == 0 || !(isUnicodeLetter(r.cp) || isUnicodeDigit(r.cp))) break;
-      consumeWide(r.len);
+      Rune r = DecodeRune(p_, end_);
+      if (r.Len == 0 || !(isUnicodeLetter(r.CodePoint) || isUnicodeDigit(r.CodePoint))) break;
+      consumeWide(r.Len);
     }
     if (p_ > vb) emit(T::IDENT, vb, p_, l, c + 1);
   }
@@ -276,7 +244,7 @@ class Lexer {
   /// Length of the code point at q (1 for a byte that starts no valid sequence).
   int runeLen(const char* q) const {
     if (static_cast<unsigned char>(*q) < 0x80) return 1;
-    int n = decodeRune(q, end_).len;
+    int n = DecodeRune(q, end_).Len;
     return n > 0 ? n : 1;
   }
 
@@ -386,9 +354,9 @@ class Lexer {
         continue;
       }
       if (static_cast<unsigned char>(*p_) < 0x80) break;
-      Rune r = decodeRune(p_, end_);
-      if (r.len == 0 || !(isUnicodeLetter(r.cp) || isUnicodeDigit(r.cp))) break;
-      consumeWide(r.len);
+      Rune r = DecodeRune(p_, end_);
+      if (r.Len == 0 || !(isUnicodeLetter(r.CodePoint) || isUnicodeDigit(r.CodePoint))) break;
+      consumeWide(r.Len);
       ascii = false;
     }
     std::string_view word(start, static_cast<size_t>(p_ - start));
@@ -400,19 +368,19 @@ class Lexer {
   }
 
   void readNonAscii() {
-    Rune r = decodeRune(p_, end_);
-    if (r.len > 0 && isUnicodeLetter(r.cp)) {
+    Rune r = DecodeRune(p_, end_);
+    if (r.Len > 0 && isUnicodeLetter(r.CodePoint)) {
       readIdentOrKeyword();
       return;
     }
-    if (r.len > 0 && isUnicodeDigit(r.cp)) {
+    if (r.Len > 0 && isUnicodeDigit(r.CodePoint)) {
       readNumber();
       return;
     }
     int32_t l = line(), c = col();
     const char* start = p_;
-    if (r.len > 0) {
-      consumeWide(r.len);
+    if (r.Len > 0) {
+      consumeWide(r.Len);
     } else {
       ++p_;
     }
@@ -548,7 +516,7 @@ std::string DecodeUTF8(std::string bytes) {
       ++p;
       continue;
     }
-    int n = decodeRune(p, end).len;
+    int n = DecodeRune(p, end).Len;
     if (n == 0) break;
     p += n;
   }
@@ -562,9 +530,9 @@ std::string DecodeUTF8(std::string bytes) {
       out.push_back(*p++);
       continue;
     }
-    int n = decodeRune(p, end).len;
+    int n = DecodeRune(p, end).Len;
     if (n == 0) {
-      out.append("\xEF\xBF\xBD");
+      out.append(base::kReplacementChar);
       ++p;
     } else {
       out.append(p, static_cast<size_t>(n));

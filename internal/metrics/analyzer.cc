@@ -1,10 +1,5 @@
 #include "internal/metrics/analyzer.h"
 
-#include <cmath>
-#include <limits>
-
-#include <fmt/format.h>
-
 namespace corvantis::metrics {
 
 Analyzer NewAnalyzer(const config::Config& config) { return Analyzer(config); }
@@ -64,29 +59,6 @@ Severity severity(double value, double threshold) {
 
 Violation newFinding(model::Check check, const ast::TypeDecl& type, int64_t line) {
   return model::NewViolation(check, type.File, line, type.QualifiedName());
-}
-
-std::string itoa(int64_t n) { return fmt::format("{}", n); }
-
-namespace {
-
-// A saturating conversion: the checks never format values outside int64, but
-// a cast of such a value would be undefined.
-int64_t truncToInt(double x) {
-  if (std::isnan(x)) return 0;
-  if (x >= 9.2e18) return std::numeric_limits<int64_t>::max();
-  if (x <= -9.2e18) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(x);
-}
-
-}  // namespace
-
-std::string ftoa(double x) {
-  int64_t whole = truncToInt(x);
-  int64_t hundredths = truncToInt((x - static_cast<double>(whole)) * 100);
-  if (hundredths < 0) hundredths = -hundredths;
-  if (hundredths == 0) return itoa(whole) + ".00";
-  return fmt::format("{}.{:02d}", whole, hundredths);
 }
 
 }  // namespace corvantis::metrics

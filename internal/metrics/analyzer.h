@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <map>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,8 +13,8 @@
 #include <vector>
 
 #include "internal/ast/model.h"
+#include "internal/base/strings.h"
 #include "internal/config/config.h"
-#include "internal/lexer/token.h"
 #include "internal/model/finding.h"
 
 namespace corvantis::metrics {
@@ -61,18 +60,6 @@ class Analyzer {
 
 Analyzer NewAnalyzer(const config::Config& config);
 
-/// Sets Used on the local variables of body whose name occurs in tokens (the
-/// file's full list, comments included) between firstLine and lastLine other
-/// than at a declaration of that name. A null body is ignored.
-void MarkUsedVars(ast::MethodBody* body, std::span<const lexer::Token> tokens, int64_t firstLine,
-                  int64_t lastLine);
-
-/// Appends to body->Literals every literal token between firstLine and
-/// lastLine, with its source text: strings and characters keep their quotes,
-/// and a number after a unary minus is taken with the sign ("-1").
-void CollectLiterals(ast::MethodBody* body, std::span<const lexer::Token> tokens, int64_t firstLine,
-                     int64_t lastLine);
-
 // Shared formatting and grading.
 
 /// "critical" above twice the threshold, "warning" above one and a half times
@@ -81,9 +68,11 @@ model::Severity severity(double value, double threshold);
 
 /// A finding of check about type at line: the type's file and class key filled in.
 Violation newFinding(model::Check check, const ast::TypeDecl& type, int64_t line);
-std::string itoa(int64_t n);
-/// Two decimals, truncated toward zero: 0.666 gives "0.66".
-std::string ftoa(double x);
+
+/// The shared number formats under the names the checks use: decimal, and
+/// two decimals truncated toward zero (0.666 gives "0.66").
+inline std::string itoa(int64_t n) { return base::Itoa(n); }
+inline std::string ftoa(double x) { return base::Ftoa(x); }
 
 // Measures, computed apart from the checks that judge them.
 
@@ -96,8 +85,6 @@ Complexity calcComplexityDetailed(const ast::MethodBody& body);
 
 /// The type names a type text contributes to the coupling of the type named own.
 std::vector<std::string> extractTypeRefs(std::string_view text, std::string_view own);
-bool isPrimitive(std::string_view name);
-bool isJavaLang(std::string_view name);
 
 /// True when two sorted field-name lists share a name.
 bool hasCommon(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b);

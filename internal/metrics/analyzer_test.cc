@@ -24,25 +24,6 @@ TEST(Severity, Boundaries) {
   }
 }
 
-TEST(Format, Itoa) {
-  EXPECT_EQ(itoa(-42), "-42");
-  EXPECT_EQ(itoa(0), "0");
-  EXPECT_EQ(itoa(1234567890123), "1234567890123");
-}
-
-TEST(Format, FtoaTruncatesToTwoDecimals) {
-  struct Case {
-    double x;
-    const char* want;
-  };
-  for (const Case& c : {Case{1.0, "1.00"}, Case{0.29, "0.28"}, Case{0.5, "0.50"}, Case{0.6, "0.60"},
-                        Case{0.666, "0.66"}, Case{0.05, "0.05"}, Case{2.0, "2.00"},
-                        Case{2.0 / 3.0, "0.66"}, Case{-0.5, "0.50"}, Case{-1.25, "-1.25"},
-                        Case{12, "12.00"}, Case{0, "0.00"}}) {
-    EXPECT_EQ(ftoa(c.x), c.want) << c.x;
-  }
-}
-
 TEST(Analyzer, RulesOffStillRecordsStats) {
   auto t = TypeNamed("Order", "com.shop", 3, 12);
   t->Methods.push_back(MethodNamed("a"));

@@ -5,7 +5,6 @@
 // breaks whenever any of many others changes.
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "internal/ast/type_text.h"
 #include "internal/metrics/analyzer.h"
 
 namespace corvantis::metrics {
@@ -22,27 +22,6 @@ constexpr char kCouplingMessage[] =
     "class '{}' violates Low Coupling (GRASP): CBO={} (threshold: {}) — coupled to: {}";
 constexpr std::string_view kCouplingRemediation =
     "Apply Indirection or Pure Fabrication to decouple dependencies";
-
-constexpr std::array<std::string_view, 9> kPrimitives{
-    "int", "long", "void", "byte", "char", "float", "short", "double", "boolean"};
-constexpr std::array<std::string_view, 16> kJavaLang{
-    "Long",   "Math",   "Void",   "Byte",   "Enum",   "Class",   "Float",   "Short",
-    "Object", "String", "System", "Double", "Number", "Boolean", "Integer", "Character"};
-
-bool isBuiltIn(std::string_view name) { return isPrimitive(name) || isJavaLang(name); }
-
-std::string_view trimSpace(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\r\n\v\f";
-  size_t b = s.find_first_not_of(kSpace);
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(kSpace);
-  return s.substr(b, e - b + 1);
-}
-
-std::string_view dropArraySuffix(std::string_view s) {
-  if (s.ends_with("[]")) s.remove_suffix(2);
-  return s;
-}
 
 // Coupled type names with their distinct reasons, in the order first met.
 class CouplingTable {
@@ -91,7 +70,7 @@ CouplingTable couplingOf(const ast::TypeDecl& type) {
     }
     if (m.Body) {
       for (const auto& name : m.Body->TypeRefs) {
-        if (name != own && !isBuiltIn(name)) table.Add(name, "used in " + m.Name + "()");
+        if (name != own && !ast::IsBuiltIn(name)) table.Add(name, "used in " + m.Name + "()");
       }
     }
   }
@@ -100,37 +79,18 @@ CouplingTable couplingOf(const ast::TypeDecl& type) {
 
 }  // namespace
 
-bool isPrimitive(std::string_view name) {
-  return std::find(kPrimitives.begin(), kPrimitives.end(), name) != kPrimitives.end();
-}
-
-bool isJavaLang(std::string_view name) {
-  return std::find(kJavaLang.begin(), kJavaLang.end(), name) != kJavaLang.end();
-}
-
 std::vector<std::string> extractTypeRefs(std::string_view text, std::string_view own) {
   std::vector<std::string> out;
   if (text.empty() || text == "void") return out;
   auto keep = [&](std::string_view name) {
-    if (name != own && !isBuiltIn(name)) out.emplace_back(name);
+    if (name != own && !ast::IsBuiltIn(name)) out.emplace_back(name);
   };
-  size_t lt = text.find('<');
-  if (lt == std::string_view::npos) {
-    keep(dropArraySuffix(text));
+  if (text.find('<') == std::string_view::npos) {
+    keep(ast::DropArraySuffix(text));
     return out;
   }
-  keep(text.substr(0, lt));
-  std::string_view args = text.substr(lt + 1);
-  if (size_t gt = args.rfind('>'); gt != std::string_view::npos) args = args.substr(0, gt);
-  while (true) {
-    size_t comma = args.find(',');
-    std::string_view piece = trimSpace(args.substr(0, comma));
-    if (piece.starts_with("? extends ")) piece.remove_prefix(10);
-    if (piece.starts_with("? super ")) piece.remove_prefix(8);
-    if (!piece.empty() && piece != "?") keep(dropArraySuffix(piece));
-    if (comma == std::string_view::npos) break;
-    args.remove_prefix(comma + 1);
-  }
+  keep(ast::BaseTypeName(text));
+  for (std::string_view arg : ast::TypeArguments(text)) keep(ast::DropArraySuffix(arg));
   return out;
 }
 

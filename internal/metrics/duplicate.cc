@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "internal/base/strings.h"
+#include "internal/base/utf8.h"
 #include "internal/metrics/analyzer.h"
 
 namespace corvantis::metrics {
@@ -17,13 +19,6 @@ constexpr std::string_view kDuplicateRemediation =
     "Apply Pure Fabrication — extract shared behavior into a reusable fabricated class";
 constexpr size_t kSnippetBytes = 500;
 
-std::string_view trimSpace(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\r\n\v\f";
-  size_t b = s.find_first_not_of(kSpace);
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(kSpace) - b + 1);
-}
-
 // Blank lines, comments, lone braces, imports and the package line carry no
 // behaviour worth extracting.
 bool isSignificant(std::string_view t) {
@@ -31,37 +26,6 @@ bool isSignificant(std::string_view t) {
   if (t.starts_with("//") || t.starts_with("/*") || t.starts_with("*")) return false;
   if (t == "{" || t == "}" || t == "});") return false;
   return !t.starts_with("import ") && !t.starts_with("package ");
-}
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when the byte starts none.
-size_t utf8Length(std::string_view s, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = byte(i);
-  if (c < 0x80) return 1;
-  size_t n;
-  uint32_t cp;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return 0;
-  }
-  return n;
 }
 
 void normalizeInto(std::string& out, std::string_view text) {
@@ -76,9 +40,9 @@ void normalizeInto(std::string& out, std::string_view text) {
       continue;
     }
     inBlank = false;
-    size_t n = utf8Length(text, i);
+    size_t n = base::RuneLength(text, i);
     if (n == 0) {
-      out += "\xEF\xBF\xBD";
+      out += base::kReplacementChar;
       ++i;
     } else {
       out.append(text.substr(i, n));
@@ -183,7 +147,7 @@ void DuplicateDetector::AddFile(std::string_view path, std::string_view classNam
     size_t nl = text.find('\n', pos);
     std::string_view raw = text.substr(pos, nl == std::string_view::npos ? nl : nl - pos);
     ++lineNo;
-    std::string_view t = trimSpace(raw);
+    std::string_view t = base::TrimSpace(raw);
     if (isSignificant(t)) {
       normalizeInto(buf, t);
       lineHashes.push_back(hashStr(buf));
@@ -344,7 +308,7 @@ std::vector<Violation> DuplicateDetector::FindDuplicates() const {
     if (snippet.size() > kSnippetBytes) {
       // Cut on a character boundary so the report stays valid UTF-8.
       size_t cut = kSnippetBytes;
-      while (cut > 0 && (static_cast<unsigned char>(snippet[cut]) & 0xC0) == 0x80) --cut;
+      while (cut > 0 && base::IsContinuationByte(static_cast<unsigned char>(snippet[cut]))) --cut;
       snippet.resize(cut);
       snippet += "...";
     }

@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "internal/lexer/lexer.h"
 #include "internal/metrics/analyzer.h"
-#include "internal/parser/parser.h"
+#include "internal/parser/source.h"
 
 namespace corvantis::metrics {
 namespace {
@@ -54,16 +53,6 @@ std::string Slurp(const std::filesystem::path& p) {
   return ss.str();
 }
 
-// What the engine does per file before the analyzer runs.
-void Mark(ast::TypeDecl& type, std::span<const lexer::Token> tokens) {
-  for (auto& m : type.Methods) {
-    if (!m.Body) continue;
-    MarkUsedVars(&*m.Body, tokens, m.Line, m.EndLine);
-    CollectLiterals(&*m.Body, tokens, m.Line, m.EndLine);
-  }
-  for (auto& inner : type.InnerTypes) Mark(*inner, tokens);
-}
-
 std::string FormatMetric(double m) {
   return m == static_cast<double>(static_cast<int64_t>(m)) ? itoa(static_cast<int64_t>(m)) : ftoa(m);
 }
@@ -97,13 +86,8 @@ TEST(Fixtures, ChecksReportWhereTheFixturesSay) {
       }
     }
 
-    std::vector<lexer::Token> tokens = lexer::Tokenize(text, name);
-    std::vector<lexer::Token> code;
-    std::copy_if(tokens.begin(), tokens.end(), std::back_inserter(code),
-                 [](const lexer::Token& t) { return !lexer::IsComment(t); });
-    parser::ParseOutput out = parser::Parse(code, name);
+    parser::ParsedSource out = parser::ParseSource(text, name);
     EXPECT_TRUE(out.Errors.empty()) << name << ": " << out.Errors.front();
-    for (auto& type : out.Unit->Types) Mark(*type, tokens);
     ast::Project project;
     project.AddUnit(std::move(out.Unit));
 

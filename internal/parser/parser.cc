@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "internal/base/strings.h"
 #include "internal/parser/body.h"
 #include "internal/parser/reader.h"
 
@@ -698,12 +699,7 @@ class Parser {
     return out;
   }
 
-  static std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-  }
+  static std::string trim(const std::string& s) { return std::string(base::Trim(s, " \t\r\n")); }
 
   void skipBalanced(T open, T close) {
     if (!at(open)) return;

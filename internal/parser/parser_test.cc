@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "internal/lexer/lexer.h"
+#include "internal/parser/source.h"
 
 namespace corvantis::parser {
 namespace {
@@ -74,7 +75,7 @@ void dumpType(std::ostringstream& out, const std::string& ind, const ast::TypeDe
   for (const auto& inner : t.InnerTypes) dumpType(out, in, *inner);
 }
 
-std::string dump(const ParseOutput& p) {
+std::string dump(const ParsedSource& p) {
   std::ostringstream out;
   if (!p.Unit->Package.empty()) out << "package " << p.Unit->Package << "\n";
   for (const auto& i : p.Unit->Imports)
@@ -85,12 +86,7 @@ std::string dump(const ParseOutput& p) {
   return out.str();
 }
 
-ParseOutput parse(const std::string& src) {
-  std::vector<lexer::Token> toks;
-  for (const auto& t : lexer::Tokenize(src, "T.java"))
-    if (!lexer::IsComment(t)) toks.push_back(t);
-  return Parse(toks, "T.java");
-}
+ParsedSource parse(const std::string& src) { return ParseSource(src, "T.java"); }
 
 // ---- Corpus files: "=== title", Java source, "---", expected dump. ----
 

@@ -1,11 +1,10 @@
 #include "internal/report/console.h"
 
 #include <algorithm>
-#include <cmath>
 #include <unordered_map>
 
+#include "internal/base/strings.h"
 #include "internal/cli/style.h"
-#include "internal/report/text.h"
 
 namespace corvantis::report {
 namespace {
@@ -21,13 +20,6 @@ std::vector<std::string_view> split(std::string_view s, std::string_view sep) {
   }
   parts.push_back(s.substr(start));
   return parts;
-}
-
-std::string_view trimSpace(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\n\r\v\f";
-  size_t first = s.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
 }
 
 std::string_view detail(const model::Violation& v, const std::string& key) {
@@ -55,18 +47,6 @@ void arrowLines(std::ostream& w, std::string_view joined) {
 }
 
 }  // namespace
-
-std::string itoa(int64_t n) { return std::to_string(n); }
-
-std::string ftoa(double x) {
-  if (std::isnan(x)) return "NaN";
-  if (std::isinf(x)) return x > 0 ? "+Inf" : "-Inf";
-  auto whole = static_cast<int64_t>(std::trunc(x));
-  auto hundredths = static_cast<int64_t>(std::trunc((x - static_cast<double>(whole)) * 100));
-  if (hundredths < 0) hundredths = -hundredths;
-  if (hundredths == 0) return itoa(whole) + ".00";
-  return itoa(whole) + "." + (hundredths < 10 ? "0" : "") + itoa(hundredths);
-}
 
 std::string shortDisplay(std::string_view path) {
   auto parts = split(path, "/");
@@ -141,16 +121,16 @@ void writeTopClasses(std::ostream& w, const model::AnalysisResult& result) {
     if (s.CBO > 0) parts.push_back(std::string(Gray) + "CBO=" + std::string(Reset) + Number(s.CBO));
     if (s.LCOM > 0) {
       parts.push_back(std::string(Gray) + "LCOM=" + std::string(Reset) + std::string(LightBlue) +
-                      std::string(Bold) + ftoa(s.LCOM) + std::string(Reset));
+                      std::string(Bold) + base::Ftoa(s.LCOM) + std::string(Reset));
     }
-    parts.push_back(std::string(Gray) + itoa(s.Methods) + " methods" + std::string(Reset));
-    parts.push_back(std::string(Gray) + itoa(s.Fields) + " fields" + std::string(Reset));
+    parts.push_back(std::string(Gray) + base::Itoa(s.Methods) + " methods" + std::string(Reset));
+    parts.push_back(std::string(Gray) + base::Itoa(s.Fields) + " fields" + std::string(Reset));
     std::string joined;
     for (size_t k = 0; k < parts.size(); ++k) {
       if (k > 0) joined += ", ";
       joined += parts[k];
     }
-    line(w, "  ", Cyan, *entries[i].name, Reset, " ", Badge(itoa(s.Violations) + " violations", "red"), " ",
+    line(w, "  ", Cyan, *entries[i].name, Reset, " ", Badge(base::Itoa(s.Violations) + " violations", "red"), " ",
          joined);
   }
   line(w);
@@ -173,7 +153,7 @@ void writeGroupedViolations(std::ostream& w, const model::AnalysisResult& result
     line(w);
     line(w, "  ", Blue, Bold, cls, Reset, " ", Gray, "(", shortDisplay(list.front()->File), ")", Reset);
     for (const auto* v : list) {
-      line(w, "    ", Severity(upper(ToString(v->Severity))), " ", Gray, "L", itoa(v->Line), ":", Reset, "\n      ",
+      line(w, "    ", Severity(base::ToUpperASCII(ToString(v->Severity))), " ", Gray, "L", base::Itoa(v->Line), ":", Reset, "\n      ",
            v->Message);
       writeViolationDetails(w, *v);
     }
@@ -207,7 +187,7 @@ void writeViolationDetails(std::ostream& w, const model::Violation& v) {
       if (auto snippet = detail(v, "duplicate_snippet"); !snippet.empty()) {
         auto lines = split(snippet, "\n");
         for (size_t i = 0; i < lines.size() && i < kSnippetLines; ++i) {
-          line(w, kSnippetIndent, Cyan, "│ ", trimSpace(lines[i]), Reset);
+          line(w, kSnippetIndent, Cyan, "│ ", base::TrimSpace(lines[i]), Reset);
         }
         if (lines.size() > kSnippetLines) line(w, kSnippetIndent, Gray, "│ ...", Reset);
       }

@@ -26,8 +26,5 @@ void writeViolationDetails(std::ostream& w, const model::Violation& v);
 std::vector<std::string> sortedTypeKeys(const std::map<std::string, int64_t>& counts);
 /// The last two parts of a path behind ".../" when it has more than two.
 std::string shortDisplay(std::string_view path);
-/// Two decimals, truncated towards zero: 0.666 gives 0.66, 2.0 gives 2.00.
-std::string ftoa(double x);
-std::string itoa(int64_t n);
 
 }  // namespace corvantis::report

@@ -64,17 +64,6 @@ TEST(Console, AILinesEvenWithoutConfirmedFindings) {
   EXPECT_EQ(out.find("Top Problematic Classes"), std::string::npos);
 }
 
-TEST(Console, Ftoa) {
-  struct Case {
-    double in;
-    const char* want;
-  } cases[] = {{0.6, "0.60"}, {0.666, "0.66"}, {0.05, "0.05"}, {2.0, "2.00"}, {1.0, "1.00"},
-               {0.29, "0.28"}, {0.5, "0.50"}, {-0.5, "0.50"}, {12.345, "12.34"}, {0, "0.00"}};
-  for (const auto& c : cases) EXPECT_EQ(ftoa(c.in), c.want) << c.in;
-  EXPECT_EQ(itoa(-42), "-42");
-  EXPECT_EQ(itoa(0), "0");
-}
-
 TEST(Console, ShortDisplay) {
   struct Case {
     const char* in;

@@ -10,8 +10,8 @@
 #include <kainjow/mustache.hpp>
 
 #include "internal/base/fs.h"
+#include "internal/base/strings.h"
 #include "internal/report/report_template.h"
-#include "internal/report/text.h"
 
 namespace corvantis::report {
 namespace {
@@ -36,7 +36,7 @@ data violationRows(const std::vector<model::Violation>& violations) {
   for (const auto& v : violations) {
     data row;
     row.set("SevClass", std::string(sevClass(ToString(v.Severity))));
-    row.set("SeverityUpper", upper(ToString(v.Severity)));
+    row.set("SeverityUpper", base::ToUpperASCII(ToString(v.Severity)));
     setPath(row, v.File);
     row.set("Line", std::to_string(v.Line));
     row.set("Type", std::string(ToString(v.Type)));

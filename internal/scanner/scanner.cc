@@ -6,6 +6,8 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include "internal/base/strings.h"
+
 namespace corvantis::scanner {
 namespace {
 
@@ -14,12 +16,6 @@ constexpr std::array<std::string_view, 5> kSkippedDirs{".git", ".svn", "node_mod
 
 bool isSkippedDir(std::string_view base) {
   return std::find(kSkippedDirs.begin(), kSkippedDirs.end(), base) != kSkippedDirs.end();
-}
-
-std::string_view baseName(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1);
 }
 
 // Whether path contains the dotted package name with its dots read as "/".
@@ -92,7 +88,7 @@ class Walker {
       }
       return;
     }
-    if (isSkippedDir(baseName(path))) return;
+    if (isSkippedDir(base::BaseName(path))) return;
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return;
     std::vector<std::string> names;
@@ -129,17 +125,17 @@ bool matchesGlob(const std::string& pattern, const std::string& name) {
 }
 
 bool matchesFilter(std::string_view path, const config::Filters& filters) {
-  std::string base(baseName(path));
+  std::string name(base::BaseName(path));
   if (filters.ExcludeTests) {
-    if (base.ends_with("Test.java") || base.ends_with("Tests.java") ||
-        base.ends_with("TestCase.java") || path.find("/test/") != std::string_view::npos ||
+    if (name.ends_with("Test.java") || name.ends_with("Tests.java") ||
+        name.ends_with("TestCase.java") || path.find("/test/") != std::string_view::npos ||
         path.find("/tests/") != std::string_view::npos) {
       return false;
     }
   }
-  if (matchesAnyGlob(filters.ExcludePatterns, base)) return false;
+  if (matchesAnyGlob(filters.ExcludePatterns, name)) return false;
   if (containsAnyPackage(path, filters.ExcludePackages)) return false;
-  if (!filters.IncludePatterns.empty() && !matchesAnyGlob(filters.IncludePatterns, base)) {
+  if (!filters.IncludePatterns.empty() && !matchesAnyGlob(filters.IncludePatterns, name)) {
     return false;
   }
   if (!filters.IncludePackages.empty() && !containsAnyPackage(path, filters.IncludePackages)) {

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "internal/lexer/lexer.h"
-#include "internal/parser/parser.h"
+#include "internal/parser/source.h"
 #include "internal/uml/graphviz.h"
 #include "internal/uml/relations.h"
 #include "internal/uml/test_model.h"
@@ -29,12 +29,9 @@ Fixture loadFixture() {
   for (const auto& e : fs::directory_iterator(std::string(CORVANTIS_TESTDATA) + "/fixture")) files.push_back(e.path());
   std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
   for (const auto& path : files) {  // Order.java first, then Main.java
-    std::string text = lexer::DecodeUTF8(testing::readFile(path.string()));
-    std::vector<lexer::Token> tokens;
-    for (auto& t : lexer::Tokenize(text, path.string())) {
-      if (!lexer::IsComment(t)) tokens.push_back(t);
-    }
-    auto out = parser::Parse(tokens, path.string());
+    const std::string file = path.string();
+    std::string text = lexer::DecodeUTF8(testing::readFile(file));
+    auto out = parser::ParseSource(text, file);
     EXPECT_TRUE(out.Errors.empty()) << path << ": " << (out.Errors.empty() ? "" : out.Errors.front());
     f.project.AddUnit(std::move(out.Unit));
     std::istringstream lines(text);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
+#include "internal/base/strings.h"
 #include "internal/uml/helpers.h"
 
 namespace corvantis::uml {
@@ -43,9 +43,7 @@ bool isBareID(std::string_view id) {
   }
   static constexpr std::array<std::string_view, 6> kKeywords = {"node", "edge", "graph", "digraph", "subgraph",
                                                                 "strict"};
-  std::string lower(id);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return std::find(kKeywords.begin(), kKeywords.end(), lower) == kKeywords.end();
+  return std::find(kKeywords.begin(), kKeywords.end(), base::ToLowerASCII(id)) == kKeywords.end();
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Small text helpers shared by the relation builder and both diagram writers.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,8 +17,5 @@ std::string replaceChars(std::string_view text, std::string_view from, char to);
 
 /// True for an ASCII letter, digit or underscore.
 bool isWordByte(unsigned char c);
-
-/// Decodes one UTF-8 sequence at text[i], advancing i; malformed bytes give -1.
-int32_t nextCodepoint(std::string_view text, size_t& i);
 
 }  // namespace corvantis::uml

@@ -3,9 +3,10 @@
 #include <utf8proc.h>
 
 #include <array>
-#include <cctype>
 #include <set>
 
+#include "internal/base/strings.h"
+#include "internal/base/utf8.h"
 #include "internal/uml/helpers.h"
 
 namespace corvantis::uml {
@@ -49,9 +50,10 @@ bool isBareName(std::string_view s) {
       ++i;
       continue;
     }
-    int32_t cp = nextCodepoint(s, i);
-    if (cp < 0x80 || cp > 0xFFFF) return false;
-    auto category = utf8proc_category(cp);
+    base::Rune r = base::DecodeRune(s.data() + i, s.data() + s.size());
+    if (r.Len == 0 || r.CodePoint < 0x80 || r.CodePoint > 0xFFFF) return false;
+    i += static_cast<size_t>(r.Len);
+    auto category = utf8proc_category(static_cast<utf8proc_int32_t>(r.CodePoint));
     if (category < UTF8PROC_CATEGORY_LU || category > UTF8PROC_CATEGORY_LO) return false;
   }
   return true;
@@ -92,9 +94,7 @@ const ast::AnnotationUsage* springStereotype(const ast::TypeDecl& type) {
   static const std::set<std::string, std::less<>> kNames = {"service", "repository", "controller",
                                                              "component", "entity", "configuration"};
   for (const auto& a : type.Annotations) {
-    std::string lower = a.Name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (kNames.contains(lower)) return &a;
+    if (kNames.contains(base::ToLowerASCII(a.Name))) return &a;
   }
   return nullptr;
 }

@@ -4,31 +4,17 @@
 #include <array>
 #include <unordered_set>
 
+#include "internal/ast/type_text.h"
 #include "internal/uml/helpers.h"
 
 namespace corvantis::uml {
 namespace {
 
-// Both tables are fixed at compile time and only ever read.
+// Fixed at compile time and only ever read.
 constexpr std::array<std::string_view, 17> kCollections = {
     "List", "ArrayList", "LinkedList", "Set", "HashSet", "TreeSet", "LinkedHashSet", "Map", "HashMap",
     "TreeMap", "LinkedHashMap", "Collection", "Queue", "Deque", "Vector", "Stack", "PriorityQueue",
 };
-
-// Unlike the coupling check's list, Math, Enum, Class and System are not skipped.
-constexpr std::array<std::string_view, 21> kSkipped = {
-    "int", "long", "void", "byte", "char", "float", "short", "double", "boolean", "Byte", "Long",
-    "Void", "Float", "Short", "Double", "Object", "String", "Number", "Boolean", "Integer", "Character",
-};
-
-std::string_view beforeGeneric(std::string_view text) { return text.substr(0, text.find('<')); }
-
-std::string_view trimSpace(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\r\n\f\v";
-  size_t first = s.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
-}
 
 // One call's relations and the keys already made.
 class Builder {
@@ -48,7 +34,7 @@ class Builder {
   void addType(const ast::TypeDecl& type) {
     const std::string from = type.QualifiedName();
     const std::string_view self = type.Name;
-    auto skipped = [&](std::string_view name) { return name.empty() || isPrimitive(name) || name == self; };
+    auto skipped = [&](std::string_view name) { return name.empty() || ast::IsCoreType(name) || name == self; };
 
     if (!type.SuperClass.empty()) add(from, "extends", type.SuperClass, resolveType(type.SuperClass));
     for (const auto& iface : type.Interfaces) add(from, "implements", iface, resolveType(iface));
@@ -58,7 +44,7 @@ class Builder {
       if (skipped(target)) continue;
       add(from, inferFieldRelation(field), target, target);
       for (auto& arg : extractGenericTypes(field.TypeName)) {
-        if (arg == self || isPrimitive(arg)) continue;
+        if (arg == self || ast::IsCoreType(arg)) continue;
         add(from, "association", arg, arg);
       }
     }
@@ -94,33 +80,15 @@ bool isCollection(std::string_view name) {
   return std::find(kCollections.begin(), kCollections.end(), name) != kCollections.end();
 }
 
-bool isPrimitive(std::string_view name) {
-  return std::find(kSkipped.begin(), kSkipped.end(), name) != kSkipped.end();
-}
-
 std::string cleanType(std::string_view text) {
-  text = beforeGeneric(text);
-  if (text.ends_with("[]")) text.remove_suffix(2);
-  return std::string(shortName(text));
+  return std::string(shortName(ast::DropArraySuffix(ast::BaseTypeName(text))));
 }
 
-std::string resolveType(std::string_view text) { return std::string(beforeGeneric(text)); }
+std::string resolveType(std::string_view text) { return std::string(ast::BaseTypeName(text)); }
 
 std::vector<std::string> extractGenericTypes(std::string_view text) {
   std::vector<std::string> out;
-  size_t open = text.find('<');
-  if (open == std::string_view::npos) return out;
-  std::string_view args = text.substr(open + 1);
-  if (size_t close = args.rfind('>'); close != std::string_view::npos) args = args.substr(0, close);
-  while (true) {
-    size_t comma = args.find(',');
-    std::string_view piece = trimSpace(args.substr(0, comma));
-    if (piece.starts_with("? extends ")) piece.remove_prefix(10);
-    if (piece.starts_with("? super ")) piece.remove_prefix(8);
-    if (!piece.empty() && piece != "?") out.push_back(cleanType(piece));
-    if (comma == std::string_view::npos) break;
-    args.remove_prefix(comma + 1);
-  }
+  for (std::string_view arg : ast::TypeArguments(text)) out.push_back(cleanType(arg));
   return out;
 }
 

@@ -24,8 +24,7 @@ std::vector<std::string> extractGenericTypes(std::string_view text);
 /// "aggregation", "composition" or "association".
 ast::RelationKind inferFieldRelation(const ast::Field& field);
 
-/// Exact-match look-ups in the fixed name tables.
+/// Exact-match look-up in the fixed collection names.
 bool isCollection(std::string_view name);
-bool isPrimitive(std::string_view name);
 
 }  // namespace corvantis::uml

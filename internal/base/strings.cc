@@ -1,0 +1,63 @@
+#include "internal/base/strings.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace corvantis::base {
+namespace {
+
+constexpr char lowerASCII(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char upperASCII(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+std::string_view Trim(std::string_view s, std::string_view cutset) {
+  size_t first = s.find_first_not_of(cutset);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(cutset) - first + 1);
+}
+
+std::string_view TrimSpace(std::string_view s) { return Trim(s, " \t\n\r\v\f"); }
+
+std::string ToLowerASCII(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = lowerASCII(c);
+  return out;
+}
+
+std::string ToUpperASCII(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = upperASCII(c);
+  return out;
+}
+
+bool EqualFoldASCII(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lowerASCII(a[i]) != lowerASCII(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view BaseName(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1);
+}
+
+std::string Itoa(int64_t n) { return fmt::format("{}", n); }
+
+std::string Ftoa(double x) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x > 0 ? "+Inf" : "-Inf";
+  // From 2^63 on a double has no fraction left, and converting it to an
+  // integer would be undefined.
+  if (std::fabs(x) >= 0x1p63) return fmt::format("{:.0f}.00", x);
+  auto whole = static_cast<int64_t>(x);
+  auto hundredths = static_cast<int64_t>((x - static_cast<double>(whole)) * 100);
+  if (hundredths < 0) hundredths = -hundredths;
+  return fmt::format("{}.{:02d}", whole, hundredths);
+}
+
+}  // namespace corvantis::base

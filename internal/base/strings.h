@@ -1,0 +1,35 @@
+// Small text helpers shared across the tree. Case mapping is ASCII only on
+// purpose: keywords, severities and file extensions are ASCII, and a
+// locale-dependent mapping would make output depend on the environment.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvantis::base {
+
+/// s without the characters of cutset at either end.
+std::string_view Trim(std::string_view s, std::string_view cutset);
+/// s without blanks (space, tab, line feed, carriage return, vertical tab,
+/// form feed) at either end.
+std::string_view TrimSpace(std::string_view s);
+
+/// Copies of s with ASCII letters mapped; every other byte is kept.
+std::string ToLowerASCII(std::string_view s);
+std::string ToUpperASCII(std::string_view s);
+/// Equality that ignores the case of ASCII letters only.
+bool EqualFoldASCII(std::string_view a, std::string_view b);
+
+/// The last element of a "/"-separated path, trailing slashes ignored:
+/// "a/b/" gives "b", "/" stays "/", "" stays "".
+std::string_view BaseName(std::string_view path);
+
+/// n in decimal, with "-" for negatives.
+std::string Itoa(int64_t n);
+/// x with two decimals truncated towards zero, not rounded: 0.666 gives
+/// "0.66", -1.25 "-1.25". A value between -1 and 0 loses its sign (-0.5 gives
+/// "0.50"); NaN and the infinities give "NaN", "+Inf" and "-Inf".
+std::string Ftoa(double x);
+
+}  // namespace corvantis::base

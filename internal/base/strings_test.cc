@@ -1,0 +1,96 @@
+#include "internal/base/strings.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace corvantis::base {
+namespace {
+
+TEST(Ftoa, TruncatesToTwoDecimals) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double x;
+    const char* want;
+  } cases[] = {
+      {0, "0.00"},
+      {1.0, "1.00"},
+      {2.0, "2.00"},
+      {12, "12.00"},
+      {0.5, "0.50"},
+      {0.6, "0.60"},
+      {0.05, "0.05"},
+      {0.29, "0.28"},  // 0.29 is stored just below itself
+      {0.666, "0.66"},
+      {2.0 / 3.0, "0.66"},
+      {0.999, "0.99"},
+      {12.345, "12.34"},
+      {-1.25, "-1.25"},
+      {-0.5, "0.50"},  // a whole part of zero carries no sign
+      {9.2e18, "9200000000000000000.00"},
+      // Past the int64 range, where a plain conversion is undefined.
+      {1e20, "100000000000000000000.00"},
+      {-1e20, "-100000000000000000000.00"},
+      {std::numeric_limits<double>::max(), nullptr},
+      {std::nan(""), "NaN"},
+      {kInf, "+Inf"},
+      {-kInf, "-Inf"},
+  };
+  for (const auto& c : cases) {
+    std::string got = Ftoa(c.x);
+    if (c.want == nullptr) {
+      EXPECT_EQ(got.size(), 312u) << got;  // 309 digits and ".00"
+    } else {
+      EXPECT_EQ(got, c.want) << c.x;
+    }
+  }
+}
+
+TEST(Itoa, Decimal) {
+  EXPECT_EQ(Itoa(-42), "-42");
+  EXPECT_EQ(Itoa(0), "0");
+  EXPECT_EQ(Itoa(1234567890123), "1234567890123");
+  EXPECT_EQ(Itoa(std::numeric_limits<int64_t>::min()), "-9223372036854775808");
+}
+
+TEST(Trim, Blanks) {
+  struct Case {
+    std::string_view in, want;
+  } cases[] = {
+      {"", ""},
+      {" \t\n\r\v\f", ""},
+      {"  List<T> ", "List<T>"},
+      {"\v? extends Shape\f", "? extends Shape"},
+      {"a b", "a b"},
+      {"\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"},  // a no-break space is not a blank
+  };
+  for (const auto& c : cases) EXPECT_EQ(TrimSpace(c.in), c.want) << c.in;
+  EXPECT_EQ(Trim("\f x \f", " \t\r\n"), "\f x \f");
+  EXPECT_EQ(Trim("--x-", "-"), "x");
+}
+
+TEST(CaseASCII, OnlyASCIILettersChange) {
+  EXPECT_EQ(ToLowerASCII("JSON, Txt_9 ÉCOLE"), "json, txt_9 École");
+  EXPECT_EQ(ToUpperASCII("warning é ß"), "WARNING é ß");
+  EXPECT_EQ(ToUpperASCII("\xFF\xE0"), "\xFF\xE0");
+  EXPECT_TRUE(EqualFoldASCII("Thresholds", "THRESHOLDS"));
+  EXPECT_TRUE(EqualFoldASCII("", ""));
+  EXPECT_FALSE(EqualFoldASCII("max_cbo", "max_cbo_"));
+  EXPECT_FALSE(EqualFoldASCII("é", "É"));
+  EXPECT_FALSE(EqualFoldASCII("a_", "A-"));
+}
+
+TEST(BaseName, LastElement) {
+  struct Case {
+    std::string_view in, want;
+  } cases[] = {
+      {"", ""},           {"/", "/"},         {"//", "/"},          {"a", "a"},
+      {"a/b", "b"},       {"a/b/", "b"},      {"/src/A.java", "A.java"},
+      {"./x//", "x"},     {"a/.git", ".git"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BaseName(c.in), c.want) << c.in;
+}
+
+}  // namespace
+}  // namespace corvantis::base

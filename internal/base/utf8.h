@@ -1,0 +1,67 @@
+// UTF-8 decoding for the few places that walk bytes themselves. Only
+// well-formed sequences count: overlong forms, surrogates and code points
+// above U+10FFFF start no sequence, so each byte of them is treated on its own
+// (and usually replaced by U+FFFD). Everything is inline because the lexer
+// calls it once per non-ASCII character.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace corvantis::base {
+
+/// U+FFFD, the replacement character, in UTF-8.
+inline constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";
+
+inline constexpr bool IsContinuationByte(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+/// A decoded code point and the byte length of its sequence; Len is 0 when
+/// the bytes start no well-formed sequence.
+struct Rune {
+  char32_t CodePoint = 0;
+  int Len = 0;
+};
+
+/// Decodes the sequence at p, reading no further than end (p < end).
+inline constexpr Rune DecodeRune(const char* p, const char* end) {
+  auto b = [&](int i) { return static_cast<unsigned char>(p[i]); };
+  const ptrdiff_t n = end - p;
+  const unsigned char b0 = b(0);
+  if (b0 < 0x80) return {b0, 1};
+  if (b0 < 0xC2) return {};
+  if (b0 < 0xE0) {
+    if (n < 2 || !IsContinuationByte(b(1))) return {};
+    return {static_cast<char32_t>(((b0 & 0x1F) << 6) | (b(1) & 0x3F)), 2};
+  }
+  if (b0 < 0xF0) {
+    if (n < 3) return {};
+    // The second byte's range excludes the overlong forms and the surrogates.
+    unsigned char lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF;
+    if (b(1) < lo || b(1) > hi || !IsContinuationByte(b(2))) return {};
+    return {static_cast<char32_t>(((b0 & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F)), 3};
+  }
+  if (b0 < 0xF5) {
+    if (n < 4) return {};
+    unsigned char lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;
+    if (b(1) < lo || b(1) > hi || !IsContinuationByte(b(2)) || !IsContinuationByte(b(3))) return {};
+    return {static_cast<char32_t>(((b0 & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) |
+                                  (b(3) & 0x3F)),
+            4};
+  }
+  return {};
+}
+
+/// Byte length of the well-formed sequence at s[i] (i < s.size()), or 0.
+inline constexpr size_t RuneLength(std::string_view s, size_t i) {
+  return static_cast<size_t>(DecodeRune(s.data() + i, s.data() + s.size()).Len);
+}
+
+/// The number of code points of valid UTF-8 text: every byte that is not a
+/// continuation byte starts one.
+inline constexpr size_t CountRunes(std::string_view s) {
+  size_t n = 0;
+  for (char c : s) n += !IsContinuationByte(static_cast<unsigned char>(c));
+  return n;
+}
+
+}  // namespace corvantis::base

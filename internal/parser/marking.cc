@@ -1,0 +1,154 @@
+// Used variables: every occurrence of a local's name that is not a member
+// access (after ".") and not itself a declaration marks the variable declared
+// last before it, so two loops that each declare `Item item` are judged each
+// on its own uses.
+//
+// Literals are keyed by their source text: strings and characters keep their
+// quotes (so "1" and 1 differ), and a number after a unary minus keeps the
+// sign (-1, the same as written).
+#include "internal/parser/marking.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/lexer/lexer.h"
+
+namespace corvantis::parser {
+namespace {
+
+using lexer::Token;
+using lexer::TokenType;
+
+constexpr size_t kNone = std::string_view::npos;
+
+// Index of the nearest token before i that is not a comment, or kNone.
+size_t previousCode(std::span<const Token> tokens, size_t i) {
+  while (i > 0) {
+    --i;
+    if (!lexer::IsComment(tokens[i])) return i;
+  }
+  return kNone;
+}
+
+// Tokens are in line order, so a method's lines are one contiguous range
+// starting here.
+size_t firstOnLine(std::span<const Token> tokens, int64_t line) {
+  auto first = std::partition_point(tokens.begin(), tokens.end(), [&](const Token& t) { return t.Line < line; });
+  return static_cast<size_t>(first - tokens.begin());
+}
+
+// The locals of one body that share a name, in declaration order.
+struct NameUse {
+  std::string_view name;
+  std::vector<size_t> vars;  // indices into LocalVars
+  size_t nextDecl = 0;       // first variable whose declaration is not yet seen
+  size_t owner = 0;          // the variable the next occurrence belongs to
+};
+
+// A declaration is the name right after its type identifier, on the
+// variable's line (comments between them do not matter).
+bool declares(const Token* prev, const ast::LocalVar& var) {
+  return prev != nullptr && prev->Type == TokenType::IDENT && prev->Value == var.Type &&
+         prev->Line == var.Line;
+}
+
+bool isLiteral(TokenType t) { return t >= TokenType::INT_LIT && t <= TokenType::NULL_LIT; }
+
+// A "-" is a sign when nothing that ends an operand stands before it.
+bool isUnaryMinus(std::span<const Token> tokens, size_t minus) {
+  size_t p = previousCode(tokens, minus);
+  if (p == kNone) return true;
+  switch (tokens[p].Type) {
+    case TokenType::IDENT:
+    case TokenType::RPAREN:
+    case TokenType::RBRACKET:
+    case TokenType::RBRACE:
+    case TokenType::INC:
+    case TokenType::DEC:
+    case TokenType::THIS:
+    case TokenType::SUPER:
+      return false;
+    default:
+      return !isLiteral(tokens[p].Type);
+  }
+}
+
+}  // namespace
+
+void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens, int64_t firstLine,
+                  int64_t lastLine) {
+  if (body == nullptr || body->LocalVars.empty()) return;
+  auto& vars = body->LocalVars;
+
+  // One entry per distinct name, sorted for lookup; each keeps its variables
+  // in declaration order.
+  std::vector<size_t> order(vars.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return vars[a].Name < vars[b].Name; });
+  std::vector<NameUse> names;
+  for (size_t i : order) {
+    if (names.empty() || names.back().name != vars[i].Name) names.push_back({vars[i].Name, {}});
+    names.back().vars.push_back(i);
+  }
+
+  for (size_t i = firstOnLine(tokens, firstLine); i < tokens.size() && tokens[i].Line <= lastLine; ++i) {
+    const Token& t = tokens[i];
+    if (t.Type != TokenType::IDENT) continue;
+    if (i > 0 && tokens[i - 1].Type == TokenType::DOT) continue;
+    auto it = std::lower_bound(names.begin(), names.end(), t.Value,
+                               [](const NameUse& u, std::string_view v) { return u.name < v; });
+    if (it == names.end() || it->name != t.Value) continue;
+
+    size_t p = previousCode(tokens, i);
+    const Token* prev = p == kNone ? nullptr : &tokens[p];
+    bool isDecl = false;
+    for (size_t k = it->nextDecl; k < it->vars.size(); ++k) {
+      if (declares(prev, vars[it->vars[k]])) {
+        it->owner = k;
+        it->nextDecl = k + 1;
+        isDecl = true;
+        break;
+      }
+    }
+    if (!isDecl) vars[it->vars[it->owner]].Used = true;
+  }
+}
+
+void CollectLiterals(ast::MethodBody* body, std::span<const Token> tokens, int64_t firstLine,
+                     int64_t lastLine) {
+  if (body == nullptr) return;
+  for (size_t i = firstOnLine(tokens, firstLine); i < tokens.size() && tokens[i].Line <= lastLine; ++i) {
+    const Token& t = tokens[i];
+    if (!isLiteral(t.Type)) continue;
+    std::string text;
+    switch (t.Type) {
+      case TokenType::STRING_LIT:
+        // Text blocks and unterminated strings span lines; they are not
+        // repeated magic values and would break the one-line message.
+        if (t.Value.find('\n') != std::string_view::npos) continue;
+        text.append("\"").append(t.Value).append("\"");
+        break;
+      case TokenType::CHAR_LIT:
+        text.append("'").append(t.Value).append("'");
+        break;
+      case TokenType::INT_LIT:
+      case TokenType::FLOAT_LIT: {
+        size_t p = previousCode(tokens, i);
+        if (p != kNone && tokens[p].Type == TokenType::MINUS && tokens[p].Line >= firstLine &&
+            isUnaryMinus(tokens, p)) {
+          text = "-";
+        }
+        text.append(t.Value);
+        break;
+      }
+      default:
+        text.assign(t.Value);
+    }
+    body->Literals.push_back({std::move(text), t.Line});
+  }
+}
+
+}  // namespace corvantis::parser

@@ -1,0 +1,27 @@
+// The token passes that complete a parsed method body. The parser keeps no
+// expressions, so whether a local variable is ever read and which literals a
+// body writes are taken from the file's tokens afterwards, comments included
+// in the list (they are skipped where a neighbour matters).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "internal/ast/model.h"
+#include "internal/lexer/token.h"
+
+namespace corvantis::parser {
+
+/// Sets Used on the local variables of body whose name occurs in tokens (the
+/// file's full list, comments included) between firstLine and lastLine other
+/// than at a declaration of that name. A null body is ignored.
+void MarkUsedVars(ast::MethodBody* body, std::span<const lexer::Token> tokens, int64_t firstLine,
+                  int64_t lastLine);
+
+/// Appends to body->Literals every literal token between firstLine and
+/// lastLine, with its source text: strings and characters keep their quotes,
+/// and a number after a unary minus is taken with the sign ("-1").
+void CollectLiterals(ast::MethodBody* body, std::span<const lexer::Token> tokens, int64_t firstLine,
+                     int64_t lastLine);
+
+}  // namespace corvantis::parser

@@ -1,0 +1,29 @@
+// One file through the front end: tokenize, parse without the comments, then
+// complete each method body from the full token list (marking.h). The engine,
+// the fuzz target, the benchmarks and the tests all take this one path, so
+// they all see the same model.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/ast/model.h"
+#include "internal/lexer/token.h"
+
+namespace corvantis::parser {
+
+struct ParsedSource {
+  /// Every token, comments included. They view the text and the path given to
+  /// ParseSource, which must outlive them; the unit keeps its own strings.
+  std::vector<lexer::Token> Tokens;
+  std::unique_ptr<ast::CompilationUnit> Unit;  // never null; bodies marked
+  std::vector<std::string> Errors;             // the parser's messages, in order
+};
+
+/// Parses decoded text. The comment-free copy the parser reads is released
+/// before marking, so at most one extra token list is alive at a time.
+ParsedSource ParseSource(std::string_view text, std::string_view file);
+
+}  // namespace corvantis::parser
