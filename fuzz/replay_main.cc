@@ -4,6 +4,7 @@
 //
 // Usage: fuzz_replay PATH...   (files, or folders whose files are replayed)
 // A failing input aborts the process; the name printed last is its file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
