@@ -11,8 +11,8 @@ packages=(
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${1:-}" = "--test" ]; then
-  # Diagram rendering, browser tests, and shell completion checks.
-  packages+=(graphviz chromium zsh fish)
+  # Diagram rendering, browser tests, shell completion checks, and the lint.
+  packages+=(graphviz chromium zsh fish python3)
   # Some machines bring Node.js with its own npm (not Debian's); keep it.
   command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 fi

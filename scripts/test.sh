@@ -13,6 +13,6 @@ run() {
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure
 }
 
-run build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANTIS_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run build/asan -DCMAKE_BUILD_TYPE=Debug -DCORVANTIS_SANITIZE=ON
+  run build/asan -DCMAKE_BUILD_TYPE=Debug -DCORVANTIS_SANITIZE=ON -DCORVANTIS_WERROR=ON
