@@ -331,8 +331,9 @@ def check_exit(rel, code, lines):
 
 
 def may_print(rel):
+    # main.cc only hands the process's streams to cmd.
     p = parts(rel)
-    return p[0] == "cmd" or p[:2] == ["internal", "report"]
+    return p[0] == "cmd" or p[:2] == ["internal", "report"] or rel == "main.cc"
 
 
 def check_output(rel, code, lines):
@@ -340,7 +341,7 @@ def check_output(rel, code, lines):
 
     def add(m, what):
         findings.append(Finding(rel, lines.line(m.start()), "output",
-                                f"{what} writes to the terminal; only cmd/ and internal/report/ do"))
+                                f"{what} writes to the terminal; only main.cc, cmd/ and internal/report/ do"))
 
     for m in STREAM.finditer(code):
         add(m, "std::" + m.group(1))
