@@ -9,15 +9,32 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvantis::ast {
 
-// Kinds are strings with fixed values: their text goes into reports unchanged.
-using TypeKind = std::string;       // "class", "interface", "enum", "record", "annotation"
-using Visibility = std::string;     // "public", "private", "protected", "package"
-using StatementKind = std::string;  // "block", "return", "if", ... "and", "or"
-using RelationKind = std::string;   // "extends", "implements", "association", ...
+// Kinds are enumerations, so a misspelt kind does not compile; ToString gives
+// the Java word (or the relation's name) that reports and diagrams show.
+enum class TypeKind : uint8_t { Class, Interface, Enum, Record, Annotation };
+enum class Visibility : uint8_t { Package, Public, Private, Protected };
+/// A flat statement marker: one per statement keyword, opening brace,
+/// conditional operator and short-circuit operator.
+enum class StatementKind : uint8_t {
+  Block, Return, If, Else, For, While, Do, Switch, Case, Throw, Try, Catch, And, Or, Ternary,
+};
+enum class RelationKind : uint8_t { Extends, Implements, Association, Aggregation, Composition, Uses };
+
+std::string_view ToString(TypeKind kind);
+std::string_view ToString(Visibility visibility);
+std::string_view ToString(StatementKind kind);
+std::string_view ToString(RelationKind kind);
+
+/// The kind whose ToString is s; nothing for any other text.
+std::optional<TypeKind> ParseTypeKind(std::string_view s);
+std::optional<Visibility> ParseVisibility(std::string_view s);
+std::optional<StatementKind> ParseStatementKind(std::string_view s);
+std::optional<RelationKind> ParseRelationKind(std::string_view s);
 
 struct AnnotationUsage {
   std::string Name;
@@ -38,7 +55,7 @@ struct Param {
 };
 
 struct Statement {
-  ast::StatementKind Kind;
+  ast::StatementKind Kind = ast::StatementKind::Block;
   int64_t Line = 0;
   std::vector<Statement> Children;  // always empty: statements form a flat list
 };
@@ -69,7 +86,7 @@ struct MethodBody {
 struct Field {
   std::string Name;
   std::string TypeName;
-  ast::Visibility Visibility = "package";
+  ast::Visibility Visibility = ast::Visibility::Package;
   bool IsStatic = false;
   bool IsFinal = false;
   bool IsVolatile = false;
@@ -81,7 +98,7 @@ struct Field {
 struct Method {
   std::string Name;
   std::string ReturnType;
-  ast::Visibility Visibility = "package";
+  ast::Visibility Visibility = ast::Visibility::Package;
   bool IsStatic = false;
   bool IsFinal = false;
   bool IsAbstract = false;
@@ -97,9 +114,9 @@ struct Method {
 struct TypeDecl {
   std::string File;
   std::string Package;
-  ast::TypeKind Kind = "class";
+  ast::TypeKind Kind = ast::TypeKind::Class;
   std::string Name;
-  ast::Visibility Visibility = "package";
+  ast::Visibility Visibility = ast::Visibility::Package;
   bool IsStatic = false;
   bool IsFinal = false;
   bool IsAbstract = false;
@@ -122,7 +139,7 @@ struct TypeDecl {
 struct Relation {
   std::string From;
   std::string To;
-  ast::RelationKind Kind;
+  ast::RelationKind Kind = ast::RelationKind::Uses;
 };
 
 struct CompilationUnit {

@@ -51,7 +51,7 @@ std::string render(const Result& r) {
     s += "finding " + v.File + ":" + std::to_string(v.Line) + " " + v.Class + " " + std::string(ToString(v.Type)) + " " + v.Message + "\n";
   }
   for (const auto& [name, st] : r.Analysis.ClassStats) s += "stats " + name + " " + std::to_string(st.Violations) + "\n";
-  for (const auto& rel : r.Project->Relations) s += "rel " + rel.From + " " + rel.Kind + " " + rel.To + "\n";
+  for (const auto& rel : r.Project->Relations) s += "rel " + rel.From + " " + std::string(ToString(rel.Kind)) + " " + rel.To + "\n";
   for (const auto& e : r.Errors) {
     s += "error " + e.File;
     for (const auto& m : e.Errors) s += " | " + m;

@@ -29,21 +29,21 @@ constexpr std::string_view kLongMethodRemediation =
     "Apply Controller delegation — split processing among specialized classes";
 
 struct CountedKind {
-  std::string_view kind;
+  ast::StatementKind kind;
   std::string_view label;
 };
 
-// Every other statement kind ("else", "switch", "try", "throw", ...) adds nothing.
+// Every other statement kind (else, switch, try, throw, ...) adds nothing.
 constexpr std::array<CountedKind, 9> kCountedKinds{{
-    {"if", "if"},
-    {"for", "for"},
-    {"while", "while"},
-    {"do", "do-while"},
-    {"case", "case"},
-    {"catch", "catch"},
-    {"and", "&&"},
-    {"or", "||"},
-    {"ternary", "ternary"},
+    {ast::StatementKind::If, "if"},
+    {ast::StatementKind::For, "for"},
+    {ast::StatementKind::While, "while"},
+    {ast::StatementKind::Do, "do-while"},
+    {ast::StatementKind::Case, "case"},
+    {ast::StatementKind::Catch, "catch"},
+    {ast::StatementKind::And, "&&"},
+    {ast::StatementKind::Or, "||"},
+    {ast::StatementKind::Ternary, "ternary"},
 }};
 
 }  // namespace

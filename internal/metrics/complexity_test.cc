@@ -19,7 +19,7 @@ TEST(Complexity, CountsDecisionPoints) {
            Case{Stmts({"switch", "block", "case", "return", "case"}), 3},
            Case{Stmts({"try", "block", "catch", "catch", "throw"}), 3},
            Case{Stmts({"and", "or", "and", "ternary"}), 5},
-           Case{Stmts({"for", "while", "else", "return", "block", "unknown"}), 3},
+           Case{Stmts({"for", "while", "else", "return", "block"}), 3},
        }) {
     ast::MethodBody body;
     body.Statements = c.statements;

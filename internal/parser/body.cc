@@ -1,5 +1,6 @@
 #include "internal/parser/body.h"
 
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
@@ -60,7 +61,7 @@ class BodyParser {
       }
       if (t.Type == T::LBRACE) {
         ++depth;
-        add("block", t.Line);
+        add(ast::StatementKind::Block, t.Line);
         r_.advance();
         continue;
       }
@@ -69,34 +70,34 @@ class BodyParser {
   }
 
  private:
-  void add(const char* kind, int64_t line) { body_.Statements.push_back(ast::Statement{kind, line, {}}); }
+  void add(ast::StatementKind kind, int64_t line) { body_.Statements.push_back(ast::Statement{kind, line, {}}); }
 
   void parseStatement() {
     const lexer::Token& t = r_.cur();
-    const char* kind = nullptr;
+    std::optional<ast::StatementKind> kind;
     switch (t.Type) {
-      case T::RETURN: kind = "return"; break;
-      case T::IF: kind = "if"; break;
-      case T::ELSE: kind = "else"; break;
-      case T::FOR: kind = "for"; break;
-      case T::WHILE: kind = "while"; break;
-      case T::DO: kind = "do"; break;
-      case T::SWITCH: kind = "switch"; break;
-      case T::CASE: kind = "case"; break;
-      case T::THROW: kind = "throw"; break;
-      case T::TRY: kind = "try"; break;
-      case T::CATCH: kind = "catch"; break;
-      case T::AND: kind = "and"; break;
-      case T::OR: kind = "or"; break;
+      case T::RETURN: kind = ast::StatementKind::Return; break;
+      case T::IF: kind = ast::StatementKind::If; break;
+      case T::ELSE: kind = ast::StatementKind::Else; break;
+      case T::FOR: kind = ast::StatementKind::For; break;
+      case T::WHILE: kind = ast::StatementKind::While; break;
+      case T::DO: kind = ast::StatementKind::Do; break;
+      case T::SWITCH: kind = ast::StatementKind::Switch; break;
+      case T::CASE: kind = ast::StatementKind::Case; break;
+      case T::THROW: kind = ast::StatementKind::Throw; break;
+      case T::TRY: kind = ast::StatementKind::Try; break;
+      case T::CATCH: kind = ast::StatementKind::Catch; break;
+      case T::AND: kind = ast::StatementKind::And; break;
+      case T::OR: kind = ast::StatementKind::Or; break;
       case T::QUESTION:
         // A wildcard type argument (List<?>, Map<K, ?>) is no conditional.
-        if (r_.prev().Type != T::LT && r_.prev().Type != T::COMMA) kind = "ternary";
+        if (r_.prev().Type != T::LT && r_.prev().Type != T::COMMA) kind = ast::StatementKind::Ternary;
         break;
       default:
         collectBodyRefs(t);
         break;
     }
-    if (kind != nullptr) add(kind, t.Line);
+    if (kind) add(*kind, t.Line);
     r_.advance();
     if (t.Type == T::CASE) skipToColon();
   }

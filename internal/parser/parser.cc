@@ -64,7 +64,7 @@ namespace {
 constexpr int kMaxTypeDepth = 256;
 
 struct Modifiers {
-  ast::Visibility visibility = "package";
+  ast::Visibility visibility = ast::Visibility::Package;
   bool isStatic = false;
   bool isFinal = false;
   bool isAbstract = false;
@@ -213,9 +213,9 @@ class Parser {
     Modifiers m;
     for (;;) {
       switch (cur().Type) {
-        case T::PUBLIC: m.visibility = "public"; break;
-        case T::PRIVATE: m.visibility = "private"; break;
-        case T::PROTECTED: m.visibility = "protected"; break;
+        case T::PUBLIC: m.visibility = ast::Visibility::Public; break;
+        case T::PRIVATE: m.visibility = ast::Visibility::Private; break;
+        case T::PROTECTED: m.visibility = ast::Visibility::Protected; break;
         case T::STATIC: m.isStatic = true; break;
         case T::FINAL: m.isFinal = true; break;
         case T::ABSTRACT: m.isAbstract = true; break;
@@ -250,15 +250,15 @@ class Parser {
     advance();  // the keyword
     auto t = std::make_unique<ast::TypeDecl>();
     t->Line = cur().Line;
-    t->Kind = std::move(kind);
+    t->Kind = kind;
     t->Visibility = mods.visibility;
     t->IsStatic = mods.isStatic;
-    if (t->Kind == "class") {
+    if (t->Kind == ast::TypeKind::Class) {
       t->IsFinal = mods.isFinal;
       t->IsAbstract = mods.isAbstract;
-    } else if (t->Kind == "interface") {
+    } else if (t->Kind == ast::TypeKind::Interface) {
       t->IsAbstract = true;
-    } else if (t->Kind == "enum" || t->Kind == "record") {
+    } else if (t->Kind == ast::TypeKind::Enum || t->Kind == ast::TypeKind::Record) {
       t->IsFinal = true;
     }
     t->Annotations = std::move(annos);
@@ -267,7 +267,7 @@ class Parser {
   }
 
   std::unique_ptr<ast::TypeDecl> parseClass(Annotations annos, const Modifiers& mods) {
-    auto t = startType("class", std::move(annos), mods);
+    auto t = startType(ast::TypeKind::Class, std::move(annos), mods);
     t->TypeParams = parseTypeParams();
     if (at(T::EXTENDS)) {
       advance();
@@ -286,7 +286,7 @@ class Parser {
   }
 
   std::unique_ptr<ast::TypeDecl> parseInterface(Annotations annos, const Modifiers& mods) {
-    auto t = startType("interface", std::move(annos), mods);
+    auto t = startType(ast::TypeKind::Interface, std::move(annos), mods);
     t->TypeParams = parseTypeParams();
     if (at(T::EXTENDS)) {
       advance();
@@ -301,7 +301,7 @@ class Parser {
   }
 
   std::unique_ptr<ast::TypeDecl> parseEnum(Annotations annos, const Modifiers& mods) {
-    auto t = startType("enum", std::move(annos), mods);
+    auto t = startType(ast::TypeKind::Enum, std::move(annos), mods);
     if (at(T::IMPLEMENTS)) {
       advance();
       t->Interfaces = parseTypeList();
@@ -318,7 +318,7 @@ class Parser {
   }
 
   std::unique_ptr<ast::TypeDecl> parseRecord(Annotations annos, const Modifiers& mods) {
-    auto t = startType("record", std::move(annos), mods);
+    auto t = startType(ast::TypeKind::Record, std::move(annos), mods);
     t->TypeParams = parseTypeParams();
     if (at(T::LPAREN)) {
       advance();
@@ -333,7 +333,7 @@ class Parser {
           advance();
         }
         if (r_.pos() == start) break;
-        f.Visibility = "private";
+        f.Visibility = ast::Visibility::Private;
         f.IsFinal = true;
         f.Line = cur().Line;
         t->Fields.push_back(std::move(f));
@@ -350,7 +350,7 @@ class Parser {
   }
 
   std::unique_ptr<ast::TypeDecl> parseAnnotationDecl(Annotations annos, const Modifiers& mods) {
-    auto t = startType("annotation", std::move(annos), mods);
+    auto t = startType(ast::TypeKind::Annotation, std::move(annos), mods);
     parseClassBody(*t);
     return t;
   }
@@ -432,7 +432,7 @@ class Parser {
       advance();
       parseTypeParams();
       // A record's compact constructor has no parameter list.
-      result = at(T::LPAREN) || (t.Kind == "record" && at(T::LBRACE));
+      result = at(T::LPAREN) || (t.Kind == ast::TypeKind::Record && at(T::LBRACE));
     } else if (at(T::LT)) {
       parseTypeParams();
       // <R> Box<R> map(...) is a generic method returning its own type.

@@ -33,7 +33,7 @@ void dumpBody(std::ostringstream& out, const std::string& ind, const ast::Method
   out << ind << "body lines=" << b.Lines << "\n";
   if (!b.Statements.empty()) {
     out << ind << "  stmts:";
-    for (const auto& s : b.Statements) out << " " << s.Kind << ":" << s.Line;
+    for (const auto& s : b.Statements) out << " " << ToString(s.Kind) << ":" << s.Line;
     out << "\n";
   }
   if (!b.LocalVars.empty()) {
@@ -46,7 +46,7 @@ void dumpBody(std::ostringstream& out, const std::string& ind, const ast::Method
 }
 
 void dumpType(std::ostringstream& out, const std::string& ind, const ast::TypeDecl& t) {
-  out << ind << t.Kind << " " << t.Name << " " << t.Visibility << (t.IsStatic ? " static" : "")
+  out << ind << ToString(t.Kind) << " " << t.Name << " " << ToString(t.Visibility) << (t.IsStatic ? " static" : "")
       << (t.IsFinal ? " final" : "") << (t.IsAbstract ? " abstract" : "") << " :" << t.Line << "-" << t.EndLine;
   if (!t.TypeParams.empty()) out << " params " << list(t.TypeParams);
   if (!t.SuperClass.empty()) out << " extends " << t.SuperClass;
@@ -55,7 +55,7 @@ void dumpType(std::ostringstream& out, const std::string& ind, const ast::TypeDe
   std::string in = ind + "  ";
   if (!t.EnumConstants.empty()) out << in << "constants " << list(t.EnumConstants) << "\n";
   for (const auto& f : t.Fields) {
-    out << in << "field " << f.TypeName << " " << f.Name << " " << f.Visibility << (f.IsStatic ? " static" : "")
+    out << in << "field " << f.TypeName << " " << f.Name << " " << ToString(f.Visibility) << (f.IsStatic ? " static" : "")
         << (f.IsFinal ? " final" : "") << (f.IsVolatile ? " volatile" : "") << (f.IsTransient ? " transient" : "")
         << " :" << f.Line << annotations(f.Annotations) << "\n";
   }
@@ -65,7 +65,7 @@ void dumpType(std::ostringstream& out, const std::string& ind, const ast::TypeDe
       const auto& p = m.Params[i];
       out << (i ? ", " : "") << p.TypeName << (p.IsVararg ? "..." : "") << (p.Name.empty() ? "" : " " + p.Name);
     }
-    out << ") " << m.Visibility << (m.IsStatic ? " static" : "") << (m.IsFinal ? " final" : "")
+    out << ") " << ToString(m.Visibility) << (m.IsStatic ? " static" : "") << (m.IsFinal ? " final" : "")
         << (m.IsAbstract ? " abstract" : "") << (m.IsDefault ? " default" : "") << " :" << m.Line << "-"
         << m.EndLine;
     if (!m.Throws.empty()) out << " throws " << list(m.Throws);

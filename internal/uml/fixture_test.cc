@@ -45,7 +45,7 @@ Fixture loadFixture() {
 TEST(Fixture, RelationsMatchTheComments) {
   Fixture f = loadFixture();
   std::string got;
-  for (const auto& r : BuildRelations(f.project)) got += r.From + " | " + r.To + " | " + r.Kind + "\n";
+  for (const auto& r : BuildRelations(f.project)) got += r.From + " | " + r.To + " | " + std::string(ToString(r.Kind)) + "\n";
   EXPECT_EQ(got, f.expected);
 }
 

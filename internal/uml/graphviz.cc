@@ -16,21 +16,21 @@ constexpr std::string_view kHeader =
     "  edge [fontname=\"Helvetica\", fontsize=8];\n"
     "\n";
 
-std::string_view edgeAttributes(std::string_view kind) {
-  if (kind == "extends") return " [arrowhead=empty];\n";
-  if (kind == "implements") return " [arrowhead=empty, style=dashed];\n";
-  if (kind == "association") return " [arrowhead=open];\n";
-  if (kind == "aggregation") return " [arrowhead=open, arrowtail=odiamond, dir=both];\n";
-  if (kind == "composition") return " [arrowhead=open, arrowtail=diamond, dir=both];\n";
-  if (kind == "uses") return " [arrowhead=open, style=dashed];\n";
+std::string_view edgeAttributes(ast::RelationKind kind) {
+  switch (kind) {
+    case ast::RelationKind::Extends: return " [arrowhead=empty];\n";
+    case ast::RelationKind::Implements: return " [arrowhead=empty, style=dashed];\n";
+    case ast::RelationKind::Association: return " [arrowhead=open];\n";
+    case ast::RelationKind::Aggregation: return " [arrowhead=open, arrowtail=odiamond, dir=both];\n";
+    case ast::RelationKind::Composition: return " [arrowhead=open, arrowtail=diamond, dir=both];\n";
+    case ast::RelationKind::Uses: return " [arrowhead=open, style=dashed];\n";
+  }
   return {};
 }
 
 // The record label's first line; the kind decides before the abstract flag.
 std::string_view kindWord(const ast::TypeDecl& type) {
-  if (type.Kind == "enum" || type.Kind == "interface" || type.Kind == "record" || type.Kind == "annotation") {
-    return type.Kind;
-  }
+  if (type.Kind != ast::TypeKind::Class) return ToString(type.Kind);
   return type.IsAbstract ? "abstract" : "";
 }
 

@@ -77,9 +77,9 @@ TEST(Graphviz, Nodes) {
 
 TEST(Graphviz, Edges) {
   std::vector<ast::Relation> relations = {
-      {"a.B", "C", "extends"},        {"a.B", "I", "implements"}, {"a.B", "D", "association"},
-      {"a.B", "E", "aggregation"},    {"a.B", "F", "composition"}, {"a.B", "G", "uses"},
-      {"a.B", "H", "depends"},        {"a.Order.Line", "a-b.X", "uses"}, {"a.B", "", "implements"},
+      {"a.B", "C", ast::RelationKind::Extends},        {"a.B", "I", ast::RelationKind::Implements}, {"a.B", "D", ast::RelationKind::Association},
+      {"a.B", "E", ast::RelationKind::Aggregation},    {"a.B", "F", ast::RelationKind::Composition}, {"a.B", "G", ast::RelationKind::Uses},
+         {"a.Order.Line", "a-b.X", ast::RelationKind::Uses}, {"a.B", "", ast::RelationKind::Implements},
   };
   ast::Project p;
   EXPECT_EQ(GenerateDOT(p, relations), std::string(kHeader) +

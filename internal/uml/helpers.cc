@@ -2,10 +2,13 @@
 
 namespace corvantis::uml {
 
-std::string_view visSymbol(std::string_view visibility) {
-  if (visibility == "public") return "+";
-  if (visibility == "private") return "-";
-  if (visibility == "protected") return "#";
+std::string_view visSymbol(ast::Visibility visibility) {
+  switch (visibility) {
+    case ast::Visibility::Public: return "+";
+    case ast::Visibility::Private: return "-";
+    case ast::Visibility::Protected: return "#";
+    case ast::Visibility::Package: break;
+  }
   return "~";
 }
 

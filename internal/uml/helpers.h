@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "internal/ast/model.h"
+
 namespace corvantis::uml {
 
 /// "+", "-", "#" for public, private, protected; "~" for package visibility.
-std::string_view visSymbol(std::string_view visibility);
+std::string_view visSymbol(ast::Visibility visibility);
 
 /// The part after the last ".", or the whole text without one.
 std::string_view shortName(std::string_view name);

@@ -14,13 +14,15 @@ namespace {
 
 constexpr std::string_view kHead = "classDiagram\n  direction TB\n\n";
 
-std::string_view arrowFor(std::string_view kind) {
-  if (kind == "extends") return " --|> ";
-  if (kind == "implements") return " ..|> ";
-  if (kind == "association") return " --> ";
-  if (kind == "aggregation") return " o-- ";
-  if (kind == "composition") return " *-- ";
-  if (kind == "uses") return " ..> ";
+std::string_view arrowFor(ast::RelationKind kind) {
+  switch (kind) {
+    case ast::RelationKind::Extends: return " --|> ";
+    case ast::RelationKind::Implements: return " ..|> ";
+    case ast::RelationKind::Association: return " --> ";
+    case ast::RelationKind::Aggregation: return " o-- ";
+    case ast::RelationKind::Composition: return " *-- ";
+    case ast::RelationKind::Uses: return " ..> ";
+  }
   return {};
 }
 
@@ -85,8 +87,8 @@ std::string memberLine(std::string line) {
 
 // The label word; the kind decides before the abstract flag.
 std::string_view annotationLabel(const ast::TypeDecl& type) {
-  if (type.Kind == "enum") return "enumeration";
-  if (type.Kind == "record" || type.Kind == "interface" || type.Kind == "annotation") return type.Kind;
+  if (type.Kind == ast::TypeKind::Enum) return "enumeration";
+  if (type.Kind != ast::TypeKind::Class) return ToString(type.Kind);
   return type.IsAbstract ? "abstract" : "";
 }
 

@@ -124,9 +124,9 @@ TEST(Mermaid, NamespacesAndLabelsInWholeProject) {
 
 TEST(Mermaid, Relations) {
   std::vector<ast::Relation> relations = {
-      {"a.B", "C", "extends"},     {"a.B", "x.y.I", "implements"}, {"a.B", "D", "association"},
-      {"a.B", "E", "aggregation"}, {"a-b.F-G", "F", "composition"}, {"B", "G", "uses"},
-      {"a.B", "H", "depends"},     {"a.B", "", "implements"},
+      {"a.B", "C", ast::RelationKind::Extends},     {"a.B", "x.y.I", ast::RelationKind::Implements}, {"a.B", "D", ast::RelationKind::Association},
+      {"a.B", "E", ast::RelationKind::Aggregation}, {"a-b.F-G", "F", ast::RelationKind::Composition}, {"B", "G", ast::RelationKind::Uses},
+      {"a.B", "", ast::RelationKind::Implements},
   };
   std::string out;
   for (const auto& r : relations) writeMermaidRelation(out, r);

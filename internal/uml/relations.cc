@@ -21,14 +21,14 @@ class Builder {
  public:
   std::vector<ast::Relation> relations;
 
-  void add(const std::string& from, std::string_view kind, std::string_view keyTarget, std::string to) {
+  void add(const std::string& from, ast::RelationKind kind, std::string_view keyTarget, std::string to) {
     std::string key = from;
     key += "->";
-    key += kind;
+    key += ToString(kind);
     key += "->";
     key += keyTarget;
     if (!seen_.insert(std::move(key)).second) return;
-    relations.push_back(ast::Relation{from, std::move(to), std::string(kind)});
+    relations.push_back(ast::Relation{from, std::move(to), kind});
   }
 
   void addType(const ast::TypeDecl& type) {
@@ -36,8 +36,8 @@ class Builder {
     const std::string_view self = type.Name;
     auto skipped = [&](std::string_view name) { return name.empty() || ast::IsCoreType(name) || name == self; };
 
-    if (!type.SuperClass.empty()) add(from, "extends", type.SuperClass, resolveType(type.SuperClass));
-    for (const auto& iface : type.Interfaces) add(from, "implements", iface, resolveType(iface));
+    if (!type.SuperClass.empty()) add(from, ast::RelationKind::Extends, type.SuperClass, resolveType(type.SuperClass));
+    for (const auto& iface : type.Interfaces) add(from, ast::RelationKind::Implements, iface, resolveType(iface));
 
     for (const auto& field : type.Fields) {
       std::string target = cleanType(field.TypeName);
@@ -45,27 +45,27 @@ class Builder {
       add(from, inferFieldRelation(field), target, target);
       for (auto& arg : extractGenericTypes(field.TypeName)) {
         if (arg == self || ast::IsCoreType(arg)) continue;
-        add(from, "association", arg, arg);
+        add(from, ast::RelationKind::Association, arg, arg);
       }
     }
 
     for (const auto& method : type.Methods) {
       for (const auto& param : method.Params) {
         std::string target = cleanType(param.TypeName);
-        if (!skipped(target)) add(from, "uses", target, target);
+        if (!skipped(target)) add(from, ast::RelationKind::Uses, target, target);
       }
       std::string target = cleanType(method.ReturnType);
-      if (!skipped(target)) add(from, "uses", target, target);
+      if (!skipped(target)) add(from, ast::RelationKind::Uses, target, target);
     }
 
     // Direct nested types contribute their supertypes only, and repeats are kept.
     for (const auto& inner : type.InnerTypes) {
       std::string innerFrom = from + "." + inner->Name;
       if (!inner->SuperClass.empty()) {
-        relations.push_back(ast::Relation{innerFrom, resolveType(inner->SuperClass), "extends"});
+        relations.push_back(ast::Relation{innerFrom, resolveType(inner->SuperClass), ast::RelationKind::Extends});
       }
       for (const auto& iface : inner->Interfaces) {
-        relations.push_back(ast::Relation{innerFrom, resolveType(iface), "implements"});
+        relations.push_back(ast::Relation{innerFrom, resolveType(iface), ast::RelationKind::Implements});
       }
     }
   }
@@ -93,9 +93,9 @@ std::vector<std::string> extractGenericTypes(std::string_view text) {
 }
 
 ast::RelationKind inferFieldRelation(const ast::Field& field) {
-  if (isCollection(cleanType(field.TypeName)) || field.TypeName.ends_with("[]")) return "aggregation";
-  if (field.IsFinal && !field.IsStatic) return "composition";
-  return "association";
+  if (isCollection(cleanType(field.TypeName)) || field.TypeName.ends_with("[]")) return ast::RelationKind::Aggregation;
+  if (field.IsFinal && !field.IsStatic) return ast::RelationKind::Composition;
+  return ast::RelationKind::Association;
 }
 
 std::vector<ast::Relation> BuildRelations(const ast::Project& project) {

@@ -15,7 +15,7 @@ using testing::Type;
 // One relation per line, in the "| From | To | Kind |" row form.
 std::string rows(const std::vector<ast::Relation>& relations) {
   std::string out;
-  for (const auto& r : relations) out += "| " + r.From + " | " + r.To + " | " + r.Kind + " |\n";
+  for (const auto& r : relations) out += "| " + r.From + " | " + r.To + " | " + std::string(ToString(r.Kind)) + " |\n";
   return out;
 }
 

@@ -14,7 +14,7 @@
 namespace corvantis::uml::testing {
 
 struct Mods {
-  std::string visibility = "package";
+  ast::Visibility visibility = ast::Visibility::Package;
   bool isStatic = false, isFinal = false, isAbstract = false;
 };
 
@@ -23,7 +23,7 @@ inline Mods parseMods(const std::string& words) {
   Mods m;
   std::istringstream in(words);
   for (std::string w; in >> w;) {
-    if (w == "public" || w == "private" || w == "protected") m.visibility = w;
+    if (auto v = ast::ParseVisibility(w)) m.visibility = *v;
     if (w == "static") m.isStatic = true;
     if (w == "final") m.isFinal = true;
     if (w == "abstract") m.isAbstract = true;
@@ -61,7 +61,7 @@ struct Type {
 
   Type(const std::string& kind, std::string name, const std::string& mods = "public") {
     Mods m = parseMods(mods);
-    decl->Kind = kind;
+    decl->Kind = ast::ParseTypeKind(kind).value();
     decl->Name = std::move(name);
     decl->Visibility = m.visibility;
     decl->IsStatic = m.isStatic;
