@@ -8,115 +8,15 @@
 #include <string_view>
 
 #include "cmd/commands.h"
+#include "internal/ai/gof.h"
 #include "internal/base/settings.h"
+#include "internal/base/strings.h"
 #include "internal/cli/style.h"
 
 namespace corvantis::cmd {
 namespace {
 
 using namespace cli;
-
-struct Pattern {
-  int number;
-  std::string_view name, icon, complexity, intent, useWhen, examples, slug;
-};
-
-// Entries 1-11 are behavioral, 12-16 creational, 17-23 structural.
-constexpr std::array<Pattern, 23> kPatterns = {{
-    {1, "Chain of Responsibility", "⛓️", "medium",
-     "Passes a request along a chain of handlers; each handler decides to process or pass it to the next.",
-     "Multiple objects may handle a request and the handler isn't known in advance.",
-     "Middleware pipelines, event systems, logging frameworks", "chain-of-responsibility"},
-    {2, "Command", "📋", "medium",
-     "Encapsulates a request as an object, enabling queuing, undo/redo, and transactional behavior.",
-     "You need undo/redo, macro recording, task scheduling, or decoupling invoker from receiver.",
-     "GUI buttons, CLI tools, job queues (Runnable, javax.swing.Action)", "command"},
-    {3, "Interpreter", "📜", "high", "Defines a grammar for a language and an interpreter for sentences in that language.",
-     "You have a simple recurring language to interpret.", "Regex, SQL subsets, mathematical expressions, DSLs",
-     "interpreter"},
-    {4, "Iterator", "🔄", "low",
-     "Provides sequential traversal of collection elements without exposing underlying representation.",
-     "You need uniform traversal over different data structures.",
-     "java.util.Iterator, enhanced for-loop, Python generators", "iterator"},
-    {5, "Mediator", "🗣️", "medium",
-     "Encapsulates how objects interact, replacing many-to-many with one-to-many relationships.",
-     "Complex communication between many objects creates tight coupling.",
-     "Chat rooms, air traffic control, event buses (MediatR, Spring Events)", "mediator"},
-    {6, "Memento", "💾", "medium",
-     "Captures and externalizes an object's state for later restoration without violating encapsulation.",
-     "You need snapshots, undo/redo, checkpoints, or transaction rollback.",
-     "Text editor undo, game saves, java.io.Serializable", "memento"},
-    {7, "Observer", "👁️", "medium",
-     "Defines one-to-many dependency so when one object changes, all dependents are notified.",
-     "Changes in one object must propagate to others dynamically.",
-     "Event listeners, MVC, reactive streams, pub/sub (RxJava)", "observer"},
-    {8, "State", "🔀", "medium",
-     "Allows an object to alter behavior when internal state changes, appearing to change its class.",
-     "Object behavior depends on state and you want to avoid large switch/if-else blocks.",
-     "State machines, TCP connections, vending machines, workflows", "state"},
-    {9, "Strategy", "🎯", "low",
-     "Defines interchangeable algorithms, encapsulates each, and lets clients switch at runtime.",
-     "You have multiple variants of an algorithm (sorting, pricing, validation).",
-     "Comparator, Spring Resource interface, Go sort.Interface", "strategy"},
-    {10, "Template Method", "📝", "medium",
-     "Defines algorithm skeleton in superclass, letting subclasses override specific steps.",
-     "Several classes share the same algorithm structure but differ in certain steps.",
-     "JUnit setUp/tearDown, Spring JdbcTemplate, InputStream.read()", "template-method"},
-    {11, "Visitor", "🚶", "high", "Defines new operations on object structure elements without modifying their classes.",
-     "You need to add many unrelated operations to a stable class hierarchy.",
-     "Compilers (AST), document export (HTML/PDF), FileVisitor", "visitor"},
-    {12, "Abstract Factory", "🏢", "high",
-     "Provides interface for creating families of related objects without specifying concrete classes.",
-     "System must be independent of how products are created with family consistency.",
-     "UI toolkit themes, DocumentBuilderFactory, JDBC DriverManager", "abstract-factory"},
-    {13, "Builder", "🔨", "medium",
-     "Separates complex object construction from representation for different representations.",
-     "Constructors have too many parameters or you need different representations.",
-     "StringBuilder, Lombok @Builder, Protocol Buffers", "builder"},
-    {14, "Factory Method", "🏭", "medium",
-     "Defines interface for creating objects, letting subclasses decide which class to instantiate.",
-     "A class can't anticipate the type of objects it needs to create.",
-     "Calendar.getInstance(), NumberFormat.getInstance()", "factory-method"},
-    {15, "Prototype", "🧬", "medium", "Creates new objects by cloning an existing instance instead of calling constructors.",
-     "Object creation is expensive and objects share most of their state.", "Object.clone(), Spring prototype scope",
-     "prototype"},
-    {16, "Singleton", "🔒", "low", "Ensures a class has only one instance with a global access point.",
-     "Exactly one instance is needed — configuration, connection pools, loggers.",
-     "Runtime.getRuntime(), enum-based singletons ⚠️ Use sparingly", "singleton"},
-    {17, "Adapter", "🔌", "low", "Converts existing class interface into another that clients expect.",
-     "Integrating legacy code, third-party libraries, or incompatible APIs.",
-     "Arrays.asList(), InputStreamReader, Spring HandlerAdapter", "adapter"},
-    {18, "Bridge", "🌉", "high", "Decouples abstraction from implementation so both can vary independently.",
-     "You have two independent dimensions of variation (Shape × Color, Platform × Renderer).",
-     "JDBC (DriverManager = abstraction, Driver = implementation)", "bridge"},
-    {19, "Composite", "🌳", "medium",
-     "Composes objects into trees, letting clients treat individuals and compositions uniformly.",
-     "You have part-whole hierarchies — file systems, GUI trees, org charts.",
-     "java.awt.Component/Container, JComponent, DOM", "composite"},
-    {20, "Decorator", "🎨", "medium", "Attaches new behaviors dynamically by wrapping in decorator objects.",
-     "You need to add responsibilities at runtime without affecting others.",
-     "BufferedReader(FileReader), Collections.synchronizedList()", "decorator"},
-    {21, "Facade", "🏛️", "low", "Provides simplified unified interface to a complex subsystem.",
-     "You want to provide a simple API over a complex library or framework.", "FacesContext, SLF4J (logging facade)",
-     "facade"},
-    {22, "Flyweight", "🪶", "high", "Reduces memory by sharing as much data as possible with similar objects.",
-     "Application creates huge numbers of similar objects causing memory issues.",
-     "Integer.valueOf() cache, String pool, EnumSet", "flyweight"},
-    {23, "Proxy", "🎭", "medium", "Provides surrogate for another object to control access, add lazy loading, caching.",
-     "You need lazy initialization, access control, logging, caching, or remote access.",
-     "java.lang.reflect.Proxy, Spring AOP, Hibernate lazy loading", "proxy"},
-}};
-
-struct Category {
-  std::string_view icon, title, count, description;
-  int first, last;  // entry numbers
-};
-
-constexpr std::array<Category, 3> kCategories = {{
-    {"🧠", "BEHAVIORAL PATTERNS", "11", "How objects communicate and distribute responsibility", 1, 11},
-    {"🏭", "CREATIONAL PATTERNS", "5", "How objects are created and composed", 12, 16},
-    {"🧱", "STRUCTURAL PATTERNS", "7", "How objects and classes are composed", 17, 23},
-}};
 
 constexpr std::string_view kBookTitle = "Design Patterns: Elements of Reusable Object-Oriented Software";
 constexpr std::string_view kBookAuthors = "Erich Gamma, Richard Helm, Ralph Johnson, John Vlissides";
@@ -192,15 +92,20 @@ void printSummary(std::ostream& w) {
   std::string out = "\n" + rule + "\n";
   out += fmt::format("  📊  {}{}SUMMARY{}\n", White, Bold, Reset);
   out += rule + "\n\n";
-  out += fmt::format("  {}{}Total: 23 patterns{}  │  🧠 {}11 Behavioral{}  │  🏭 {}5 Creational{}  │  🧱 {}7 Structural{}\n\n",
-                     White, Bold, Reset, LightBlue, Reset, LightBlue, Reset, LightBlue, Reset);
-  out += fmt::format("  {}🟢 Low complexity (5){}   : Iterator, Strategy, Adapter, Facade, Singleton\n", Green, Reset);
-  out += fmt::format("  {}🟡 Medium complexity (13){}: Chain of Responsibility, Command, Mediator, Memento,\n", Yellow,
-                     Reset);
+  out += fmt::format("  {}{}Total: {} patterns{}", White, Bold, ai::kGoFPatterns.size(), Reset);
+  for (const ai::GoFCategory& c : ai::kGoFCategories) {
+    out += fmt::format("  │  {} {}{} {}{}", c.Icon, LightBlue, ai::CountGoF(&ai::GoFPattern::Category, c.Name), c.Name, Reset);
+  }
+  out += "\n\n";
+  // The names are listed by hand: the lines break where they read well.
+  out += fmt::format("  {}🟢 Low complexity ({}){}   : Iterator, Strategy, Adapter, Facade, Singleton\n", Green,
+                     ai::CountGoF(&ai::GoFPattern::Complexity, "low"), Reset);
+  out += fmt::format("  {}🟡 Medium complexity ({}){}: Chain of Responsibility, Command, Mediator, Memento,\n", Yellow,
+                     ai::CountGoF(&ai::GoFPattern::Complexity, "medium"), Reset);
   out += std::string(28, ' ') + "Observer, State, Template Method, Builder, Factory Method,\n";
   out += std::string(28, ' ') + "Prototype, Composite, Decorator, Proxy\n";
-  out += fmt::format("  {}🔴 High complexity (5){}  : Interpreter, Visitor, Abstract Factory, Bridge, Flyweight\n", Red,
-                     Reset);
+  out += fmt::format("  {}🔴 High complexity ({}){}  : Interpreter, Visitor, Abstract Factory, Bridge, Flyweight\n", Red,
+                     ai::CountGoF(&ai::GoFPattern::Complexity, "high"), Reset);
   w << out;
 }
 
@@ -235,9 +140,9 @@ std::string catalogLong() {
   out += "\n\n  Display the complete catalog of 23 Gang of Four (GoF) design patterns.\n";
   out += "  These patterns are used by Corvantis's AI engine for analysis and suggestions.\n\n";
   out += SubHeader("Categories");
-  for (std::string_view item : {"🧠 Behavioral (11) — How objects communicate", "🏭 Creational (5)  — How objects are created",
-                                "🧱 Structural (7)  — How objects are composed"}) {
-    out += "\n  " + Bullet(item, 0);
+  for (const ai::GoFCategory& c : ai::kGoFCategories) {
+    std::string label = fmt::format("{} ({})", c.Name, ai::CountGoF(&ai::GoFPattern::Category, c.Name));
+    out += "\n  " + Bullet(fmt::format("{} {:<16}— {}", c.Icon, label, c.Tagline), 0);
   }
   out += "\n\n" + SubHeader("Source");
   out += fmt::format("\n  Based on \"{}\"\n  by {} (Gang of Four, 1994)\n", kBookTitle, kBookAuthors);
@@ -247,12 +152,13 @@ std::string catalogLong() {
 Outcome runCatalog(const Options&, const std::vector<std::string>&, const Streams& io) {
   std::ostream& w = io.out;
   w << Logo() << "\n" << titleBox();
-  for (const Category& category : kCategories) {
-    printPatternSection(w, category.icon, category.title, category.count, category.description);
-    for (int n = category.first; n <= category.last; ++n) {
-      const Pattern& p = kPatterns[static_cast<size_t>(n - 1)];
-      printPattern(w, p.number, p.name, p.icon, p.complexity, p.intent, p.useWhen, p.examples,
-                   fmt::format("{}/dashboard/patterns/{}", settings::kDashboardURL, p.slug));
+  for (const ai::GoFCategory& category : ai::kGoFCategories) {
+    printPatternSection(w, category.Icon, base::ToUpperASCII(category.Name) + " PATTERNS",
+                        std::to_string(ai::CountGoF(&ai::GoFPattern::Category, category.Name)), category.Description);
+    for (const ai::GoFPattern& p : ai::kGoFPatterns) {
+      if (p.Category != category.Name) continue;
+      printPattern(w, p.Number, p.Name, p.Icon, p.Complexity, p.Summary, p.UseWhen, p.Examples,
+                   fmt::format("{}/dashboard/patterns/{}", settings::kDashboardURL, p.Slug));
     }
   }
   printSummary(w);

@@ -10,7 +10,9 @@
 
 #include "internal/ai/gof.h"
 #include "internal/ai/provider.h"
+#include "internal/ai/system_prompt.h"
 #include "internal/base/strings.h"
+#include "internal/base/text_template.h"
 
 namespace corvantis::ai {
 namespace {
@@ -60,59 +62,20 @@ std::string environment(std::string_view name) {
   return value ? std::string(value) : std::string();
 }
 
+// The catalog part of the system prompt comes from the pattern table.
 std::string buildSystemPrompt() {
-  std::string s =
-      "You are an expert Java code reviewer for Corvantis, a static analysis tool. "
-      "Your role is to validate code-quality violations and to suggest design patterns.\n"
-      "\n"
-      "CRITICAL RULES FOR DETERMINISTIC ANALYSIS:\n"
-      "1. Be strict and consistent: give the same judgment for the same violations and code.\n"
-      "2. Decide on objective criteria only, never on opinion.\n"
-      "3. A violation is a TRUE POSITIVE if and only if the metric clearly exceeds the threshold "
-      "and the code structure genuinely violates the principle.\n"
-      "4. A violation is a FALSE POSITIVE if (a) it follows a well-known framework or library "
-      "pattern, (b) it is a standard Java idiom (DTO, Builder and the like), or (c) the threshold "
-      "is borderline and the design is justified.\n"
-      "5. When in doubt, CONFIRM the violation (err on the side of reporting).\n"
-      "6. Never invent new violations; only confirm or reject those given.\n"
-      "7. For pattern suggestions, suggest ONLY from the 23 GoF patterns listed below.\n"
-      "\n"
-      "GRASP PRINCIPLES REFERENCE:\n"
-      "- Information Expert: Give a responsibility to the class that has the most information "
-      "needed to fulfil it.\n"
-      "- Creator: Give the responsibility of creating an object to the class that aggregates or "
-      "contains it.\n"
-      "- Low Coupling: Minimise the dependencies between classes.\n"
-      "- High Cohesion: Keep the responsibilities of a class focused and related.\n"
-      "- Controller: Let a non-UI class receive and handle system events.\n"
-      "- Polymorphism: Use polymorphic operations instead of conditionals on type.\n"
-      "- Pure Fabrication: Introduce an artificial class to reach low coupling and high "
-      "cohesion.\n"
-      "- Indirection: Let an intermediate object decouple two elements.\n"
-      "- Protected Variations: Shield elements from the variations of other elements behind "
-      "stable interfaces.\n"
-      "\n"
-      "THE 23 GoF DESIGN PATTERNS CATALOG:\n";
-  for (std::string_view category : kGoFCategories) {
-    int count = 0;
-    for (const auto& p : kGoFPatterns) count += p.Category == category;
-    s += "\n=== ";
-    s += base::ToUpperASCII(category);
-    s += " PATTERNS (" + std::to_string(count) + ") ===\n";
-    for (const auto& p : kGoFPatterns) {
-      if (p.Category != category) continue;
-      s += std::to_string(p.Number) + ". ";
-      s += p.Name;
-      s += ": ";
-      s += p.Intent;
-      s += '\n';
+  nlohmann::json categories = nlohmann::json::array();
+  for (const GoFCategory& category : kGoFCategories) {
+    nlohmann::json patterns = nlohmann::json::array();
+    for (const GoFPattern& p : kGoFPatterns) {
+      if (p.Category != category.Name) continue;
+      patterns.push_back({{"number", p.Number}, {"name", std::string(p.Name)}, {"intent", std::string(p.Intent)}});
     }
+    categories.push_back({{"title", base::ToUpperASCII(category.Name)},
+                          {"count", patterns.size()},
+                          {"patterns", std::move(patterns)}});
   }
-  s += "\n"
-       "Use the exact pattern names from the catalog above. Suggest only patterns that genuinely "
-       "apply to the detected issues. Prefer fewer, highly relevant suggestions over many weak "
-       "ones.";
-  return s;
+  return base::RenderText(kSystemPromptTemplate, {{"categories", std::move(categories)}});
 }
 
 const std::string kSystemPromptText = buildSystemPrompt();

@@ -1,13 +1,15 @@
 // Pattern suggestion: the second request, made only when validation kept at
-// least one finding. Its prompt leads with the class diagram, since structure
-// is what the patterns change.
+// least one finding. Its prompt (prompts/pattern.txt) leads with the class
+// diagram, since structure is what the patterns change.
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "internal/ai/gof.h"
+#include "internal/ai/pattern_prompt.h"
 #include "internal/ai/validator.h"
 #include "internal/base/strings.h"
+#include "internal/base/text_template.h"
 
 namespace corvantis::ai {
 namespace {
@@ -15,13 +17,6 @@ namespace {
 using nlohmann::json;
 
 constexpr int64_t kMinPatternBudget = 2000;
-
-void heading(std::string& p, std::string_view title) {
-  p += title;
-  p += '\n';
-  p.append(title.size(), '=');
-  p += '\n';
-}
 
 }  // namespace
 
@@ -36,113 +31,53 @@ Result<std::vector<PatternSuggestion>> Validator::suggestPatterns(
 
 std::string Validator::buildPatternPrompt(const std::vector<model::Violation>& confirmed,
                                           const std::vector<ast::Relation>&) const {
-  std::string p;
-  p += "Based on the Mermaid class diagram, class metrics, confirmed violations and source code "
-       "below, suggest GoF design patterns that would improve the architecture.\n";
-  p += "The CLASS DIAGRAM is the PRIMARY input: analyse it for inheritance, composition, "
-       "dependencies and class structure.\n";
-  p += "\n";
-
-  if (!classDiagram.empty()) {
-    heading(p, "MERMAID CLASS DIAGRAM:");
-    p += "```mermaid\n";
-    p += classDiagram;
-    p += "```\n\n";
-  }
+  json data;
+  data["diagram"] = classDiagram;
 
   if (!classStats.empty()) {
-    heading(p, "CLASS METRICS:");
-    p += "| Class | Methods | Fields | CBO | LCOM | Lines | Violations |\n";
-    p += "|-------|---------|--------|-----|------|-------|------------|\n";
+    json rows = json::array();
     for (const auto& [name, s] : classStats) {
-      p += "| " + name + " | " + std::to_string(s.Methods) + " | " + std::to_string(s.Fields) +
-           " | " + std::to_string(s.CBO) + " | " + formatFloat(s.LCOM) + " | " +
-           std::to_string(s.Lines) + " | " + std::to_string(s.Violations) + " |\n";
+      rows.push_back({{"class", name},
+                      {"methods", std::to_string(s.Methods)},
+                      {"fields", std::to_string(s.Fields)},
+                      {"cbo", std::to_string(s.CBO)},
+                      {"lcom", formatFloat(s.LCOM)},
+                      {"lines", std::to_string(s.Lines)},
+                      {"violations", std::to_string(s.Violations)}});
     }
-    p += "\n";
+    data["metrics"] = {{"rows", std::move(rows)}};
   }
 
-  heading(p, "CONFIRMED VIOLATIONS:");
-  std::vector<std::string_view> classes;  // in order of first appearance
+  // Classes in order of first appearance, each with its findings in list order.
+  json classes = json::array();
+  std::vector<std::string_view> seen;
   for (const auto& v : confirmed) {
-    if (std::find(classes.begin(), classes.end(), v.Class) == classes.end()) {
-      classes.push_back(v.Class);
+    if (std::find(seen.begin(), seen.end(), v.Class) != seen.end()) continue;
+    seen.push_back(v.Class);
+    json found = json::array();
+    for (const auto& w : confirmed) {
+      if (w.Class == v.Class) found.push_back({{"type", ToString(w.Type)}, {"message", w.Message}});
     }
+    classes.push_back({{"class", v.Class}, {"violations", std::move(found)}});
   }
-  for (std::string_view cls : classes) {
-    p += "\n";
-    p += cls;
-    p += ":\n";
-    for (const auto& v : confirmed) {
-      if (v.Class == cls) p += "  - [" + std::string(ToString(v.Type)) + "] " + v.Message + "\n";
-    }
-  }
+  data["classes"] = std::move(classes);
 
   auto budget = static_cast<int64_t>(static_cast<double>(client.MaxContextTokens()) * 0.5) -
                 static_cast<int64_t>(classDiagram.size() / 4);
-  std::string source = collectSourceCode(confirmed, std::max(budget, kMinPatternBudget));
-  if (!source.empty()) {
-    p += "\n";
-    heading(p, "PROJECT SOURCE CODE:");
-    p += "\n";
-    p += source;
-    p += "\n";
-  }
+  data["source"] = collectSourceCode(confirmed, std::max(budget, kMinPatternBudget));
 
-  p += "\n";
-  heading(p, "INSTRUCTIONS:");
-  p += "1. Study the CLASS DIAGRAM above: it shows all classes, their fields, methods, "
-       "inheritance, composition and dependencies.\n";
-  p += "2. Cross-reference it with the CLASS METRICS (CBO = coupling, LCOM = lack of cohesion).\n";
-  p += "3. Identify structural problems: high-coupling clusters, low-cohesion classes, missing "
-       "abstractions, duplicated hierarchies.\n";
-  p += "4. Suggest GoF patterns that directly address the structural issues visible in the "
-       "diagram.\n";
-  p += "\n";
-
-  p += "YOU MUST ONLY SUGGEST FROM THESE 23 GoF PATTERNS:\n";
-  for (std::string_view category : kGoFCategories) {
-    p += category;
-    p += ": ";
-    bool first = true;
-    for (const auto& pattern : kGoFPatterns) {
-      if (pattern.Category != category) continue;
-      if (!first) p += ", ";
-      p += pattern.Name;
-      first = false;
+  json categories = json::array();
+  for (const GoFCategory& category : kGoFCategories) {
+    std::string names;
+    for (const GoFPattern& p : kGoFPatterns) {
+      if (p.Category != category.Name) continue;
+      if (!names.empty()) names += ", ";
+      names += p.Name;
     }
-    p += "\n";
+    categories.push_back({{"name", std::string(category.Name)}, {"patterns", std::move(names)}});
   }
-  p += "\n";
-
-  p += "RULES:\n";
-  p += "- Use the exact pattern names from the catalog (e.g. 'Strategy', not 'Strategy "
-       "Pattern').\n";
-  p += "- Only suggest patterns that directly address issues visible in the class diagram and "
-       "metrics.\n";
-  p += "- The 'applies_to' field must reference actual class names from the diagram.\n";
-  p += "- The 'rationale' must cite specific metrics (CBO, LCOM) or structural relationships from "
-       "the diagram.\n";
-  p += "- Prefer fewer, highly relevant suggestions (max 5) over many weak ones.\n";
-  p += "- Be deterministic: the same input must always produce the same suggestions.\n";
-  p += "\n";
-
-  p += "RESPOND WITH JSON ONLY:\n";
-  p += "```json\n";
-  p += "{\n";
-  p += "  \"suggestions\": [\n";
-  p += "    {\n";
-  p += "      \"pattern\": \"Facade\",\n";
-  p += "      \"applies_to\": \"JsonQueryParser, AlgebraTranslator\",\n";
-  p += "      \"description\": \"Provide a simplified interface to the complex parsing "
-       "subsystem\",\n";
-  p += "      \"rationale\": \"JsonQueryParser has CBO=15, reducing direct coupling via a "
-       "facade\"\n";
-  p += "    }\n";
-  p += "  ]\n";
-  p += "}\n";
-  p += "```\n";
-  return p;
+  data["categories"] = std::move(categories);
+  return base::RenderText(kPatternPromptTemplate, data);
 }
 
 std::vector<PatternSuggestion> Validator::parsePatternResponse(const std::string& reply) const {

@@ -11,8 +11,10 @@
 #include <set>
 #include <utility>
 
+#include "internal/ai/validation_prompt.h"
 #include "internal/base/fs.h"
 #include "internal/base/strings.h"
+#include "internal/base/text_template.h"
 
 namespace corvantis::ai {
 namespace {
@@ -186,57 +188,19 @@ std::string Validator::collectSourceCode(const std::vector<model::Violation>& vi
 
 std::string Validator::buildValidationPrompt(
     const std::vector<model::Violation>& violations) const {
-  std::string p;
-  p += "Validate the code-quality violations that static analysis found in a Java project.\n";
-  p += "Classify each violation as CONFIRMED (true positive) or FALSE POSITIVE.\n";
-  p += "Use the PROJECT SOURCE CODE below to understand the real structure before judging.\n";
-  p += "\n";
-  p += "DECISION CRITERIA (apply strictly and consistently):\n";
-  p += "- CONFIRM when the metric clearly exceeds the threshold and the code genuinely violates "
-       "the GRASP principle.\n";
-  p += "- Reject as FALSE POSITIVE only when (a) the code follows a well-known pattern (DTO, "
-       "Builder, Factory, Repository), (b) it is a standard Java or framework idiom, or (c) the "
-       "design is justified by domain requirements.\n";
-  p += "- When in doubt, CONFIRM.\n";
-  p += "- Do not add new violations; judge only the violations listed.\n";
-  p += "- Be deterministic: the same input must always give the same output.\n";
-  p += "\n";
-
-  auto budget = static_cast<int64_t>(static_cast<double>(client.MaxContextTokens()) * 0.6);
-  std::string source = collectSourceCode(violations, budget);
-  if (!source.empty()) {
-    p += "PROJECT SOURCE CODE:\n====================\n\n";
-    p += source;
-    p += "\n";
-  }
-
-  p += "VIOLATIONS TO ANALYZE:\n======================\n\n";
+  json items = json::array();
   for (size_t i = 0; i < violations.size(); ++i) {
     const auto& v = violations[i];
-    std::string n = std::to_string(i + 1);
-    p += "--- Violation #" + n + " ---\n";
-    p += "ID: V" + n + "\n";
-    p += "Type: " + std::string(ToString(v.Type)) + "\n";
-    p += "Class: " + v.Class + "\n";
-    if (!v.Method.empty()) p += "Method: " + v.Method + "\n";
-    p += "Message: " + v.Message + "\n";
-    p += "Severity: " + std::string(ToString(v.Severity)) + "\n";
-    p += "\n";
+    items.push_back({{"number", i + 1},
+                     {"type", ToString(v.Type)},
+                     {"class", v.Class},
+                     {"method", v.Method},
+                     {"message", v.Message},
+                     {"severity", ToString(v.Severity)}});
   }
-
-  p += "\n";
-  p += "RESPOND WITH JSON ONLY:\n";
-  p += "```json\n";
-  p += "{\n";
-  p += "  \"confirmed\": [\"V1\", \"V3\", \"V5\"],\n";
-  p += "  \"false_positives\": [\n";
-  p += "    {\"id\": \"V2\", \"reason\": \"This is a DTO class where high field count is "
-       "expected\"},\n";
-  p += "    {\"id\": \"V4\", \"reason\": \"Factory pattern justifies the coupling\"}\n";
-  p += "  ]\n";
-  p += "}\n";
-  p += "```\n";
-  return p;
+  auto budget = static_cast<int64_t>(static_cast<double>(client.MaxContextTokens()) * 0.6);
+  return base::RenderText(kValidationPromptTemplate,
+                          {{"source", collectSourceCode(violations, budget)}, {"violations", std::move(items)}});
 }
 
 std::vector<model::Violation> Validator::parseValidationResponse(

@@ -14,8 +14,8 @@
 
 The libraries and their dependencies are read from the CMake files on every
 run, so a new library folder needs no edit here. Tests, benchmarks and fuzz
-targets are exempt from the exit and output rules; testdata and the fuzz
-corpus, whose exact bytes matter, from the newline rule.
+targets are exempt from the exit and output rules; testdata, the fuzz corpus
+and the embedded AI prompts, whose exact bytes matter, from the newline rule.
 
 Usage: lint.py [ROOT]   (exit status 0 clean, 1 findings, 2 unreadable tree)
 """
@@ -366,7 +366,8 @@ def check_output(rel, code, lines):
 
 def needs_newline(rel):
     p = parts(rel)
-    return "testdata" not in p and p[:2] != ["fuzz", "corpus"]
+    # The AI prompts are embedded byte for byte: a final newline would be sent.
+    return "testdata" not in p and p[:2] != ["fuzz", "corpus"] and p[:3] != ["internal", "ai", "prompts"]
 
 
 def check_newline(rel, data):

@@ -1,5 +1,6 @@
-# Writes INPUT into the C++ header OUTPUT as the character array NAME, so the
-# file ships inside the binary and needs no path at run time.
+# Writes INPUT into the C++ header OUTPUT as the character array NAME in the
+# namespace NAMESPACE, so the file ships inside the binary and needs no path
+# at run time. Run by corvantis_embed (CMakeLists.txt) with cmake -P.
 file(READ "${INPUT}" hex HEX)
 string(LENGTH "${hex}" hex_length)
 math(EXPR size "${hex_length} / 2")
@@ -10,9 +11,9 @@ get_filename_component(source "${INPUT}" NAME)
 file(WRITE "${OUTPUT}.tmp"
   "// Generated from ${source} at build time; do not edit.\n"
   "#pragma once\n\n#include <string_view>\n\n"
-  "namespace corvantis::report {\n\n"
+  "namespace ${NAMESPACE} {\n\n"
   "inline constexpr char ${NAME}Bytes[${size} + 1] = {\n  ${bytes}'\\0'};\n"
   "inline constexpr std::string_view ${NAME}{${NAME}Bytes, ${size}};\n\n"
-  "}  // namespace corvantis::report\n")
+  "}  // namespace ${NAMESPACE}\n")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")
