@@ -168,21 +168,21 @@ class LineIndex:
         return bisect_right(self.starts, offset)
 
 
-def qualifier_ok(code, start, allowed_words=()):
-    """Whether the name at START is a call of the global or std:: function.
+def qualifier_ok(code, start, namespaces=("std",)):
+    """Whether the name at START calls the global function or one in NAMESPACES.
 
     Member calls (x.exit()), other namespaces (foo::exit()) and declarations
     (void exit(int)) are someone else's function.
     """
-    before = code[:start].rstrip()
+    before = code[max(0, start - 200):start].rstrip()
     if before.endswith((".", "->")):
         return False
     if before.endswith("::"):
         q = re.search(r"([A-Za-z_][A-Za-z0-9_]*)?\s*$", before[:-2])
-        return q.group(1) in (None, "std")
+        return q.group(1) is None or q.group(1) in namespaces
     w = re.search(r"([A-Za-z_][A-Za-z0-9_]*)$", before)
     if w:
-        return w.group(1) in ("return", "else", "do", "throw", "case", "co_return") + allowed_words
+        return w.group(1) in ("return", "else", "do", "throw", "case", "co_return")
     return True
 
 
@@ -346,10 +346,10 @@ def check_output(rel, code, lines):
     for m in STREAM.finditer(code):
         add(m, "std::" + m.group(1))
     for m in STDOUT_CALL.finditer(code):
-        if qualifier_ok(code, m.start()):
+        if qualifier_ok(code, m.start(), ("std", "fmt")):
             add(m, m.group(1) + "()")
     for m in FILE_CALL.finditer(code):
-        if qualifier_ok(code, m.start()) and TERMINAL.search(call_args(code, m.end() - 1)):
+        if qualifier_ok(code, m.start(), ("std", "fmt")) and TERMINAL.search(call_args(code, m.end() - 1)):
             add(m, m.group(1) + "() on a standard stream")
     for m in PRINT_CALL.finditer(code):
         first = call_args(code, m.end() - 1).lstrip()

@@ -128,8 +128,9 @@ case("terminal output outside cmd/ and the report writers",
      {"internal/metrics/analyzer.cc": ('void f() {\n  std::cout << 1;\n  std::cerr << 2;\n  printf("x");\n'
                                        '  fmt::print("{}", 3);\n  fmt::print(stderr, "{}", 4);\n'
                                        '  std::fprintf(stderr, "x");\n  fputs("x", stdout);\n'
-                                       '  std::println("{}", 5);\n  fmt::print(\n      stdout, "{}", 6);\n}\n')},
-     *[f"internal/metrics/analyzer.cc:{n}: [output]" for n in (2, 3, 4, 5, 6, 7, 8, 9, 10)])
+                                       '  std::println("{}", 5);\n  fmt::print(\n      stdout, "{}", 6);\n'
+                                       '  fmt::printf("%d", 7);\n  fmt::fprintf(stderr, "%d", 8);\n}\n')},
+     *[f"internal/metrics/analyzer.cc:{n}: [output]" for n in (2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13)])
 case("a caller's stream or file is not the terminal",
      {"internal/metrics/analyzer.cc": ('void f(std::ostream& out, FILE* file) {\n  out << 1;\n'
                                        '  fmt::print(out, "{}", 1);\n  fmt::print(file, "{}", 2);\n'
