@@ -5,6 +5,7 @@
 
 #include "cmd/commands.h"
 #include "cmd/formats.h"
+#include "internal/base/strings.h"
 #include "internal/cli/style.h"
 #include "internal/upload/upload.h"
 
@@ -29,14 +30,6 @@ void applyAIOptions(config::Config& cfg, const Options& opts) {
   if (!opts.aiKey.empty()) cfg.AI.APIKey = opts.aiKey;
 }
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 }  // namespace
 
 Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, const Streams& io) {
@@ -55,7 +48,7 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
   // Entries are compared in lower case; anything not in the table is ignored.
   const Job job{*result, cfg->Output.OutputDir, io.out};
   for (const auto& entry : opts.format) {
-    std::string name = lower(entry);
+    std::string name = base::ToLowerASCII(entry);
     for (const auto& format : formats()) {
       if (format.name != name) continue;
       if (auto s = format.write(job); !s) {

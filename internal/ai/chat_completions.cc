@@ -10,8 +10,7 @@ using nlohmann::json;
 
 class ChatClient final : public Client {
  public:
-  ChatClient(const ChatService& service, ProviderSettings settings)
-      : service(service), settings(std::move(settings)) {}
+  ChatClient(const ChatService& row, ProviderSettings s) : service(row), settings(std::move(s)) {}
 
   Result<std::string> Chat(const std::string& prompt) const override {
     return withoutKey(send(prompt), settings.apiKey);

@@ -9,7 +9,7 @@ using nlohmann::json;
 
 class ClaudeClient final : public Client {
  public:
-  explicit ClaudeClient(ProviderSettings settings) : settings(std::move(settings)) {}
+  explicit ClaudeClient(ProviderSettings s) : settings(std::move(s)) {}
 
   Result<std::string> Chat(const std::string& prompt) const override {
     return withoutKey(send(prompt), settings.apiKey);

@@ -10,7 +10,7 @@ using nlohmann::json;
 
 class GeminiClient final : public Client {
  public:
-  explicit GeminiClient(ProviderSettings settings) : settings(std::move(settings)) {}
+  explicit GeminiClient(ProviderSettings s) : settings(std::move(s)) {}
 
   Result<std::string> Chat(const std::string& prompt) const override {
     return withoutKey(send(prompt), settings.apiKey);

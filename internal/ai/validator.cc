@@ -85,13 +85,9 @@ std::optional<std::string> findJSONText(std::string_view reply) {
   return std::nullopt;
 }
 
-Validator::Validator(const Client& client, const ast::Project& project, const SourceTexts& sources,
-                     std::string classDiagram, const std::map<std::string, model::ClassStats>& classStats)
-    : client(client),
-      project(project),
-      sources(sources),
-      classDiagram(std::move(classDiagram)),
-      classStats(classStats) {}
+Validator::Validator(const Client& provider, const ast::Project& analysed, const SourceTexts& texts,
+                     std::string diagram, const std::map<std::string, model::ClassStats>& stats)
+    : client(provider), project(analysed), sources(texts), classDiagram(std::move(diagram)), classStats(stats) {}
 
 Result<ValidationResult> Validator::Validate(const std::vector<model::Violation>& violations,
                                              const std::vector<ast::Relation>& relations) const {

@@ -98,29 +98,29 @@ bool plainScalar(const YAML::Node& n) { return n.IsScalar() && n.Tag() != "!"; }
 
 Status decodeYAMLValue(const YAML::Node& node, std::string_view path, const Target& target) {
   auto bad = [&] { return std::unexpected(yamlError(node, path, target)); };
-  if (auto* p = std::get_if<int64_t*>(&target)) {
+  if (auto* asInt = std::get_if<int64_t*>(&target)) {
     int64_t v = 0;
     if (!plainScalar(node) || !YAML::convert<int64_t>::decode(node, v)) return bad();
-    **p = v;
-  } else if (auto* p = std::get_if<double*>(&target)) {
+    **asInt = v;
+  } else if (auto* asReal = std::get_if<double*>(&target)) {
     double v = 0;
     if (!plainScalar(node) || !YAML::convert<double>::decode(node, v)) return bad();
-    **p = v;
-  } else if (auto* p = std::get_if<bool*>(&target)) {
+    **asReal = v;
+  } else if (auto* asBool = std::get_if<bool*>(&target)) {
     bool v = false;
     if (!plainScalar(node) || !YAML::convert<bool>::decode(node, v)) return bad();
-    **p = v;
-  } else if (auto* p = std::get_if<std::string*>(&target)) {
+    **asBool = v;
+  } else if (auto* asText = std::get_if<std::string*>(&target)) {
     if (!node.IsScalar()) return bad();
-    **p = node.Scalar();
-  } else if (auto* p = std::get_if<std::vector<std::string>*>(&target)) {
+    **asText = node.Scalar();
+  } else if (auto* asList = std::get_if<std::vector<std::string>*>(&target)) {
     if (!node.IsSequence()) return bad();
     std::vector<std::string> list;
     for (const auto& item : node) {
       if (!item.IsScalar()) return std::unexpected(yamlError(item, path, target));
       list.push_back(item.Scalar());
     }
-    **p = std::move(list);
+    **asList = std::move(list);
   }
   return {};
 }
@@ -172,33 +172,33 @@ Error jsonError(const Json& value, std::string_view path, const Target& target) 
 
 Status decodeJSONValue(const Json& value, std::string_view path, const Target& target) {
   auto bad = [&] { return std::unexpected(jsonError(value, path, target)); };
-  if (auto* p = std::get_if<int64_t*>(&target)) {
+  if (auto* asInt = std::get_if<int64_t*>(&target)) {
     if (value.is_number_unsigned()) {
       auto v = value.get<uint64_t>();
       if (v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return bad();
-      **p = static_cast<int64_t>(v);
+      **asInt = static_cast<int64_t>(v);
     } else if (value.is_number_integer()) {
-      **p = value.get<int64_t>();
+      **asInt = value.get<int64_t>();
     } else {
       return bad();
     }
-  } else if (auto* p = std::get_if<double*>(&target)) {
+  } else if (auto* asReal = std::get_if<double*>(&target)) {
     if (!value.is_number()) return bad();
-    **p = value.get<double>();
-  } else if (auto* p = std::get_if<bool*>(&target)) {
+    **asReal = value.get<double>();
+  } else if (auto* asBool = std::get_if<bool*>(&target)) {
     if (!value.is_boolean()) return bad();
-    **p = value.get<bool>();
-  } else if (auto* p = std::get_if<std::string*>(&target)) {
+    **asBool = value.get<bool>();
+  } else if (auto* asText = std::get_if<std::string*>(&target)) {
     if (!value.is_string()) return bad();
-    **p = value.get<std::string>();
-  } else if (auto* p = std::get_if<std::vector<std::string>*>(&target)) {
+    **asText = value.get<std::string>();
+  } else if (auto* asList = std::get_if<std::vector<std::string>*>(&target)) {
     if (!value.is_array()) return bad();
     std::vector<std::string> list;
     for (const auto& item : value) {
       if (!item.is_string()) return std::unexpected(jsonError(item, path, target));
       list.push_back(item.get<std::string>());
     }
-    **p = std::move(list);
+    **asList = std::move(list);
   }
   return {};
 }

@@ -9,6 +9,7 @@
 
 #include "internal/base/http.h"
 #include "internal/base/json.h"
+#include "internal/base/strings.h"
 #include "internal/report/json.h"
 #include "internal/uml/mermaid.h"
 
@@ -26,16 +27,6 @@ bool hasControl(std::string_view s) {
   return false;
 }
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // The URL is checked here so that a malformed one is a request error, and so
 // that no message has to repeat it (it may carry credentials).
 Status checkURL(std::string_view url) {
@@ -43,9 +34,9 @@ Status checkURL(std::string_view url) {
     return Fail("invalid URL: it contains a space or control character");
   }
   size_t rest = 0;
-  if (startsWithNoCase(url, "http://")) {
+  if (base::EqualFoldASCII(url.substr(0, 7), "http://")) {
     rest = 7;
-  } else if (startsWithNoCase(url, "https://")) {
+  } else if (base::EqualFoldASCII(url.substr(0, 8), "https://")) {
     rest = 8;
   } else {
     return Fail("invalid URL: the scheme must be http or https");
@@ -71,10 +62,7 @@ std::string redact(std::string text, std::string_view token) {
 
 std::string projectName(std::string_view dir) {
   if (dir.empty()) return "untitled";
-  while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
-  if (dir == "/") return "/";
-  size_t slash = dir.rfind('/');
-  return std::string(slash == std::string_view::npos ? dir : dir.substr(slash + 1));
+  return std::string(base::BaseName(dir));
 }
 
 Result<std::string> submitRequestBody(const model::AnalysisResult& analysis,

@@ -23,7 +23,7 @@ const char kKey[] = "sk-e2e-secret-0042";
 // An OpenAI-shaped provider on 127.0.0.1 answering from a list of reply texts.
 class Provider {
  public:
-  explicit Provider(std::vector<std::string> bodies) : bodies(std::move(bodies)) {
+  explicit Provider(std::vector<std::string> replies) : bodies(std::move(replies)) {
     server.Post(
         "/v1/chat/completions", [this](const httplib::Request& req, httplib::Response& res) {
           std::lock_guard lock(mu);
