@@ -27,7 +27,8 @@ struct Corpus {
 inline std::string corpusDir() {
   if (const char* env = std::getenv("CORVANTIS_JDK_SRC")) return env;
   const char* cache = std::getenv("XDG_CACHE_HOME");
-  std::string base = cache != nullptr ? cache : std::string(std::getenv("HOME") ? std::getenv("HOME") : "") + "/.cache";
+  std::string base =
+      cache != nullptr ? cache : std::string(std::getenv("HOME") ? std::getenv("HOME") : "") + "/.cache";
   return base + "/corvantis/jdk17-src";
 }
 

@@ -11,8 +11,8 @@ namespace {
 
 void setRates(benchmark::State& state, const Corpus& c) {
   state.SetBytesProcessed(state.iterations() * c.bytes);
-  state.counters["files/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * c.files.size()), benchmark::Counter::kIsRate);
+  state.counters["files/s"] = benchmark::Counter(static_cast<double>(state.iterations() * c.files.size()),
+                                                 benchmark::Counter::kIsRate);
 }
 
 void BM_Tokenize(benchmark::State& state) {

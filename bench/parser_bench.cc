@@ -26,8 +26,8 @@ void BM_ParseSource(benchmark::State& state) {
     }
   }
   state.SetBytesProcessed(state.iterations() * c.bytes);
-  state.counters["files/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * c.files.size()), benchmark::Counter::kIsRate);
+  state.counters["files/s"] = benchmark::Counter(static_cast<double>(state.iterations() * c.files.size()),
+                                                 benchmark::Counter::kIsRate);
   state.counters["files_with_errors"] = static_cast<double>(errors) / static_cast<double>(state.iterations());
   state.counters["types"] = static_cast<double>(types) / static_cast<double>(state.iterations());
 }

@@ -60,7 +60,8 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
   if (!opts.apiURL.empty() && !opts.apiToken.empty()) {
     // The project is named after --dir only: a positional path does not count.
     if (auto s = upload::PushToAPI(*result, opts.dir, opts.apiURL, opts.apiToken); !s) {
-      io.err << cli::Warning("Failed to push results to API:") << ' ' << cli::Muted(s.error().message) << '\n';
+      io.err << cli::Warning("Failed to push results to API:") << ' ' << cli::Muted(s.error().message)
+             << '\n';
     } else {
       io.err << cli::Success("Results pushed to your Corvantis profile") << '\n';
     }

@@ -56,16 +56,16 @@ std::string titleBox() {
   const std::string edge = repeat("─", 76);
   std::string out = "\n";
   out += fmt::format("{}{}╭{}╮{}\n", Blue, Bold, edge, Reset);
-  out += fmt::format("{}{}{}{}23 GoF Design Patterns Catalog{}{}{}\n", boxSide(), std::string(7, ' '), White, Bold,
-                     Reset, std::string(39, ' '), boxSide());
-  out += fmt::format("{}  {}{}{}{}{}\n", boxSide(), Gray, kCredit, Reset, std::string(76 - 2 - kCreditColumns, ' '),
-                     boxSide());
+  out += fmt::format("{}{}{}{}23 GoF Design Patterns Catalog{}{}{}\n", boxSide(), std::string(7, ' '), White,
+                     Bold, Reset, std::string(39, ' '), boxSide());
+  out += fmt::format("{}  {}{}{}{}{}\n", boxSide(), Gray, kCredit, Reset,
+                     std::string(76 - 2 - kCreditColumns, ' '), boxSide());
   out += fmt::format("{}{}╰{}╯{}\n\n", Blue, Bold, edge, Reset);
   return out;
 }
 
-void printPatternSection(std::ostream& w, std::string_view icon, std::string_view title, std::string_view count,
-                         std::string_view description) {
+void printPatternSection(std::ostream& w, std::string_view icon, std::string_view title,
+                         std::string_view count, std::string_view description) {
   const std::string rule = Divider();
   w << "\n"
     << rule << "\n"
@@ -73,9 +73,9 @@ void printPatternSection(std::ostream& w, std::string_view icon, std::string_vie
     << rule << "\n";
 }
 
-void printPattern(std::ostream& w, int number, std::string_view name, std::string_view icon, std::string_view complexity,
-                  std::string_view intent, std::string_view useWhen, std::string_view examples,
-                  std::string_view link) {
+void printPattern(std::ostream& w, int number, std::string_view name, std::string_view icon,
+                  std::string_view complexity, std::string_view intent, std::string_view useWhen,
+                  std::string_view examples, std::string_view link) {
   std::string out = "\n";
   out += fmt::format("  {}{}{:>2}.{} {} {}{}{}  {}\n", Blue, Bold, number, Reset, icon, White, name, Reset,
                      ComplexityBadge(complexity));
@@ -94,18 +94,21 @@ void printSummary(std::ostream& w) {
   out += rule + "\n\n";
   out += fmt::format("  {}{}Total: {} patterns{}", White, Bold, ai::kGoFPatterns.size(), Reset);
   for (const ai::GoFCategory& c : ai::kGoFCategories) {
-    out += fmt::format("  │  {} {}{} {}{}", c.Icon, LightBlue, ai::CountGoF(&ai::GoFPattern::Category, c.Name), c.Name, Reset);
+    out += fmt::format("  │  {} {}{} {}{}", c.Icon, LightBlue,
+                       ai::CountGoF(&ai::GoFPattern::Category, c.Name), c.Name, Reset);
   }
   out += "\n\n";
   // The names are listed by hand: the lines break where they read well.
-  out += fmt::format("  {}🟢 Low complexity ({}){}   : Iterator, Strategy, Adapter, Facade, Singleton\n", Green,
-                     ai::CountGoF(&ai::GoFPattern::Complexity, "low"), Reset);
-  out += fmt::format("  {}🟡 Medium complexity ({}){}: Chain of Responsibility, Command, Mediator, Memento,\n", Yellow,
-                     ai::CountGoF(&ai::GoFPattern::Complexity, "medium"), Reset);
+  out += fmt::format("  {}🟢 Low complexity ({}){}   : Iterator, Strategy, Adapter, Facade, Singleton\n",
+                     Green, ai::CountGoF(&ai::GoFPattern::Complexity, "low"), Reset);
+  out +=
+      fmt::format("  {}🟡 Medium complexity ({}){}: Chain of Responsibility, Command, Mediator, Memento,\n",
+                  Yellow, ai::CountGoF(&ai::GoFPattern::Complexity, "medium"), Reset);
   out += std::string(28, ' ') + "Observer, State, Template Method, Builder, Factory Method,\n";
   out += std::string(28, ' ') + "Prototype, Composite, Decorator, Proxy\n";
-  out += fmt::format("  {}🔴 High complexity ({}){}  : Interpreter, Visitor, Abstract Factory, Bridge, Flyweight\n", Red,
-                     ai::CountGoF(&ai::GoFPattern::Complexity, "high"), Reset);
+  out += fmt::format(
+      "  {}🔴 High complexity ({}){}  : Interpreter, Visitor, Abstract Factory, Bridge, Flyweight\n", Red,
+      ai::CountGoF(&ai::GoFPattern::Complexity, "high"), Reset);
   w << out;
 }
 
@@ -123,11 +126,13 @@ void printResources(std::ostream& w) {
   out += "\n";
   out += fmt::format("  {}{}🌐 Online{}\n", LightBlue, Bold, Reset);
   for (const Site& site : kSites) {
-    out += fmt::format("     {}•{} {:<18}{}→{} {}{}{}\n", Blue, Reset, site.name, DarkGray, Reset, Cyan, site.url, Reset);
+    out += fmt::format("     {}•{} {:<18}{}→{} {}{}{}\n", Blue, Reset, site.name, DarkGray, Reset, Cyan,
+                       site.url, Reset);
   }
   out += "\n";
   out += fmt::format("  {}{}🙏 Acknowledgments{}\n", LightBlue, Bold, Reset);
-  out += fmt::format("     Special thanks to {}{}{} my teacher for Design Patterns subject.\n", White, kTeacher, Reset);
+  out += fmt::format("     Special thanks to {}{}{} my teacher for Design Patterns subject.\n", White,
+                     kTeacher, Reset);
   w << out;
 }
 
@@ -154,7 +159,8 @@ Outcome runCatalog(const Options&, const std::vector<std::string>&, const Stream
   w << Logo() << "\n" << titleBox();
   for (const ai::GoFCategory& category : ai::kGoFCategories) {
     printPatternSection(w, category.Icon, base::ToUpperASCII(category.Name) + " PATTERNS",
-                        std::to_string(ai::CountGoF(&ai::GoFPattern::Category, category.Name)), category.Description);
+                        std::to_string(ai::CountGoF(&ai::GoFPattern::Category, category.Name)),
+                        category.Description);
     for (const ai::GoFPattern& p : ai::kGoFPatterns) {
       if (p.Category != category.Name) continue;
       printPattern(w, p.Number, p.Name, p.Icon, p.Complexity, p.Summary, p.UseWhen, p.Examples,

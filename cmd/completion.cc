@@ -67,7 +67,8 @@ std::string bashScript(const Command& root) {
     commandNames += (commandNames.empty() ? "" : "|") + names(*c, "|");
     opts += fmt::format("    {}) opts=\"{}\" ;;\n", names(*c, "|"), longFlags(c->flags));
   }
-  std::string out = "# bash completion for corvantis\n# Load it with: source <(corvantis completion bash)\n\n";
+  std::string out =
+      "# bash completion for corvantis\n# Load it with: source <(corvantis completion bash)\n\n";
   out += "_corvantis() {\n";
   out += "  local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"\" cmd=\"\" sub=\"\" words=\"\" opts=\"\" i w\n";
   out += "  (( COMP_CWORD > 0 )) && prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n";
@@ -84,8 +85,10 @@ std::string bashScript(const Command& root) {
   out += "    fi\n";
   out += "  done\n";
   out += "  case \"$prev\" in\n";
-  if (!files.empty()) out += fmt::format("    {}) mapfile -t COMPREPLY < <(compgen -f -- \"$cur\"); return ;;\n", files);
-  if (!dirs.empty()) out += fmt::format("    {}) mapfile -t COMPREPLY < <(compgen -d -- \"$cur\"); return ;;\n", dirs);
+  if (!files.empty())
+    out += fmt::format("    {}) mapfile -t COMPREPLY < <(compgen -f -- \"$cur\"); return ;;\n", files);
+  if (!dirs.empty())
+    out += fmt::format("    {}) mapfile -t COMPREPLY < <(compgen -d -- \"$cur\"); return ;;\n", dirs);
   out += words;
   out += fmt::format("    {}) COMPREPLY=(); return ;;\n", valueFlags);
   out += "  esac\n";
@@ -121,9 +124,12 @@ namespace {
 std::string zshDescription(std::string_view s) {
   std::string out;
   for (char ch : s) {
-    if (ch == '\'') out += "'\\''";
-    else if (ch == '[' || ch == ']' || ch == ':' || ch == '\\') out += std::string("\\") + ch;
-    else out += ch;
+    if (ch == '\'')
+      out += "'\\''";
+    else if (ch == '[' || ch == ']' || ch == ':' || ch == '\\')
+      out += std::string("\\") + ch;
+    else
+      out += ch;
   }
   return out;
 }
@@ -135,10 +141,14 @@ std::string zshFlag(const Flag& f) {
   spec += "[" + zshDescription(f.help) + "]";
   if (f.kind != Kind::Bool) {
     spec += ":" + f.name + ":";
-    if (f.complete == Complete::File) spec += "_files";
-    else if (f.complete == Complete::Dir) spec += "_files -/";
-    else if (!f.values.empty()) spec += "(" + f.values + ")";
-    else spec += " ";
+    if (f.complete == Complete::File)
+      spec += "_files";
+    else if (f.complete == Complete::Dir)
+      spec += "_files -/";
+    else if (!f.values.empty())
+      spec += "(" + f.values + ")";
+    else
+      spec += " ";
   }
   return spec + "'";
 }
@@ -146,7 +156,9 @@ std::string zshFlag(const Flag& f) {
 }  // namespace
 
 std::string zshScript(const Command& root) {
-  std::string out = "#compdef corvantis\n# zsh completion for corvantis\n# Load it with: source <(corvantis completion zsh)\n\n";
+  std::string out =
+      "#compdef corvantis\n# zsh completion for corvantis\n# Load it with: source <(corvantis completion "
+      "zsh)\n\n";
   out += "_corvantis() {\n";
   out += "  local -a globals commands\n";
   out += "  globals=(\n";
@@ -182,7 +194,9 @@ std::string zshScript(const Command& root) {
   out += "      ;;\n";
   out += "  esac\n";
   out += "}\n\n";
-  out += "if [[ \"${funcstack[1]}\" == _corvantis ]]; then\n  _corvantis \"$@\"\nelse\n  compdef _corvantis corvantis\nfi\n";
+  out +=
+      "if [[ \"${funcstack[1]}\" == _corvantis ]]; then\n  _corvantis \"$@\"\nelse\n  compdef _corvantis "
+      "corvantis\nfi\n";
   return out;
 }
 
@@ -202,10 +216,14 @@ std::string fishFlag(const Flag& f, const std::string& condition) {
   if (!condition.empty()) out += " -n " + fishQuote(condition);
   out += " -l " + f.name;
   if (f.kind != Kind::Bool) {
-    if (f.complete == Complete::File) out += " -r -F";
-    else if (f.complete == Complete::Dir) out += " -x -a '(__fish_complete_directories)'";
-    else if (!f.values.empty()) out += " -x -a " + fishQuote(f.values);
-    else out += " -x";
+    if (f.complete == Complete::File)
+      out += " -r -F";
+    else if (f.complete == Complete::Dir)
+      out += " -x -a '(__fish_complete_directories)'";
+    else if (!f.values.empty())
+      out += " -x -a " + fishQuote(f.values);
+    else
+      out += " -x";
   }
   return out + " -d " + fishQuote(f.help) + "\n";
 }

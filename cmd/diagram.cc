@@ -13,7 +13,8 @@
 namespace corvantis::cmd {
 namespace {
 
-Status writeDiagram(const std::string& dir, const std::string& name, std::string_view text, std::ostream& out) {
+Status writeDiagram(const std::string& dir, const std::string& name, std::string_view text,
+                    std::ostream& out) {
   std::string path = base::JoinPath(dir, name);
   if (auto s = base::WriteFile(path, text, 0644); !s) return s;
   out << cli::Success(fmt::format("Written: {}", path)) << '\n' << std::flush;
@@ -25,7 +26,9 @@ Status writeDiagram(const std::string& dir, const std::string& name, std::string
 Status writeMermaid(const engine::Result& result, const std::string& dir, bool split, std::ostream& out) {
   if (auto s = base::MkdirAll(dir, 0755); !s) return s;
   if (!split) return writeDiagram(dir, "classes.mmd", result.ClassDiagram(), out);
-  auto diagrams = uml::MermaidGenerator(*result.Project, result.Project->Relations, result.Analysis.ClassStats, split).Generate();
+  auto diagrams =
+      uml::MermaidGenerator(*result.Project, result.Project->Relations, result.Analysis.ClassStats, split)
+          .Generate();
   for (const auto& [name, text] : diagrams) {
     if (auto s = writeDiagram(dir, name + ".mmd", text, out); !s) return s;
   }

@@ -30,9 +30,12 @@ Status writeMermaidFormat(const Job& job) { return writeMermaid(job.result, job.
 Status writeDotFormat(const Job& job) { return writeDot(job.result, job.dir, job.out); }
 
 constexpr Format kFormats[] = {
-    {"console", "console", false, writeConsole},      {"json", "JSON", true, writeJSON},
-    {"txt", "TXT", true, writeTXT},                    {"html", "HTML", true, writeHTML},
-    {"mermaid", "Mermaid", true, writeMermaidFormat}, {"dot", "DOT", true, writeDotFormat},
+    {"console", "console", false, writeConsole},
+    {"json", "JSON", true, writeJSON},
+    {"txt", "TXT", true, writeTXT},
+    {"html", "HTML", true, writeHTML},
+    {"mermaid", "Mermaid", true, writeMermaidFormat},
+    {"dot", "DOT", true, writeDotFormat},
 };
 
 }  // namespace

@@ -36,35 +36,35 @@ std::string bullets(std::initializer_list<std::string_view> items) {
 HelpTexts buildHelpTexts() {
   HelpTexts h;
   h.rootShort = cli::Highlight("Corvantis") + " — AI-Powered Static Analysis for Java";
-  h.rootLong = cli::Logo() + "\n" +
-               cli::Muted("Corvantis analyzes Java source code for quality metrics, GRASP violations,") + "\n" +
-               cli::Muted("code smells, and generates UML class diagrams with AI-powered suggestions.") + "\n\n" +
-               cli::SubHeader("Features") +
-               bullets({"Detect code smells and GRASP pattern violations", "AI-powered design pattern suggestions",
-                        "Generate UML class diagrams (Mermaid/DOT)", "Multiple output formats (JSON, HTML, TXT)",
-                        "Push results to your Corvantis dashboard"}) +
-               "\n\n" + cli::SubHeader("Quick Start") +
-               example("corvantis analyze ./src", "Analyze a directory", 29) +
-               example("corvantis diagram ./src", "Generate UML diagrams", 29) +
-               example("corvantis validate ./src", "Validate Java files parse correctly", 29) +
-               example("corvantis catalog", "View 23 GoF design patterns catalog", 29) + "\n\n" +
-               cli::SubHeader("Documentation") + "\n  " + cli::Info("Website:") + "  " +
-               std::string(settings::kWebsiteURL) + "\n  " + cli::Info("GitHub:") + "   " +
-               std::string(settings::kRepositoryURL) + "\n";
+  h.rootLong =
+      cli::Logo() + "\n" +
+      cli::Muted("Corvantis analyzes Java source code for quality metrics, GRASP violations,") + "\n" +
+      cli::Muted("code smells, and generates UML class diagrams with AI-powered suggestions.") + "\n\n" +
+      cli::SubHeader("Features") +
+      bullets({"Detect code smells and GRASP pattern violations", "AI-powered design pattern suggestions",
+               "Generate UML class diagrams (Mermaid/DOT)", "Multiple output formats (JSON, HTML, TXT)",
+               "Push results to your Corvantis dashboard"}) +
+      "\n\n" + cli::SubHeader("Quick Start") + example("corvantis analyze ./src", "Analyze a directory", 29) +
+      example("corvantis diagram ./src", "Generate UML diagrams", 29) +
+      example("corvantis validate ./src", "Validate Java files parse correctly", 29) +
+      example("corvantis catalog", "View 23 GoF design patterns catalog", 29) + "\n\n" +
+      cli::SubHeader("Documentation") + "\n  " + cli::Info("Website:") + "  " +
+      std::string(settings::kWebsiteURL) + "\n  " + cli::Info("GitHub:") + "   " +
+      std::string(settings::kRepositoryURL) + "\n";
 
   h.analyzeShort = cli::Highlight("Analyze") + " Java source code for quality metrics";
-  h.analyzeLong =
-      cli::SectionHeader("📊", "Code Analysis") +
-      "\n\n  Analyze Java source files for code smells, GRASP violations, and quality metrics.\n"
-      "  Optionally use AI to validate findings and suggest design patterns.\n\n" +
-      cli::SubHeader("Examples") + example("corvantis analyze ./src") +
-      example("corvantis analyze ./src --format json,html") +
-      example("corvantis analyze ./src --ai-provider deepseek --ai-key $API_KEY") +
-      example(fmt::format("corvantis analyze ./src --api-token {}xxx", settings::kTokenPrefix)) + "\n\n" +
-      cli::SubHeader("Metrics Analyzed") +
-      bullets({"Cyclomatic complexity", "Coupling Between Objects (CBO)", "Lack of Cohesion of Methods (LCOM)",
-               "Duplicate code detection", "God class / large class detection", "Unused variables and parameters"}) +
-      "\n";
+  h.analyzeLong = cli::SectionHeader("📊", "Code Analysis") +
+                  "\n\n  Analyze Java source files for code smells, GRASP violations, and quality metrics.\n"
+                  "  Optionally use AI to validate findings and suggest design patterns.\n\n" +
+                  cli::SubHeader("Examples") + example("corvantis analyze ./src") +
+                  example("corvantis analyze ./src --format json,html") +
+                  example("corvantis analyze ./src --ai-provider deepseek --ai-key $API_KEY") +
+                  example(fmt::format("corvantis analyze ./src --api-token {}xxx", settings::kTokenPrefix)) +
+                  "\n\n" + cli::SubHeader("Metrics Analyzed") +
+                  bullets({"Cyclomatic complexity", "Coupling Between Objects (CBO)",
+                           "Lack of Cohesion of Methods (LCOM)", "Duplicate code detection",
+                           "God class / large class detection", "Unused variables and parameters"}) +
+                  "\n";
 
   h.diagramShort = cli::Highlight("Generate") + " UML class diagrams from Java source";
   h.diagramLong =
@@ -148,14 +148,16 @@ std::string usage(const Command& c) {
     out += "  " + line + " [flags]\n";
   }
   if (!c.children.empty()) out += "  " + p + " [command]\n";
-  if (!c.aliases.empty()) out += "\nAliases:\n  " + c.name + ", " + fmt::format("{}", fmt::join(c.aliases, ", ")) + "\n";
+  if (!c.aliases.empty())
+    out += "\nAliases:\n  " + c.name + ", " + fmt::format("{}", fmt::join(c.aliases, ", ")) + "\n";
   if (!c.children.empty()) {
     std::vector<const Command*> kids(c.children.begin(), c.children.end());
     std::ranges::sort(kids, {}, &Command::name);
     size_t width = 11;
     for (const Command* k : kids) width = std::max(width, k->name.size() + 1);
     out += "\nAvailable Commands:\n";
-    for (const Command* k : kids) out += "  " + k->name + std::string(width - k->name.size(), ' ') + k->shortText + "\n";
+    for (const Command* k : kids)
+      out += "  " + k->name + std::string(width - k->name.size(), ' ') + k->shortText + "\n";
   }
   out += "\nFlags:\n" + flagTable(c.flags, &c);
   if (c.parent) out += "\nGlobal Flags:\n" + flagTable(rootOf(c).flags, nullptr);

@@ -76,8 +76,8 @@ class Tree {
   }
 
  private:
-  Command& add(Command& parent, std::string name, std::string use, std::string shortText, std::string plainShort,
-               std::string longText);
+  Command& add(Command& parent, std::string name, std::string use, std::string shortText,
+               std::string plainShort, std::string longText);
   void addString(Command& c, Flag f, std::string& target);
   void addList(Command& c, Flag f, std::vector<std::string>& target);
   void addBool(Command& c, Flag f, bool& target);
@@ -103,8 +103,8 @@ class Formatter : public CLI::FormatterBase {
   const Tree& tree_;
 };
 
-Command& Tree::add(Command& parent, std::string name, std::string use, std::string shortText, std::string plainShort,
-                   std::string longText) {
+Command& Tree::add(Command& parent, std::string name, std::string use, std::string shortText,
+                   std::string plainShort, std::string longText) {
   Command& c = commands_.emplace_back();
   c.app = parent.app->add_subcommand(name, plainShort);
   c.parent = &parent;
@@ -168,11 +168,11 @@ Tree::Tree() {
 
   Command& analyze = add(root, "analyze", "analyze [path]", h.analyzeShort,
                          plain("Analyze", " Java source code for quality metrics"), h.analyzeLong);
-  addString(analyze, flag("metrics", "metrics to run: all, basic, custom", "all basic custom"),
-            o.metrics);
+  addString(analyze, flag("metrics", "metrics to run: all, basic, custom", "all basic custom"), o.metrics);
   addString(analyze, flag("api-url", "Corvantis API base URL — pushes results to your profile"), o.apiURL);
   addString(analyze,
-            flag("api-token", fmt::format("API token ({}...) for authenticating with the API", settings::kTokenPrefix)),
+            flag("api-token",
+                 fmt::format("API token ({}...) for authenticating with the API", settings::kTokenPrefix)),
             o.apiToken);
   analyze.app->add_option("path", analyze.args);
   analyze.takesArgs = true;
@@ -188,21 +188,17 @@ Tree::Tree() {
 
   Command& diagram = add(root, "diagram", "diagram [path]", h.diagramShort,
                          plain("Generate", " UML class diagrams from Java source"), h.diagramLong);
-  addString(diagram, flag("diagram-format", "diagram format: mermaid, dot", "mermaid dot"),
-            o.diagramFormat);
+  addString(diagram, flag("diagram-format", "diagram format: mermaid, dot", "mermaid dot"), o.diagramFormat);
   addBool(diagram, flag("split-packages", "generate separate diagrams per package"), o.splitPackages);
   diagram.app->add_option("path", diagram.args);
   diagram.takesArgs = true;
   diagram.run = handle(&runDiagram);
 
-  addString(root, flag("config", "configuration file (YAML or JSON)", "", Complete::File),
-            o.config);
-  addString(root, flag("profile", "analysis profile (mvp, strict, legacy)", "mvp strict legacy"),
-            o.profile);
+  addString(root, flag("config", "configuration file (YAML or JSON)", "", Complete::File), o.config);
+  addString(root, flag("profile", "analysis profile (mvp, strict, legacy)", "mvp strict legacy"), o.profile);
   addString(root, flag("dir", "root directory of Java project", "", Complete::Dir), o.dir);
   addList(root, flag("files", "specific .java files to analyze", "", Complete::File), o.files);
-  addString(root, flag("output-dir", "output directory for reports", "", Complete::Dir),
-            o.outputDir);
+  addString(root, flag("output-dir", "output directory for reports", "", Complete::Dir), o.outputDir);
   std::vector<std::string_view> formatNames;
   for (const Format& f : formats()) formatNames.push_back(f.name);
   addList(root, flag("format", formatHelp(), words(formatNames)), o.format);
@@ -231,7 +227,8 @@ Tree::Tree() {
     for (const auto& word : c.args) {
       const Command* next = nullptr;
       for (const Command* child : target->children) {
-        if (child->name == word || std::ranges::find(child->aliases, word) != child->aliases.end()) next = child;
+        if (child->name == word || std::ranges::find(child->aliases, word) != child->aliases.end())
+          next = child;
       }
       if (!next) return Fail(fmt::format("unknown help topic \"{}\"", word));
       target = next;

@@ -64,7 +64,9 @@ TEST(ParseOptions, ListOptions) {
       {{"catalog", "--format", "json,html"}, {"json", "html"}, {}},
       {{"catalog", "--format", "json", "--format", "html"}, {"json", "html"}, {}},
       {{"--format", "txt", "catalog", "--format=dot,json"}, {"txt", "dot", "json"}, {}},
-      {{"--files", "B.java", "help", "--files", "A.java,C.java"}, {"console"}, {"B.java", "A.java", "C.java"}},
+      {{"--files", "B.java", "help", "--files", "A.java,C.java"},
+       {"console"},
+       {"B.java", "A.java", "C.java"}},
       // One value per occurrence: the next word is not swallowed.
       {{"catalog", "--format", "json", "extra"}, {"json"}, {}},
   };
@@ -94,9 +96,9 @@ TEST(ParseOptions, Defaults) {
   EXPECT_EQ(o.apiURL, std::string(settings::kResultsServiceURL));
   EXPECT_EQ(o.diagramFormat, "mermaid");
   EXPECT_FALSE(o.splitPackages);
-  EXPECT_TRUE(o.config.empty() && o.profile.empty() && o.dir.empty() && o.filter.empty() && o.include.empty() &&
-              o.exclude.empty() && o.aiProvider.empty() && o.aiModel.empty() && o.aiKey.empty() &&
-              o.apiToken.empty());
+  EXPECT_TRUE(o.config.empty() && o.profile.empty() && o.dir.empty() && o.filter.empty() &&
+              o.include.empty() && o.exclude.empty() && o.aiProvider.empty() && o.aiModel.empty() &&
+              o.aiKey.empty() && o.apiToken.empty());
 }
 
 TEST(ParseOptions, ParseFailureIsAnError) {
@@ -133,10 +135,11 @@ TEST(LoadConfig, Precedence) {
 TEST(Run, StreamsAndExitStatus) {
   TempDir dir;
   // Nine parameters: one finding, so that an AI review is attempted.
-  const std::string good = dir.write("good/p/A.java",
-                                     "package p;\npublic class A {\n"
-                                     "  int f(int a, int b, int c, int d, int e, int f, int g, int h, int i) {\n"
-                                     "    return a;\n  }\n}\n");
+  const std::string good =
+      dir.write("good/p/A.java",
+                "package p;\npublic class A {\n"
+                "  int f(int a, int b, int c, int d, int e, int f, int g, int h, int i) {\n"
+                "    return a;\n  }\n}\n");
   dir.write("bad/p/Bad.java", "package p\nclass Bad {}\n");
   const std::string out = dir.path("out");
   struct Case {
@@ -147,13 +150,23 @@ TEST(Run, StreamsAndExitStatus) {
       {{"validate", dir.path("good")}, 0, "All files parsed successfully!", ""},
       // Problems in the files set the status without an error report.
       {{"validate", dir.path("bad")}, 1, "Parse success rate", ""},
-      {{"analyze", dir.path("good"), "--format", "mermaid,dot", "--output-dir", out}, 0,
-       "Written: " + out + "/classes.dot", ""},
-      {{"analyze", dir.path("good"), "--format", "json", "--output-dir", out, "--ai-provider", "nope", "--ai-key",
-        "k"},
-       0, "", "AI validation warning: unsupported AI provider: nope"},
-      {{"analyze", dir.path("bad"), "--format", "json", "--output-dir", out}, 0, "", "Parse warnings in 1 file(s)"},
-      {{"analyze"}, 1, "", "Error: specify a path, --dir, or --files\nUsage:\n  corvantis analyze [path] [flags]\n"},
+      {{"analyze", dir.path("good"), "--format", "mermaid,dot", "--output-dir", out},
+       0,
+       "Written: " + out + "/classes.dot",
+       ""},
+      {{"analyze", dir.path("good"), "--format", "json", "--output-dir", out, "--ai-provider", "nope",
+        "--ai-key", "k"},
+       0,
+       "",
+       "AI validation warning: unsupported AI provider: nope"},
+      {{"analyze", dir.path("bad"), "--format", "json", "--output-dir", out},
+       0,
+       "",
+       "Parse warnings in 1 file(s)"},
+      {{"analyze"},
+       1,
+       "",
+       "Error: specify a path, --dir, or --files\nUsage:\n  corvantis analyze [path] [flags]\n"},
       {{"bogus"}, 1, "", "Error: unknown command \"bogus\" for \"corvantis\"\n"},
       {{"catalog"}, 0, "23 GoF Design Patterns Catalog", ""},
       {{"help", "validate"}, 0, "corvantis validate ./src/Main.java", ""},
@@ -163,10 +176,14 @@ TEST(Run, StreamsAndExitStatus) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     Ran r = run(c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
-    if (c.out.empty()) EXPECT_EQ(r.out, "");
-    else EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
-    if (c.err.empty()) EXPECT_EQ(r.err, "");
-    else EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    if (c.out.empty())
+      EXPECT_EQ(r.out, "");
+    else
+      EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    if (c.err.empty())
+      EXPECT_EQ(r.err, "");
+    else
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
   }
 }
 
@@ -180,11 +197,14 @@ TEST(Run, FormatAndProviderWords) {
       {{"--help"},
        "      --format strings       output formats: json, txt, html, mermaid, dot (default [console])\n",
        "      --ai-provider string   AI provider for validation (deepseek, claude, gemini, gpt, groq)\n"},
-      {{"completion", "bash"}, "    --format) words=\"console json txt html mermaid dot\" ;;\n",
+      {{"completion", "bash"},
+       "    --format) words=\"console json txt html mermaid dot\" ;;\n",
        "    --ai-provider) words=\"deepseek claude gemini gpt groq\" ;;\n"},
-      {{"completion", "zsh"}, ":format:(console json txt html mermaid dot)'",
+      {{"completion", "zsh"},
+       ":format:(console json txt html mermaid dot)'",
        ":ai-provider:(deepseek claude gemini gpt groq)'"},
-      {{"completion", "fish"}, "-l format -x -a 'console json txt html mermaid dot'",
+      {{"completion", "fish"},
+       "-l format -x -a 'console json txt html mermaid dot'",
        "-l ai-provider -x -a 'deepseek claude gemini gpt groq'"},
   };
   for (const auto& c : cases) {

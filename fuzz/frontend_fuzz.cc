@@ -26,7 +26,8 @@ void run(const std::string& text) {
     check((t.Type == lexer::TokenType::EOF_) == (i + 1 == tokens.size()));
     check(t.Value.data() >= text.data() && t.Value.data() + t.Value.size() <= text.data() + text.size());
     // Positions move forward.
-    check(t.Line > line || (t.Line == line && t.Col > col) || (t.Type == lexer::TokenType::EOF_ && t.Line == line && t.Col >= col));
+    check(t.Line > line || (t.Line == line && t.Col > col) ||
+          (t.Type == lexer::TokenType::EOF_ && t.Line == line && t.Col >= col));
     line = t.Line;
     col = t.Col;
   }

@@ -27,9 +27,8 @@ class ClaudeClient final : public Client {
     if (!systemPrompt.empty()) body["system"] = systemPrompt;
     body["messages"] = nlohmann::ordered_json::array({{{"role", "user"}, {"content", prompt}}});
 
-    auto reply =
-        postJSON(settings, endpoint(settings, "https://api.anthropic.com", "/v1/messages"),
-                 {{"x-api-key", settings.apiKey}, {"anthropic-version", "2023-06-01"}}, body);
+    auto reply = postJSON(settings, endpoint(settings, "https://api.anthropic.com", "/v1/messages"),
+                          {{"x-api-key", settings.apiKey}, {"anthropic-version", "2023-06-01"}}, body);
     if (!reply) return std::unexpected(reply.error());
     auto error = errorMessage(*reply);
     if (!error) return std::unexpected(error.error());

@@ -27,13 +27,25 @@ struct ProviderEntry {
 };
 
 constexpr ProviderEntry kProviders[] = {
-    {"deepseek", "", "DEEPSEEK_API_KEY", "deepseek-chat", nullptr,
+    {"deepseek",
+     "",
+     "DEEPSEEK_API_KEY",
+     "deepseek-chat",
+     nullptr,
      {"Deepseek", "Deepseek", "https://api.deepseek.com", "/chat/completions", 60000}},
     {"claude", "anthropic", "ANTHROPIC_API_KEY", "claude-sonnet-4-20250514", newClaudeClient, {}},
     {"gemini", "google", "GEMINI_API_KEY", "gemini-2.0-flash", newGeminiClient, {}},
-    {"gpt", "openai", "OPENAI_API_KEY", "gpt-4o", nullptr,
+    {"gpt",
+     "openai",
+     "OPENAI_API_KEY",
+     "gpt-4o",
+     nullptr,
      {"OpenAI", "GPT", "https://api.openai.com", "/v1/chat/completions", 120000}},
-    {"groq", "", "GROQ_API_KEY", "llama-3.3-70b-versatile", nullptr,
+    {"groq",
+     "",
+     "GROQ_API_KEY",
+     "llama-3.3-70b-versatile",
+     nullptr,
      {"Groq", "Groq", "https://api.groq.com", "/openai/v1/chat/completions", 28000}},
 };
 
@@ -69,7 +81,8 @@ std::string buildSystemPrompt() {
     nlohmann::json patterns = nlohmann::json::array();
     for (const GoFPattern& p : kGoFPatterns) {
       if (p.Category != category.Name) continue;
-      patterns.push_back({{"number", p.Number}, {"name", std::string(p.Name)}, {"intent", std::string(p.Intent)}});
+      patterns.push_back(
+          {{"number", p.Number}, {"name", std::string(p.Name)}, {"intent", std::string(p.Intent)}});
     }
     categories.push_back({{"title", base::ToUpperASCII(category.Name)},
                           {"count", patterns.size()},
@@ -97,8 +110,7 @@ Result<std::unique_ptr<Client>> NewClient(const config::AIConfig& config) {
   return NewClient(config, kRequestTimeout);
 }
 
-Result<std::unique_ptr<Client>> NewClient(const config::AIConfig& config,
-                                          std::chrono::milliseconds timeout) {
+Result<std::unique_ptr<Client>> NewClient(const config::AIConfig& config, std::chrono::milliseconds timeout) {
   if (!config.Enabled) return Fail("AI is not enabled");
 
   const ProviderEntry* provider = findProvider(config.Provider);
@@ -106,8 +118,7 @@ Result<std::unique_ptr<Client>> NewClient(const config::AIConfig& config,
   if (key.empty()) key = environment("AI_API_KEY");
   if (key.empty() && provider) key = environment(provider->keyVariable);
   if (key.empty()) {
-    return Fail(
-        "API key not provided: set ai.api_key in config or AI_API_KEY environment variable");
+    return Fail("API key not provided: set ai.api_key in config or AI_API_KEY environment variable");
   }
   if (!provider) {
     return Fail("unsupported AI provider: " + config.Provider + " (use " + listedNames() + ")");

@@ -36,8 +36,7 @@ inline constexpr std::chrono::milliseconds kRequestTimeout{120'000};
 Result<std::unique_ptr<Client>> NewClient(const config::AIConfig& config);
 
 /// As above with another request time-out (tests).
-Result<std::unique_ptr<Client>> NewClient(const config::AIConfig& config,
-                                          std::chrono::milliseconds timeout);
+Result<std::unique_ptr<Client>> NewClient(const config::AIConfig& config, std::chrono::milliseconds timeout);
 
 /// The providers' names as users pick them, in the order help texts list them
 /// (aliases such as "openai" are accepted but not listed).

@@ -52,8 +52,7 @@ config::AIConfig aiConfig(std::string provider, std::string key, std::string bas
 const std::string kMissingKey =
     "API key not provided: set ai.api_key in config or AI_API_KEY environment variable";
 std::string unsupported(const std::string& name) {
-  return "unsupported AI provider: " + name +
-         " (use 'deepseek', 'claude', 'gemini', 'gpt', or 'groq')";
+  return "unsupported AI provider: " + name + " (use 'deepseek', 'claude', 'gemini', 'gpt', or 'groq')";
 }
 
 TEST(NewClient, ChecksInOrderAndPicksTheProvider) {
@@ -75,24 +74,14 @@ TEST(NewClient, ChecksInOrderAndPicksTheProvider) {
       {" claude", "k", "", {}, unsupported(" claude")},
       {"", "k", "", {}, unsupported("")},
       {"claude", "k", "", {}, "Claude/claude-sonnet-4-20250514", 180000},
-      {"anthropic",
-       "",
-       "",
-       {{"ANTHROPIC_API_KEY", "a"}},
-       "Claude/claude-sonnet-4-20250514",
-       180000},
+      {"anthropic", "", "", {{"ANTHROPIC_API_KEY", "a"}}, "Claude/claude-sonnet-4-20250514", 180000},
       {"deepseek", "", "", {{"DEEPSEEK_API_KEY", "d"}}, "Deepseek/deepseek-chat", 60000},
       {"gemini", "k", "", {}, "Gemini/gemini-2.0-flash", 900000},
       {"google", "", "", {{"GEMINI_API_KEY", "g"}}, "Gemini/gemini-2.0-flash", 900000},
       {"gpt", "", "", {{"OPENAI_API_KEY", "o"}}, "GPT/gpt-4o", 120000},
       {"openai", "k", "o1-mini", {}, "GPT/o1-mini", 120000},
       {"groq", "", "", {{"GROQ_API_KEY", "g"}}, "Groq/llama-3.3-70b-versatile", 28000},
-      {"groq",
-       "",
-       "",
-       {{"AI_API_KEY", ""}, {"GROQ_API_KEY", "g"}},
-       "Groq/llama-3.3-70b-versatile",
-       28000},
+      {"groq", "", "", {{"AI_API_KEY", ""}, {"GROQ_API_KEY", "g"}}, "Groq/llama-3.3-70b-versatile", 28000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.provider + " -> " + c.want);
@@ -222,23 +211,19 @@ TEST(Chat, ProviderFailuresAndEmptyReplies) {
       {"claude", 200, R"({"content":[]})", "no response from Claude"},
       {"claude", 200, R"({"id":"m"})", "no response from Claude"},
       {"claude", 200, R"({"content":[{"type":"tool_use"}]})", "no text content in Claude response"},
-      {"deepseek", 429, R"({"error":{"message":"rate limited"}})",
-       "Deepseek API error: rate limited"},
+      {"deepseek", 429, R"({"error":{"message":"rate limited"}})", "Deepseek API error: rate limited"},
       {"deepseek", 200, R"({"choices":[]})", "no response from Deepseek"},
-      {"gpt", 401, R"({"error":{"message":"Incorrect API key"}})",
-       "OpenAI API error: Incorrect API key"},
+      {"gpt", 401, R"({"error":{"message":"Incorrect API key"}})", "OpenAI API error: Incorrect API key"},
       {"openai", 200, R"({"choices":null})", "no response from OpenAI"},
       {"gpt", 200, R"({"choices":[{"message":{"content":""}}]})", "="},
-      {"groq", 400, R"({"error":{"message":"model not found"}})",
-       "Groq API error: model not found"},
+      {"groq", 400, R"({"error":{"message":"model not found"}})", "Groq API error: model not found"},
       {"groq", 200, R"({})", "no response from Groq"},
       {"gemini", 400, R"({"error":{"code":400,"message":"API key not valid"}})",
        "Gemini API error: API key not valid"},
       {"gemini", 200, R"({"candidates":[]})", "no response from Gemini"},
       {"gemini", 200, R"({"candidates":[{"content":{"role":"model"}}]})",
        "no text content in Gemini response"},
-      {"gemini", 200, R"({"candidates":[{"finishReason":"SAFETY"}]})",
-       "no text content in Gemini response"},
+      {"gemini", 200, R"({"candidates":[{"finishReason":"SAFETY"}]})", "no text content in Gemini response"},
       // A provider echoing the key never carries it further.
       {"gpt", 401, R"({"error":{"message":"Incorrect API key provided: secret-key-123."}})",
        "OpenAI API error: Incorrect API key provided: *****."},
@@ -248,12 +233,10 @@ TEST(Chat, ProviderFailuresAndEmptyReplies) {
       // An error object wins even on a success status.
       {"gpt", 200, R"({"error":{"message":"x"},"choices":[{"message":{"content":"y"}}]})",
        "OpenAI API error: x"},
-      {"gpt", 200, R"({"choices":"none"})",
-       "cannot decode response: \"choices\" has the wrong type"},
+      {"gpt", 200, R"({"choices":"none"})", "cannot decode response: \"choices\" has the wrong type"},
       {"claude", 200, R"({"content":[{"type":"text","text":7}]})",
        "cannot decode response: \"text\" has the wrong type"},
-      {"gpt", 502, "<html><body>Bad Gateway</body></html>",
-       "cannot decode response: invalid JSON at byte 1"},
+      {"gpt", 502, "<html><body>Bad Gateway</body></html>", "cannot decode response: invalid JSON at byte 1"},
       {"gemini", 200, "", "cannot decode response: invalid JSON at byte 1"},
   };
   for (const auto& c : cases) {
@@ -285,8 +268,7 @@ TEST(Chat, TransportFailuresNeverShowTheKey) {
   auto timedOut = (*timingOut)->Chat("p");
   ASSERT_FALSE(timedOut.has_value());
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1200ms);
-  EXPECT_NE(timedOut.error().message.find("timed out"), std::string::npos)
-      << timedOut.error().message;
+  EXPECT_NE(timedOut.error().message.find("timed out"), std::string::npos) << timedOut.error().message;
 
   // Nothing listens on port 1.
   for (std::string provider : {"gemini", "claude", "gpt"}) {

@@ -23,15 +23,14 @@ class GeminiClient final : public Client {
   Result<std::string> send(const std::string& prompt) const {
     using ojson = nlohmann::ordered_json;
     ojson body;
-    body["contents"] =
-        ojson::array({{{"parts", ojson::array({{{"text", prompt}}})}, {"role", "user"}}});
+    body["contents"] = ojson::array({{{"parts", ojson::array({{{"text", prompt}}})}, {"role", "user"}}});
     body["systemInstruction"] = {{"parts", ojson::array({{{"text", systemPrompt}}})}};
     body["generationConfig"] = {{"temperature", 0}, {"maxOutputTokens", kMaxTokens}};
 
     std::string path = "/v1beta/models/" + base::Escape(settings.model) +
                        ":generateContent?key=" + base::Escape(settings.apiKey);
-    auto reply = postJSON(
-        settings, endpoint(settings, "https://generativelanguage.googleapis.com", path), {}, body);
+    auto reply =
+        postJSON(settings, endpoint(settings, "https://generativelanguage.googleapis.com", path), {}, body);
     if (!reply) return std::unexpected(reply.error());
     auto error = errorMessage(*reply);
     if (!error) return std::unexpected(error.error());

@@ -21,8 +21,7 @@ constexpr int64_t kMinPatternBudget = 2000;
 }  // namespace
 
 Result<std::vector<PatternSuggestion>> Validator::suggestPatterns(
-    const std::vector<model::Violation>& confirmed,
-    const std::vector<ast::Relation>& relations) const {
+    const std::vector<model::Violation>& confirmed, const std::vector<ast::Relation>& relations) const {
   if (confirmed.empty()) return std::vector<PatternSuggestion>();
   auto reply = client.Chat(buildPatternPrompt(confirmed, relations));
   if (!reply) return std::unexpected(reply.error());

@@ -6,8 +6,7 @@ namespace corvantis::ai {
 
 using nlohmann::json;
 
-std::string endpoint(const ProviderSettings& settings, std::string_view defaultHost,
-                     std::string_view path) {
+std::string endpoint(const ProviderSettings& settings, std::string_view defaultHost, std::string_view path) {
   std::string url = settings.baseURL.empty() ? std::string(defaultHost) : settings.baseURL;
   while (!url.empty() && url.back() == '/') url.pop_back();
   url += path;

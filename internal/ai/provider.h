@@ -40,8 +40,7 @@ std::unique_ptr<Client> newGeminiClient(ProviderSettings settings);
 std::unique_ptr<Client> newChatClient(const ChatService& service, ProviderSettings settings);
 
 /// The endpoint: baseURL (or defaultHost) without trailing "/", then path.
-std::string endpoint(const ProviderSettings& settings, std::string_view defaultHost,
-                     std::string_view path);
+std::string endpoint(const ProviderSettings& settings, std::string_view defaultHost, std::string_view path);
 
 /// POSTs the JSON body and decodes the reply of any status as JSON.
 Result<nlohmann::json> postJSON(const ProviderSettings& settings, const std::string& url,

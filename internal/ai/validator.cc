@@ -87,7 +87,11 @@ std::optional<std::string> findJSONText(std::string_view reply) {
 
 Validator::Validator(const Client& provider, const ast::Project& analysed, const SourceTexts& texts,
                      std::string diagram, const std::map<std::string, model::ClassStats>& stats)
-    : client(provider), project(analysed), sources(texts), classDiagram(std::move(diagram)), classStats(stats) {}
+    : client(provider),
+      project(analysed),
+      sources(texts),
+      classDiagram(std::move(diagram)),
+      classStats(stats) {}
 
 Result<ValidationResult> Validator::Validate(const std::vector<model::Violation>& violations,
                                              const std::vector<ast::Relation>& relations) const {
@@ -107,8 +111,8 @@ Result<ValidationResult> Validator::Validate(const std::vector<model::Violation>
 
 Result<std::vector<model::Violation>> Validator::validateViolations(
     const std::vector<model::Violation>& violations) const {
-  std::vector<model::Violation> sent(
-      violations.begin(), violations.begin() + std::min(violations.size(), kMaxValidated));
+  std::vector<model::Violation> sent(violations.begin(),
+                                     violations.begin() + std::min(violations.size(), kMaxValidated));
   auto reply = client.Chat(buildValidationPrompt(sent));
   if (!reply) return std::unexpected(reply.error());
   return parseValidationResponse(*reply, sent);
@@ -164,9 +168,7 @@ std::string Validator::collectSourceCode(const std::vector<model::Violation>& vi
       if (included == 0 && budget > kFileOverheadTokens) {
         auto limit = static_cast<size_t>(4 * (budget - kFileOverheadTokens));
         bool cut = entry.content.size() > limit;
-        writeFile(entry,
-                  std::string_view(entry.content).substr(0, cut ? limit : entry.content.size()),
-                  cut);
+        writeFile(entry, std::string_view(entry.content).substr(0, cut ? limit : entry.content.size()), cut);
         ++included;
       }
       break;
@@ -182,8 +184,7 @@ std::string Validator::collectSourceCode(const std::vector<model::Violation>& vi
   return out;
 }
 
-std::string Validator::buildValidationPrompt(
-    const std::vector<model::Violation>& violations) const {
+std::string Validator::buildValidationPrompt(const std::vector<model::Violation>& violations) const {
   json items = json::array();
   for (size_t i = 0; i < violations.size(); ++i) {
     const auto& v = violations[i];
@@ -195,8 +196,8 @@ std::string Validator::buildValidationPrompt(
                      {"severity", ToString(v.Severity)}});
   }
   auto budget = static_cast<int64_t>(static_cast<double>(client.MaxContextTokens()) * 0.6);
-  return base::RenderText(kValidationPromptTemplate,
-                          {{"source", collectSourceCode(violations, budget)}, {"violations", std::move(items)}});
+  return base::RenderText(kValidationPromptTemplate, {{"source", collectSourceCode(violations, budget)},
+                                                      {"violations", std::move(items)}});
 }
 
 std::vector<model::Violation> Validator::parseValidationResponse(
@@ -250,8 +251,7 @@ int64_t parseViolationID(std::string_view id) {
   for (char c : id) {
     if (c < '0' || c > '9') break;
     // Numbers past any real position saturate; they are ignored as out of range.
-    if (n > std::numeric_limits<int64_t>::max() / 10 - 1)
-      return std::numeric_limits<int64_t>::max();
+    if (n > std::numeric_limits<int64_t>::max() / 10 - 1) return std::numeric_limits<int64_t>::max();
     n = n * 10 + (c - '0');
   }
   return n - 1;

@@ -45,15 +45,13 @@ class Validator {
   // The steps below are internal to the review; they are public for tests.
   Result<std::vector<model::Violation>> validateViolations(
       const std::vector<model::Violation>& violations) const;
-  std::string collectSourceCode(const std::vector<model::Violation>& violations,
-                                int64_t budget) const;
+  std::string collectSourceCode(const std::vector<model::Violation>& violations, int64_t budget) const;
   std::string buildValidationPrompt(const std::vector<model::Violation>& violations) const;
-  std::vector<model::Violation> parseValidationResponse(
-      const std::string& reply, const std::vector<model::Violation>& sent) const;
+  std::vector<model::Violation> parseValidationResponse(const std::string& reply,
+                                                        const std::vector<model::Violation>& sent) const;
 
-  Result<std::vector<PatternSuggestion>> suggestPatterns(
-      const std::vector<model::Violation>& confirmed,
-      const std::vector<ast::Relation>& relations) const;
+  Result<std::vector<PatternSuggestion>> suggestPatterns(const std::vector<model::Violation>& confirmed,
+                                                         const std::vector<ast::Relation>& relations) const;
   std::string buildPatternPrompt(const std::vector<model::Violation>& confirmed,
                                  const std::vector<ast::Relation>& relations) const;
   std::vector<PatternSuggestion> parsePatternResponse(const std::string& reply) const;

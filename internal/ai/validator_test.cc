@@ -32,8 +32,7 @@ model::Violation violation(std::string cls, std::string_view type, std::string m
 
 std::vector<model::Violation> numbered(int n) {
   std::vector<model::Violation> out;
-  for (int i = 1; i <= n; ++i)
-    out.push_back(violation("C", "Low Coupling", "m" + std::to_string(i)));
+  for (int i = 1; i <= n; ++i) out.push_back(violation("C", "Low Coupling", "m" + std::to_string(i)));
   return out;
 }
 
@@ -190,9 +189,9 @@ TEST(CollectSourceCode, OrdersCutsAndCountsFiles) {
   addUnit(project, dir.write("d/Quiet.java", "quiet\n"), "", {"Quiet"});
   addUnit(project, dir.write("e/Empty.java", "// nothing\n"), "", {});
   addUnit(project, (dir.path / "gone/Lost.java").string(), "", {"Lost"});
-  std::vector<model::Violation> vs = {violation("p.Big", "Controller", "1"), violation("Zed", "Controller", "2"),
-                                        violation("q.Beta", "Controller", "3"),
-                                        violation("p.Big", "Controller", "4")};
+  std::vector<model::Violation> vs = {
+      violation("p.Big", "Controller", "1"), violation("Zed", "Controller", "2"),
+      violation("q.Beta", "Controller", "3"), violation("p.Big", "Controller", "4")};
   auto c = client("gpt");
   Validator validator(*c, project, dir.texts, "", {});
 
@@ -261,18 +260,16 @@ TEST(Prompts, SourceBudgetFollowsTheWindowAndTheDiagram) {
 TEST(Validate, SendsBothPromptsAndKeepsTheConfirmed) {
   Sources dir;
   ast::Project project;
-  addUnit(project, dir.write("src/shop/Order.java", "package shop;\n\npublic class Order {\n}\n"),
-          "shop", {"Order"});
-  addUnit(project,
-          dir.write("src/shop/Util.java", "package shop;\nclass Util {}\nclass Helper {}\n"),
-          "shop", {"Util", "Helper"});
+  addUnit(project, dir.write("src/shop/Order.java", "package shop;\n\npublic class Order {\n}\n"), "shop",
+          {"Order"});
+  addUnit(project, dir.write("src/shop/Util.java", "package shop;\nclass Util {}\nclass Helper {}\n"), "shop",
+          {"Util", "Helper"});
   std::map<std::string, model::ClassStats> stats;
   stats["shop.Order"] = {"Order", "Order.java", "shop", 3, 2, 12, 0.29, 40, 2};
   stats["shop.Util"] = {"Util", "Util.java", "shop", 1, 0, 0, 0, 5, 1};
   std::vector<model::Violation> vs = {
       violation("shop.Order", "Low Coupling", "Class has high coupling (CBO=12)"),
-      violation("shop.Util", "Information Expert", "Method uses data of another class", "compute",
-                "info"),
+      violation("shop.Util", "Information Expert", "Method uses data of another class", "compute", "info"),
       violation("shop.Order", "Polymorphism", "Method has high complexity", "process", "critical"),
   };
 
@@ -310,8 +307,7 @@ TEST(Validate, RequestsAndOutcomes) {
     size_t suggestions = 0;
   };
   auto chat = [](const std::string& content) {
-    return Reply{
-        200, "{\"choices\":[{\"message\":{\"content\":" + nlohmann::json(content).dump() + "}}]}"};
+    return Reply{200, "{\"choices\":[{\"message\":{\"content\":" + nlohmann::json(content).dump() + "}}]}"};
   };
   const std::string kept30 = messages(numbered(30));
   const Case cases[] = {
@@ -327,11 +323,7 @@ TEST(Validate, RequestsAndOutcomes) {
        {Reply{401, R"({"error":{"message":"Incorrect API key"}})"}},
        "error: OpenAI API error: Incorrect API key",
        1},
-      {"no reply at all",
-       1,
-       {Reply{200, R"({"choices":[]})"}},
-       "error: no response from OpenAI",
-       1},
+      {"no reply at all", 1, {Reply{200, R"({"choices":[]})"}}, "error: no response from OpenAI", 1},
       {"pattern request fails", 2, {chat("{}"), Reply{500, "oops"}}, "m1,m2", 2},
       {"pattern reply of another shape",
        2,

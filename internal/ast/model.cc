@@ -19,54 +19,84 @@ std::optional<Kind> parseKind(std::string_view s, Kind last) {
 
 std::string_view ToString(TypeKind kind) {
   switch (kind) {
-    case TypeKind::Class: return "class";
-    case TypeKind::Interface: return "interface";
-    case TypeKind::Enum: return "enum";
-    case TypeKind::Record: return "record";
-    case TypeKind::Annotation: return "annotation";
+    case TypeKind::Class:
+      return "class";
+    case TypeKind::Interface:
+      return "interface";
+    case TypeKind::Enum:
+      return "enum";
+    case TypeKind::Record:
+      return "record";
+    case TypeKind::Annotation:
+      return "annotation";
   }
   return "class";
 }
 
 std::string_view ToString(Visibility visibility) {
   switch (visibility) {
-    case Visibility::Package: return "package";
-    case Visibility::Public: return "public";
-    case Visibility::Private: return "private";
-    case Visibility::Protected: return "protected";
+    case Visibility::Package:
+      return "package";
+    case Visibility::Public:
+      return "public";
+    case Visibility::Private:
+      return "private";
+    case Visibility::Protected:
+      return "protected";
   }
   return "package";
 }
 
 std::string_view ToString(StatementKind kind) {
   switch (kind) {
-    case StatementKind::Block: return "block";
-    case StatementKind::Return: return "return";
-    case StatementKind::If: return "if";
-    case StatementKind::Else: return "else";
-    case StatementKind::For: return "for";
-    case StatementKind::While: return "while";
-    case StatementKind::Do: return "do";
-    case StatementKind::Switch: return "switch";
-    case StatementKind::Case: return "case";
-    case StatementKind::Throw: return "throw";
-    case StatementKind::Try: return "try";
-    case StatementKind::Catch: return "catch";
-    case StatementKind::And: return "and";
-    case StatementKind::Or: return "or";
-    case StatementKind::Ternary: return "ternary";
+    case StatementKind::Block:
+      return "block";
+    case StatementKind::Return:
+      return "return";
+    case StatementKind::If:
+      return "if";
+    case StatementKind::Else:
+      return "else";
+    case StatementKind::For:
+      return "for";
+    case StatementKind::While:
+      return "while";
+    case StatementKind::Do:
+      return "do";
+    case StatementKind::Switch:
+      return "switch";
+    case StatementKind::Case:
+      return "case";
+    case StatementKind::Throw:
+      return "throw";
+    case StatementKind::Try:
+      return "try";
+    case StatementKind::Catch:
+      return "catch";
+    case StatementKind::And:
+      return "and";
+    case StatementKind::Or:
+      return "or";
+    case StatementKind::Ternary:
+      return "ternary";
   }
   return "block";
 }
 
 std::string_view ToString(RelationKind kind) {
   switch (kind) {
-    case RelationKind::Extends: return "extends";
-    case RelationKind::Implements: return "implements";
-    case RelationKind::Association: return "association";
-    case RelationKind::Aggregation: return "aggregation";
-    case RelationKind::Composition: return "composition";
-    case RelationKind::Uses: return "uses";
+    case RelationKind::Extends:
+      return "extends";
+    case RelationKind::Implements:
+      return "implements";
+    case RelationKind::Association:
+      return "association";
+    case RelationKind::Aggregation:
+      return "aggregation";
+    case RelationKind::Composition:
+      return "composition";
+    case RelationKind::Uses:
+      return "uses";
   }
   return "uses";
 }
@@ -78,7 +108,9 @@ std::string TypeDecl::QualifiedName() const {
 
 std::optional<TypeKind> ParseTypeKind(std::string_view s) { return parseKind(s, TypeKind::Annotation); }
 std::optional<Visibility> ParseVisibility(std::string_view s) { return parseKind(s, Visibility::Protected); }
-std::optional<StatementKind> ParseStatementKind(std::string_view s) { return parseKind(s, StatementKind::Ternary); }
+std::optional<StatementKind> ParseStatementKind(std::string_view s) {
+  return parseKind(s, StatementKind::Ternary);
+}
 std::optional<RelationKind> ParseRelationKind(std::string_view s) { return parseKind(s, RelationKind::Uses); }
 
 void Project::AddUnit(std::unique_ptr<CompilationUnit> unit) {

@@ -21,7 +21,21 @@ enum class Visibility : uint8_t { Package, Public, Private, Protected };
 /// A flat statement marker: one per statement keyword, opening brace,
 /// conditional operator and short-circuit operator.
 enum class StatementKind : uint8_t {
-  Block, Return, If, Else, For, While, Do, Switch, Case, Throw, Try, Catch, And, Or, Ternary,
+  Block,
+  Return,
+  If,
+  Else,
+  For,
+  While,
+  Do,
+  Switch,
+  Case,
+  Throw,
+  Try,
+  Catch,
+  And,
+  Or,
+  Ternary,
 };
 enum class RelationKind : uint8_t { Extends, Implements, Association, Aggregation, Composition, Uses };
 

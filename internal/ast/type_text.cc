@@ -19,19 +19,20 @@ struct BuiltInName {
 // Compared exactly and case-sensitively, so "string" or "java.lang.String"
 // count as ordinary names.
 constexpr std::array<BuiltInName, 25> kBuiltIns = {{
-    {"int", Tier::kPrimitive},    {"long", Tier::kPrimitive},    {"void", Tier::kPrimitive},
-    {"byte", Tier::kPrimitive},   {"char", Tier::kPrimitive},    {"float", Tier::kPrimitive},
-    {"short", Tier::kPrimitive},  {"double", Tier::kPrimitive},  {"boolean", Tier::kPrimitive},
-    {"Byte", Tier::kCore},        {"Long", Tier::kCore},         {"Void", Tier::kCore},
-    {"Float", Tier::kCore},       {"Short", Tier::kCore},        {"Double", Tier::kCore},
-    {"Object", Tier::kCore},      {"String", Tier::kCore},       {"Number", Tier::kCore},
-    {"Boolean", Tier::kCore},     {"Integer", Tier::kCore},      {"Character", Tier::kCore},
-    {"Math", Tier::kBuiltIn},     {"Enum", Tier::kBuiltIn},      {"Class", Tier::kBuiltIn},
+    {"int", Tier::kPrimitive},   {"long", Tier::kPrimitive},   {"void", Tier::kPrimitive},
+    {"byte", Tier::kPrimitive},  {"char", Tier::kPrimitive},   {"float", Tier::kPrimitive},
+    {"short", Tier::kPrimitive}, {"double", Tier::kPrimitive}, {"boolean", Tier::kPrimitive},
+    {"Byte", Tier::kCore},       {"Long", Tier::kCore},        {"Void", Tier::kCore},
+    {"Float", Tier::kCore},      {"Short", Tier::kCore},       {"Double", Tier::kCore},
+    {"Object", Tier::kCore},     {"String", Tier::kCore},      {"Number", Tier::kCore},
+    {"Boolean", Tier::kCore},    {"Integer", Tier::kCore},     {"Character", Tier::kCore},
+    {"Math", Tier::kBuiltIn},    {"Enum", Tier::kBuiltIn},     {"Class", Tier::kBuiltIn},
     {"System", Tier::kBuiltIn},
 }};
 
 bool inTier(std::string_view name, Tier tier) {
-  auto it = std::find_if(kBuiltIns.begin(), kBuiltIns.end(), [&](const BuiltInName& b) { return b.name == name; });
+  auto it =
+      std::find_if(kBuiltIns.begin(), kBuiltIns.end(), [&](const BuiltInName& b) { return b.name == name; });
   return it != kBuiltIns.end() && it->tier <= tier;
 }
 

@@ -52,13 +52,25 @@ TEST(TypeText, BuiltInTiers) {
     std::string_view name;
     bool primitive, core, builtIn;
   } cases[] = {
-      {"int", true, true, true},        {"void", true, true, true},      {"boolean", true, true, true},
-      {"Integer", false, true, true},   {"String", false, true, true},   {"Object", false, true, true},
-      {"Void", false, true, true},      {"Number", false, true, true},   {"Character", false, true, true},
-      {"Math", false, false, true},     {"System", false, false, true},  {"Class", false, false, true},
-      {"Enum", false, false, true},     {"List", false, false, false},   {"T", false, false, false},
-      {"string", false, false, false},  {"java.lang.String", false, false, false},
-      {"int[]", false, false, false},   {"", false, false, false},
+      {"int", true, true, true},
+      {"void", true, true, true},
+      {"boolean", true, true, true},
+      {"Integer", false, true, true},
+      {"String", false, true, true},
+      {"Object", false, true, true},
+      {"Void", false, true, true},
+      {"Number", false, true, true},
+      {"Character", false, true, true},
+      {"Math", false, false, true},
+      {"System", false, false, true},
+      {"Class", false, false, true},
+      {"Enum", false, false, true},
+      {"List", false, false, false},
+      {"T", false, false, false},
+      {"string", false, false, false},
+      {"java.lang.String", false, false, false},
+      {"int[]", false, false, false},
+      {"", false, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsPrimitive(c.name), c.primitive) << c.name;

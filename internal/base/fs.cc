@@ -23,7 +23,8 @@ Error sysError(std::string_view op, const std::string& path, int err) {
 std::string SystemMessage(int err) {
   std::string text = std::strerror(err);
   // Lower-case like every other error text, but keep an acronym such as "I/O".
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z')) {
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' &&
+      !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z')) {
     text[0] = static_cast<char>(text[0] - 'A' + 'a');
   }
   return text;

@@ -25,9 +25,7 @@ class LocalServer {
     server.stop();
     thread.join();
   }
-  std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port) + path;
-  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
  private:
   httplib::Server server;
@@ -60,8 +58,7 @@ TEST(Post, SendsHeadersAndBodyAndReturnsAnyStatus) {
 TEST(Post, NeverFollowsRedirects) {
   std::atomic<int> followed = 0;
   LocalServer server([&](httplib::Server& s) {
-    s.Post("/from",
-           [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/to", 307); });
+    s.Post("/from", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/to", 307); });
     s.Post("/to", [&](const httplib::Request&, httplib::Response&) { ++followed; });
   });
   auto response = Post({server.url("/from?key=secret"), {{"X-API-Key", "tok"}}, "{}"});
@@ -83,8 +80,7 @@ TEST(Post, FailuresNameNeitherTheQueryNorHeaderValues) {
   };
   const Case cases[] = {
       {{slow.url("/slow?key=topsecret"), {}, "{}", 0, 150}, "timed out"},
-      {{"http://127.0.0.1:1/x?key=topsecret", {{"Authorization", "Bearer topsecret"}}, "{}"},
-       "connect"},
+      {{"http://127.0.0.1:1/x?key=topsecret", {{"Authorization", "Bearer topsecret"}}, "{}"}, "connect"},
       {{"http://127.0.0.1:1/x", {{"X-API-Key", "top\r\nInjected: 1"}}, "{}"}, "invalid header"},
       {{"ftp://127.0.0.1/x?key=topsecret", {}, "{}"}, "not supported"},
   };

@@ -91,7 +91,8 @@ struct Encoder {
 
 Result<std::string> FormatJSONNumber(double value) {
   if (std::isnan(value)) return Fail("json: unsupported value: NaN");
-  if (std::isinf(value)) return Fail(value > 0 ? "json: unsupported value: +Inf" : "json: unsupported value: -Inf");
+  if (std::isinf(value))
+    return Fail(value > 0 ? "json: unsupported value: +Inf" : "json: unsupported value: -Inf");
   char buf[64];
   double mag = std::fabs(value);
   bool scientific = mag != 0 && (mag < 1e-6 || mag >= 1e21);
@@ -124,11 +125,21 @@ void AppendJSONString(std::string& out, std::string_view text) {
       continue;
     }
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == '<' || c == '>' || c == '&') {
           out += "\\u00";

@@ -65,10 +65,13 @@ TEST(JSONString, Escapes) {
       {std::string("nul\0bell\x07", 9), R"("nul\u0000bell\u0007")"},
       {"caf\xC3\xA9 \xE2\x86\x92 \xF0\x9F\x93\x8A", "\"caf\xC3\xA9 \xE2\x86\x92 \xF0\x9F\x93\x8A\""},
       // Each byte that starts no well-formed sequence becomes one U+FFFD.
-      {"a\xFF" "b", "\"a\xEF\xBF\xBD" "b\""},
+      {"a\xFF"
+       "b",
+       "\"a\xEF\xBF\xBD"
+       "b\""},
       {"\xC3", "\"\xEF\xBF\xBD\""},
-      {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},            // overlong "/"
-      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // surrogate
+      {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                                  // overlong "/"
+      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // surrogate
       {"\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // above U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(str(c.in), c.want) << c.in;

@@ -85,9 +85,15 @@ TEST(BaseName, LastElement) {
   struct Case {
     std::string_view in, want;
   } cases[] = {
-      {"", ""},           {"/", "/"},         {"//", "/"},          {"a", "a"},
-      {"a/b", "b"},       {"a/b/", "b"},      {"/src/A.java", "A.java"},
-      {"./x//", "x"},     {"a/.git", ".git"},
+      {"", ""},
+      {"/", "/"},
+      {"//", "/"},
+      {"a", "a"},
+      {"a/b", "b"},
+      {"a/b/", "b"},
+      {"/src/A.java", "A.java"},
+      {"./x//", "x"},
+      {"a/.git", ".git"},
   };
   for (const auto& c : cases) EXPECT_EQ(BaseName(c.in), c.want) << c.in;
 }

@@ -24,7 +24,7 @@ TEST(UTF8, RuneLengthAcceptsWellFormedSequencesOnly) {
       {"\xF0\x90\x80\x80", 4, 0x10000},
       {"\xF0\x9F\x98\x80", 4, 0x1F600},
       {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
-      {"\x80", 0, 0},              // a continuation byte alone
+      {"\x80", 0, 0},  // a continuation byte alone
       {"\xBF\x80", 0, 0},
       {"\xC0\x80", 0, 0},          // overlong NUL
       {"\xC1\xBF", 0, 0},          // overlong U+007F
@@ -35,10 +35,10 @@ TEST(UTF8, RuneLengthAcceptsWellFormedSequencesOnly) {
       {"\xF4\x90\x80\x80", 0, 0},  // above U+10FFFF
       {"\xF5\x80\x80\x80", 0, 0},
       {"\xFF", 0, 0},
-      {"\xC3", 0, 0},              // cut short by the end
+      {"\xC3", 0, 0},  // cut short by the end
       {"\xE2\x82", 0, 0},
       {"\xF0\x9F\x98", 0, 0},
-      {"\xC3(", 0, 0},             // not followed by a continuation byte
+      {"\xC3(", 0, 0},  // not followed by a continuation byte
       {"\xE2(\xA1", 0, 0},
       {"\xF0\x9F(\x80", 0, 0},
   };

@@ -26,12 +26,8 @@ std::string cat(std::initializer_list<std::string_view> pieces) {
 
 // The mark "CVT" in block letters, seven columns per letter.
 constexpr std::array<std::string_view, 6> kMark = {
-    " █████╗██╗ ██╗██████╗",
-    "██╔═══╝██║ ██║╚═██╔═╝",
-    "██║    ██║ ██║  ██║  ",
-    "██║    ╚████╔╝  ██║  ",
-    "╚█████╗ ╚██╔╝   ██║  ",
-    " ╚════╝  ╚═╝    ╚═╝  ",
+    " █████╗██╗ ██╗██████╗", "██╔═══╝██║ ██║╚═██╔═╝", "██║    ██║ ██║  ██║  ",
+    "██║    ╚████╔╝  ██║  ", "╚█████╗ ╚██╔╝   ██║  ", " ╚════╝  ╚═╝    ╚═╝  ",
 };
 
 }  // namespace
@@ -44,8 +40,8 @@ std::string Logo() {
   };
   std::string out = "\n";
   out += cat({Blue, Dim, "  ╔", frame, "╗", Reset, "\n"});
-  out += cat({Blue, Dim, "  ║", Reset, "  ", LightBlue, "◈", Reset, "  ", White, Bold,
-              "C O R V A N T I S", Reset, std::string(37, ' '), Blue, Dim, "║", Reset, "\n"});
+  out += cat({Blue, Dim, "  ║", Reset, "  ", LightBlue, "◈", Reset, "  ", White, Bold, "C O R V A N T I S",
+              Reset, std::string(37, ' '), Blue, Dim, "║", Reset, "\n"});
   out += cat({Blue, Dim, "  ╚", frame, "╝", Reset, "\n"});
   out += "\n";
   for (size_t i = 0; i < kMark.size(); ++i) {
@@ -78,11 +74,16 @@ std::string Severity(std::string_view label) {
 
 std::string Badge(std::string_view text, std::string_view color) {
   std::string_view c = Blue;
-  if (color == "red") c = Red;
-  else if (color == "gray") c = Gray;
-  else if (color == "green") c = Green;
-  else if (color == "purple") c = Purple;
-  else if (color == "yellow") c = Yellow;
+  if (color == "red")
+    c = Red;
+  else if (color == "gray")
+    c = Gray;
+  else if (color == "green")
+    c = Green;
+  else if (color == "purple")
+    c = Purple;
+  else if (color == "yellow")
+    c = Yellow;
   return cat({c, "[", text, "]", Reset});
 }
 
@@ -100,8 +101,8 @@ std::string ComplexityBadge(std::string_view level) {
 
 std::string Footer() {
   return cat({"\n", Divider(), "\n", Blue, "  ", Bold, "◈ Corvantis", Reset, " ", Gray,
-              "— AI-Powered Static Analysis", Reset, "\n", Gray, "  ", Dim, settings::kWebsiteURL,
-              Reset, "\n"});
+              "— AI-Powered Static Analysis", Reset, "\n", Gray, "  ", Dim, settings::kWebsiteURL, Reset,
+              "\n"});
 }
 
 std::string SubHeader(std::string_view words) { return cat({"\n", Blue, Bold, "▸ ", words, Reset}); }

@@ -79,7 +79,8 @@ TEST(Style, Pieces) {
       {Muted("note"), GRAY "note" RESET},
       {Highlight("Analyze"), BLUE BOLD "Analyze" RESET},
       {Info("Website:"), BLUE "● Website:" RESET},
-      {Footer(), "\n" + rule + "\n" BLUE "  " BOLD "◈ Corvantis" RESET " " GRAY "— AI-Powered Static Analysis" RESET
+      {Footer(), "\n" + rule +
+                     "\n" BLUE "  " BOLD "◈ Corvantis" RESET " " GRAY "— AI-Powered Static Analysis" RESET
                      "\n" GRAY "  " DIM "https://corvantis.dev" RESET "\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);

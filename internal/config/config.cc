@@ -86,7 +86,7 @@ std::string_view kindName(const Target& t) {
 // ---- YAML ----
 
 Error yamlError(const YAML::Node& node, std::string_view path, const Target& target) {
-  std::string shown = node.IsScalar() ? fmt::format("\"{}\"", node.Scalar())
+  std::string shown = node.IsScalar()     ? fmt::format("\"{}\"", node.Scalar())
                       : node.IsSequence() ? std::string("a sequence")
                                           : std::string("a mapping");
   return Error{fmt::format("yaml: line {}: {}: cannot use {} as {}", node.Mark().line + 1, path, shown,
@@ -130,7 +130,8 @@ Status decodeYAML(const std::string& text, Config& config) {
     YAML::Node root = YAML::Load(text);
     if (!root.IsDefined() || root.IsNull()) return {};
     if (!root.IsMap()) {
-      return Fail(fmt::format("yaml: line {}: the document must be a mapping of sections", root.Mark().line + 1));
+      return Fail(
+          fmt::format("yaml: line {}: the document must be a mapping of sections", root.Mark().line + 1));
     }
     auto sections = schema(config);
     for (const auto& entry : root) {
@@ -216,12 +217,14 @@ Status decodeJSON(const std::string& text, Config& config) {
     return Fail(fmt::format("json: {}", what));
   }
   if (root.is_null()) return {};
-  if (!root.is_object()) return Fail(fmt::format("json: the document must be an object of sections, not {}", root.type_name()));
+  if (!root.is_object())
+    return Fail(fmt::format("json: the document must be an object of sections, not {}", root.type_name()));
   auto sections = schema(config);
   for (const auto& [name, body] : root.items()) {
     for (const auto& section : sections) {
       if (!base::EqualFoldASCII(section.name, name) || body.is_null()) continue;
-      if (!body.is_object()) return Fail(fmt::format("json: {}: must be an object, not {}", section.name, body.type_name()));
+      if (!body.is_object())
+        return Fail(fmt::format("json: {}: must be an object, not {}", section.name, body.type_name()));
       for (const auto& [keyName, value] : body.items()) {
         if (value.is_null()) continue;
         for (const auto& key : section.keys) {

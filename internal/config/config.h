@@ -47,9 +47,9 @@ struct Rules {
   bool operator==(const Rules&) const = default;
 
   static constexpr bool Rules::*kAll[] = {
-      &Rules::LongParams,  &Rules::HighCoupling,         &Rules::LowCohesion,
-      &Rules::HardcodedValues, &Rules::LongMethods,    &Rules::CyclomaticComplexity,
-      &Rules::LargeClass,  &Rules::DuplicateCode,        &Rules::UnusedVariables,
+      &Rules::LongParams,      &Rules::HighCoupling,  &Rules::LowCohesion,
+      &Rules::HardcodedValues, &Rules::LongMethods,   &Rules::CyclomaticComplexity,
+      &Rules::LargeClass,      &Rules::DuplicateCode, &Rules::UnusedVariables,
   };
 };
 

@@ -75,10 +75,14 @@ TEST_F(ConfigFiles, Load) {
       {"c.yaml", "Thresholds:\n  MAX_CBO: 15\n", none},
       // No extension (the scan stops at "/"): YAML first, then JSON.
       {"conf.d/settings", "rules:\n  large_class: false\n", [](Config& c) { c.Rules.LargeClass = false; }},
-      {"conf.d/settings2", "{\"rules\": {\"large_class\": false}}", [](Config& c) { c.Rules.LargeClass = false; }},
-      {"cfg.txt", "{\"AI\": {\"Enabled\": true,\n \"provider\": \"claude\"}, \"x\": [1,\n", none, "yaml: line"},
+      {"conf.d/settings2", "{\"rules\": {\"large_class\": false}}",
+       [](Config& c) { c.Rules.LargeClass = false; }},
+      {"cfg.txt", "{\"AI\": {\"Enabled\": true,\n \"provider\": \"claude\"}, \"x\": [1,\n", none,
+       "yaml: line"},
       {"cfg.conf", "output:\n  formats: [json, html]\n",
-       [](Config& c) { c.Output.Formats = {"json", "html"}; }},
+       [](Config& c) {
+         c.Output.Formats = {"json", "html"};
+       }},
       // Empty files.
       {"empty.yaml", "", none},
       {"empty.json", "", none, "json: "},
@@ -102,7 +106,8 @@ TEST_F(ConfigFiles, Load) {
          c.Filters = {{"com.a"}, {"com.b"}, {"*.java"}, {"*Test.java"}, false};
          c.AI = {true, "claude", "m", "k", "http://127.0.0.1:9"};
        }},
-      {"ai.json", R"({"ai": {"BASE_URL": "http://localhost:1", "Api_Key": "k"}, "Filters": {"Include_Packages": ["p"]}})",
+      {"ai.json",
+       R"({"ai": {"BASE_URL": "http://localhost:1", "Api_Key": "k"}, "Filters": {"Include_Packages": ["p"]}})",
        [](Config& c) {
          c.AI.BaseURL = "http://localhost:1";
          c.AI.APIKey = "k";
@@ -112,15 +117,18 @@ TEST_F(ConfigFiles, Load) {
       {"list.json", R"({"output": {"formats": []}})", [](Config& c) { c.Output.Formats.clear(); }},
       {"null.json", R"({"thresholds": {"max_cbo": null}, "rules": null})", none},
       // Wrong value types.
-      {"w1.yaml", "thresholds:\n  max_cbo: abc\n", none, "yaml: line 2: thresholds.max_cbo: cannot use \"abc\" as an integer"},
+      {"w1.yaml", "thresholds:\n  max_cbo: abc\n", none,
+       "yaml: line 2: thresholds.max_cbo: cannot use \"abc\" as an integer"},
       {"w2.yaml", "thresholds:\n  max_cbo: \"15\"\n", none, "thresholds.max_cbo"},
       {"w3.yaml", "thresholds:\n  max_lcom: [1]\n", none, "thresholds.max_lcom"},
       {"w4.yaml", "rules:\n  large_class: maybe\n", none, "rules.large_class"},
-      {"w5.yaml", "output:\n  formats: json\n", none, "output.formats: cannot use \"json\" as a list of strings"},
+      {"w5.yaml", "output:\n  formats: json\n", none,
+       "output.formats: cannot use \"json\" as a list of strings"},
       {"w6.yaml", "thresholds: 5\n", none, "thresholds: must be a mapping"},
       {"w7.yaml", "- a\n- b\n", none, "yaml: line 1"},
       {"w8.yaml", "thresholds:\n  max_cbo: 99999999999999999999\n", none, "thresholds.max_cbo"},
-      {"w1.json", R"({"thresholds": {"max_cbo": "15"}})", none, "json: thresholds.max_cbo: cannot use string \"15\" as an integer"},
+      {"w1.json", R"({"thresholds": {"max_cbo": "15"}})", none,
+       "json: thresholds.max_cbo: cannot use string \"15\" as an integer"},
       {"w2.json", R"({"thresholds": {"max_cbo": 15.5}})", none, "thresholds.max_cbo"},
       {"w3.json", R"({"rules": {"large_class": 1}})", none, "rules.large_class"},
       {"w4.json", R"({"filters": {"exclude_patterns": ["a", 2]}})", none, "filters.exclude_patterns"},
@@ -154,9 +162,10 @@ TEST_F(ConfigFiles, MissingFileKeepsTheReadError) {
 }
 
 TEST_F(ConfigFiles, ProfilesOverAFile) {
-  std::string path = write("base.yaml",
-                           "thresholds:\n  max_params: 3\n  max_cbo: 15\n  min_duplicate_lines: 9\n"
-                           "rules:\n  duplicate_code: true\n  unused_variables: true\n  large_class: false\n");
+  std::string path =
+      write("base.yaml",
+            "thresholds:\n  max_params: 3\n  max_cbo: 15\n  min_duplicate_lines: 9\n"
+            "rules:\n  duplicate_code: true\n  unused_variables: true\n  large_class: false\n");
   auto base = Load(path);
   ASSERT_TRUE(base.has_value());
   struct Case {

@@ -185,7 +185,8 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
 
 const std::string& Result::ClassDiagram() const {
   if (!classDiagram_) {
-    auto diagrams = uml::MermaidGenerator(*Project, Project->Relations, Analysis.ClassStats, false).Generate();
+    auto diagrams =
+        uml::MermaidGenerator(*Project, Project->Relations, Analysis.ClassStats, false).Generate();
     auto classes = diagrams.find("classes");
     classDiagram_ = classes == diagrams.end() ? std::string() : std::move(classes->second);
   }

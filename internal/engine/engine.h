@@ -62,9 +62,7 @@ class Engine {
   void SetWorkers(int workers) { workers_ = workers; }
 
   /// Test hook: runs on the worker for every file, before it is read.
-  void SetWorkerHook(std::function<void(const std::string& file)> hook) {
-    hook_ = std::move(hook);
-  }
+  void SetWorkerHook(std::function<void(const std::string& file)> hook) { hook_ = std::move(hook); }
 
  private:
   int workerCount(size_t files) const;

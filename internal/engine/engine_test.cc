@@ -48,10 +48,13 @@ std::string render(const Result& r) {
   for (const auto& u : r.Project->Units) s += "unit " + u->File + "\n";
   for (const auto& [name, type] : r.Project->TypeIndex) s += "type " + name + " " + type->File + "\n";
   for (const auto& v : r.Analysis.Violations) {
-    s += "finding " + v.File + ":" + std::to_string(v.Line) + " " + v.Class + " " + std::string(ToString(v.Type)) + " " + v.Message + "\n";
+    s += "finding " + v.File + ":" + std::to_string(v.Line) + " " + v.Class + " " +
+         std::string(ToString(v.Type)) + " " + v.Message + "\n";
   }
-  for (const auto& [name, st] : r.Analysis.ClassStats) s += "stats " + name + " " + std::to_string(st.Violations) + "\n";
-  for (const auto& rel : r.Project->Relations) s += "rel " + rel.From + " " + std::string(ToString(rel.Kind)) + " " + rel.To + "\n";
+  for (const auto& [name, st] : r.Analysis.ClassStats)
+    s += "stats " + name + " " + std::to_string(st.Violations) + "\n";
+  for (const auto& rel : r.Project->Relations)
+    s += "rel " + rel.From + " " + std::string(ToString(rel.Kind)) + " " + rel.To + "\n";
   for (const auto& e : r.Errors) {
     s += "error " + e.File;
     for (const auto& m : e.Errors) s += " | " + m;
@@ -118,7 +121,8 @@ TEST(Engine, AnalyzeDirFollowsFilters) {
 TEST(Engine, AtMostSixteenFilesInFlight) {
   Dir d;
   std::vector<std::string> files;
-  for (int i = 0; i < 40; ++i) files.push_back(d.write("F" + std::to_string(i) + ".java", "class F" + std::to_string(i) + " {}\n"));
+  for (int i = 0; i < 40; ++i)
+    files.push_back(d.write("F" + std::to_string(i) + ".java", "class F" + std::to_string(i) + " {}\n"));
   std::atomic<int> now{0}, peak{0};
   config::Config cfg = quiet();
   Engine e = New(cfg);
@@ -224,7 +228,8 @@ TEST(Engine, DuplicateBlocksAcrossFiles) {
 }
 
 TEST(Engine, AIFailureKeepsFindings) {
-  for (const char* v : {"AI_API_KEY", "OPENAI_API_KEY", "GROQ_API_KEY", "ANTHROPIC_API_KEY", "GEMINI_API_KEY", "DEEPSEEK_API_KEY"}) {
+  for (const char* v : {"AI_API_KEY", "OPENAI_API_KEY", "GROQ_API_KEY", "ANTHROPIC_API_KEY", "GEMINI_API_KEY",
+                        "DEEPSEEK_API_KEY"}) {
     ::unsetenv(v);
   }
   Dir d;
@@ -250,7 +255,8 @@ TEST(Engine, AIStepKeepsConfirmedFindings) {
     return nlohmann::json{{"choices", {{{"message", {{"content", content}}}}}}}.dump();
   };
   server.reply(chat("```json\n{\"confirmed\": [\"V2\"], \"false_positives\": []}\n```"));
-  server.reply(chat(R"({"suggestions": [{"pattern": "Facade", "applies_to": "Q", "description": "d", "rationale": "r"}]})"));
+  server.reply(chat(
+      R"({"suggestions": [{"pattern": "Facade", "applies_to": "Q", "description": "d", "rationale": "r"}]})"));
   Dir d;
   std::string p = d.write("P.java", "class P {\n  void m(int a, int b) {}\n}\n");
   std::string q = d.write("Q.java", "class Q {\n  void m(int a, int b) {}\n}\n");

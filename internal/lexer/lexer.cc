@@ -395,75 +395,125 @@ class Lexer {
     T type = T::ILLEGAL;
     int n = 1;
     switch (*p_) {
-      case '(': type = T::LPAREN; break;
-      case ')': type = T::RPAREN; break;
-      case '{': type = T::LBRACE; break;
-      case '}': type = T::RBRACE; break;
-      case '[': type = T::LBRACKET; break;
-      case ']': type = T::RBRACKET; break;
-      case ';': type = T::SEMICOLON; break;
-      case ',': type = T::COMMA; break;
-      case '?': type = T::QUESTION; break;
-      case '~': type = T::TILDE; break;
+      case '(':
+        type = T::LPAREN;
+        break;
+      case ')':
+        type = T::RPAREN;
+        break;
+      case '{':
+        type = T::LBRACE;
+        break;
+      case '}':
+        type = T::RBRACE;
+        break;
+      case '[':
+        type = T::LBRACKET;
+        break;
+      case ']':
+        type = T::RBRACKET;
+        break;
+      case ';':
+        type = T::SEMICOLON;
+        break;
+      case ',':
+        type = T::COMMA;
+        break;
+      case '?':
+        type = T::QUESTION;
+        break;
+      case '~':
+        type = T::TILDE;
+        break;
       case '!':
-        if (peek(1, '=')) type = T::NE, n = 2;
-        else type = T::BANG;
+        if (peek(1, '='))
+          type = T::NE, n = 2;
+        else
+          type = T::BANG;
         break;
       case '%':
-        if (peek(1, '=')) type = T::PERCENT_ASSIGN, n = 2;
-        else type = T::PERCENT;
+        if (peek(1, '='))
+          type = T::PERCENT_ASSIGN, n = 2;
+        else
+          type = T::PERCENT;
         break;
       case '&':
-        if (peek(1, '&')) type = T::AND, n = 2;
-        else if (peek(1, '=')) type = T::AMP_ASSIGN, n = 2;
-        else type = T::AMP;
+        if (peek(1, '&'))
+          type = T::AND, n = 2;
+        else if (peek(1, '='))
+          type = T::AMP_ASSIGN, n = 2;
+        else
+          type = T::AMP;
         break;
       case '*':
-        if (peek(1, '=')) type = T::STAR_ASSIGN, n = 2;
-        else type = T::STAR;
+        if (peek(1, '='))
+          type = T::STAR_ASSIGN, n = 2;
+        else
+          type = T::STAR;
         break;
       case '+':
-        if (peek(1, '+')) type = T::INC, n = 2;
-        else if (peek(1, '=')) type = T::PLUS_ASSIGN, n = 2;
-        else type = T::PLUS;
+        if (peek(1, '+'))
+          type = T::INC, n = 2;
+        else if (peek(1, '='))
+          type = T::PLUS_ASSIGN, n = 2;
+        else
+          type = T::PLUS;
         break;
       case '-':
-        if (peek(1, '-')) type = T::DEC, n = 2;
-        else if (peek(1, '=')) type = T::MINUS_ASSIGN, n = 2;
-        else if (peek(1, '>')) type = T::ARROW, n = 2;
-        else type = T::MINUS;
+        if (peek(1, '-'))
+          type = T::DEC, n = 2;
+        else if (peek(1, '='))
+          type = T::MINUS_ASSIGN, n = 2;
+        else if (peek(1, '>'))
+          type = T::ARROW, n = 2;
+        else
+          type = T::MINUS;
         break;
       case '.':
-        if (peek(1, '.') && peek(2, '.')) type = T::ELLIPSIS, n = 3;
-        else type = T::DOT;
+        if (peek(1, '.') && peek(2, '.'))
+          type = T::ELLIPSIS, n = 3;
+        else
+          type = T::DOT;
         break;
       case '/':
-        if (peek(1, '=')) type = T::SLASH_ASSIGN, n = 2;
-        else type = T::SLASH;
+        if (peek(1, '='))
+          type = T::SLASH_ASSIGN, n = 2;
+        else
+          type = T::SLASH;
         break;
       case ':':
-        if (peek(1, ':')) type = T::DOUBLE_COLON, n = 2;
-        else type = T::COLON;
+        if (peek(1, ':'))
+          type = T::DOUBLE_COLON, n = 2;
+        else
+          type = T::COLON;
         break;
       case '<':
-        if (peek(1, '=')) type = T::LE, n = 2;
+        if (peek(1, '='))
+          type = T::LE, n = 2;
         else if (peek(1, '<')) {
-          if (peek(2, '=')) type = T::SHL_ASSIGN, n = 3;
-          else type = T::SHL, n = 2;
+          if (peek(2, '='))
+            type = T::SHL_ASSIGN, n = 3;
+          else
+            type = T::SHL, n = 2;
         } else {
           type = T::LT;
         }
         break;
       case '=':
-        if (peek(1, '=')) type = T::EQ, n = 2;
-        else type = T::ASSIGN;
+        if (peek(1, '='))
+          type = T::EQ, n = 2;
+        else
+          type = T::ASSIGN;
         break;
       case '>':
-        if (peek(1, '=')) type = T::GE, n = 2;
+        if (peek(1, '='))
+          type = T::GE, n = 2;
         else if (peek(1, '>')) {
           if (peek(2, '>')) {
-            if (peek(3, '=')) type = T::USHR_ASSIGN, n = 4;
-            else type = T::USHR, n = 3;
+            if (peek(3, '='))
+              type = T::USHR_ASSIGN, n = 4;
+            else
+              type = T::USHR, n = 3;
           } else if (peek(2, '=')) {
             type = T::SHR_ASSIGN, n = 3;
           } else {
@@ -474,13 +524,18 @@ class Lexer {
         }
         break;
       case '^':
-        if (peek(1, '=')) type = T::CARET_ASSIGN, n = 2;
-        else type = T::CARET;
+        if (peek(1, '='))
+          type = T::CARET_ASSIGN, n = 2;
+        else
+          type = T::CARET;
         break;
       case '|':
-        if (peek(1, '|')) type = T::OR, n = 2;
-        else if (peek(1, '=')) type = T::PIPE_ASSIGN, n = 2;
-        else type = T::PIPE;
+        if (peek(1, '|'))
+          type = T::OR, n = 2;
+        else if (peek(1, '='))
+          type = T::PIPE_ASSIGN, n = 2;
+        else
+          type = T::PIPE;
         break;
       default:
         break;

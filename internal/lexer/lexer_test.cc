@@ -12,18 +12,27 @@ namespace {
 
 // The text every operator and keyword kind stands for, in kind order from 9.
 const std::vector<std::string> kFixedText = {
-    "(",        ")",         "{",        "}",         "[",      "]",         ";",       ",",       ".",
-    "...",      "@",         "::",       "=",         "+",      "-",         "*",       "/",       "%",
-    "&",        "|",         "^",        "~",         "!",      "<",         ">",       "?",       ":",
-    "->",       "==",        "!=",       "<=",        ">=",     "&&",        "||",      "<<",      ">>",
-    ">>>",      "+=",        "-=",       "*=",        "/=",     "%=",        "&=",      "|=",      "^=",
-    "<<=",      ">>=",       ">>>=",     "++",        "--",     "package",   "import",  "class",   "interface",
-    "enum",     "extends",   "implements", "public",  "private", "protected", "static", "final",  "abstract",
-    "native",   "synchronized", "transient", "volatile", "strictfp", "default", "new",  "this",    "super",
-    "return",   "if",        "else",     "for",       "while",  "do",        "switch",  "case",    "break",
-    "continue", "throw",     "throws",   "try",       "catch",  "finally",   "void",    "boolean", "byte",
-    "short",    "int",       "long",     "float",     "double", "char",      "instanceof", "assert", "record",
-    "sealed",   "permits",   "",         "yield",     "var"};
+    "(",         ")",          "{",        "}",         "[",
+    "]",         ";",          ",",        ".",         "...",
+    "@",         "::",         "=",        "+",         "-",
+    "*",         "/",          "%",        "&",         "|",
+    "^",         "~",          "!",        "<",         ">",
+    "?",         ":",          "->",       "==",        "!=",
+    "<=",        ">=",         "&&",       "||",        "<<",
+    ">>",        ">>>",        "+=",       "-=",        "*=",
+    "/=",        "%=",         "&=",       "|=",        "^=",
+    "<<=",       ">>=",        ">>>=",     "++",        "--",
+    "package",   "import",     "class",    "interface", "enum",
+    "extends",   "implements", "public",   "private",   "protected",
+    "static",    "final",      "abstract", "native",    "synchronized",
+    "transient", "volatile",   "strictfp", "default",   "new",
+    "this",      "super",      "return",   "if",        "else",
+    "for",       "while",      "do",       "switch",    "case",
+    "break",     "continue",   "throw",    "throws",    "try",
+    "catch",     "finally",    "void",     "boolean",   "byte",
+    "short",     "int",        "long",     "float",     "double",
+    "char",      "instanceof", "assert",   "record",    "sealed",
+    "permits",   "",           "yield",    "var"};
 
 std::string render(const Token& t, bool withPos) {
   int k = static_cast<int>(t.Type);
@@ -78,8 +87,10 @@ TEST(LexerTest, Kinds) {
       // Numbers.
       {".5", "FLOAT_LIT(.5) EOF"},
       {"1. ", "INT_LIT(1) . EOF"},
-      {"1e10 1.0f 3D 1e 2E+ 5e-3d", "FLOAT_LIT(1e10) FLOAT_LIT(1.0f) FLOAT_LIT(3D) FLOAT_LIT(1e) FLOAT_LIT(2E+) FLOAT_LIT(5e-3d) EOF"},
-      {"0xFFL 1_000 10L 0777 0x1Fd 0XaF", "INT_LIT(0xFFL) INT_LIT(1_000) INT_LIT(10L) INT_LIT(0777) INT_LIT(0x1Fd) INT_LIT(0XaF) EOF"},
+      {"1e10 1.0f 3D 1e 2E+ 5e-3d",
+       "FLOAT_LIT(1e10) FLOAT_LIT(1.0f) FLOAT_LIT(3D) FLOAT_LIT(1e) FLOAT_LIT(2E+) FLOAT_LIT(5e-3d) EOF"},
+      {"0xFFL 1_000 10L 0777 0x1Fd 0XaF",
+       "INT_LIT(0xFFL) INT_LIT(1_000) INT_LIT(10L) INT_LIT(0777) INT_LIT(0x1Fd) INT_LIT(0XaF) EOF"},
       {"0b1010L 0B1_1 0b102", "INT_LIT(0b1010L) INT_LIT(0B1_1) INT_LIT(0b10) INT_LIT(2) EOF"},
       {"1e_1", "FLOAT_LIT(1e) IDENT(_1) EOF"},
       {"1Lx", "INT_LIT(1L) IDENT(x) EOF"},
@@ -101,7 +112,8 @@ TEST(LexerTest, Kinds) {
       {"\"\"\"abc", "STRING_LIT(abc) EOF"},
       {"'a' '\\n' '\\'' '\\\\' '", R"(CHAR_LIT(a) CHAR_LIT(\n) CHAR_LIT(\') CHAR_LIT(\\) CHAR_LIT() EOF)"},
       // A Unicode or octal escape stays one literal.
-      {R"('\u0000' x '\uuu00e9' '\07' '\377';)", R"(CHAR_LIT(\u0000) IDENT(x) CHAR_LIT(\uuu00e9) CHAR_LIT(\07) CHAR_LIT(\377) ; EOF)"},
+      {R"('\u0000' x '\uuu00e9' '\07' '\377';)",
+       R"(CHAR_LIT(\u0000) IDENT(x) CHAR_LIT(\uuu00e9) CHAR_LIT(\07) CHAR_LIT(\377) ; EOF)"},
       {"'\u00e9'x", "CHAR_LIT(\u00e9) IDENT(x) EOF"},
       {"'ab'", "CHAR_LIT(a) IDENT(b) CHAR_LIT() EOF"},
       // Comments.
@@ -132,7 +144,8 @@ TEST(LexerTest, Positions) {
       {"@Override", "@@1:1 IDENT(Override)@1:2 EOF@1:10"},
       {"@ Override", "@@1:1 IDENT(Override)@1:3 EOF@1:11"},
       // Columns count code points, not bytes.
-      {"\u00e9 = \"\u00fc\"; x", "IDENT(\u00e9)@1:1 =@1:3 STRING_LIT(\u00fc)@1:5 ;@1:8 IDENT(x)@1:10 EOF@1:11"},
+      {"\u00e9 = \"\u00fc\"; x",
+       "IDENT(\u00e9)@1:1 =@1:3 STRING_LIT(\u00fc)@1:5 ;@1:8 IDENT(x)@1:10 EOF@1:11"},
       {"\xF0\x9F\x98\x80x", "ILLEGAL(\xF0\x9F\x98\x80)@1:1 IDENT(x)@1:2 EOF@1:3"},
       {"/*\u00fc*/x", "BLOCK_COMMENT(\u00fc)@1:1 IDENT(x)@1:6 EOF@1:7"},
       {"/*\u00fc\n\u00fc*/x", "BLOCK_COMMENT(\u00fc\n\u00fc)@1:1 IDENT(x)@2:4 EOF@2:5"},
@@ -176,10 +189,11 @@ TEST(LexerTest, ValuesViewTheText) {
 
 TEST(TokenTest, DisplayNames) {
   const std::map<int, std::string> want = {
-      {0, "EOF"},     {1, "ILLEGAL"},  {2, "IDENT"},     {6, "STRING_LIT"}, {8, "NULL_LIT"}, {9, "("},
-      {18, "..."},    {36, "->"},      {42, "||"},       {43, "UNKNOWN"},   {58, "UNKNOWN"}, {59, "package"},
-      {71, "abstract"}, {72, "UNKNOWN"}, {77, "UNKNOWN"}, {78, "new"},      {96, "void"},    {97, "UNKNOWN"},
-      {109, "UNKNOWN"}, {110, "UNKNOWN"}, {113, "UNKNOWN"}, {114, "UNKNOWN"}, {500, "UNKNOWN"}, {-1, "UNKNOWN"}};
+      {0, "EOF"},       {1, "ILLEGAL"},   {2, "IDENT"},     {6, "STRING_LIT"}, {8, "NULL_LIT"},
+      {9, "("},         {18, "..."},      {36, "->"},       {42, "||"},        {43, "UNKNOWN"},
+      {58, "UNKNOWN"},  {59, "package"},  {71, "abstract"}, {72, "UNKNOWN"},   {77, "UNKNOWN"},
+      {78, "new"},      {96, "void"},     {97, "UNKNOWN"},  {109, "UNKNOWN"},  {110, "UNKNOWN"},
+      {113, "UNKNOWN"}, {114, "UNKNOWN"}, {500, "UNKNOWN"}, {-1, "UNKNOWN"}};
   for (const auto& [kind, name] : want) EXPECT_EQ(name, String(static_cast<TokenType>(kind))) << kind;
 }
 
@@ -208,11 +222,13 @@ TEST(DecodeTest, InvalidBytesBecomeReplacementCharacters) {
       {"plain ascii", "plain ascii"},
       {"caf\u00e9 \u540d \xF0\x9F\x98\x80", "caf\u00e9 \u540d \xF0\x9F\x98\x80"},
       {"a\xFFz", "a\uFFFDz"},
-      {"\xC0\xAF", "\uFFFD\uFFFD"},                // overlong
-      {"\xE2\x82", "\uFFFD\uFFFD"},                // truncated
-      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},      // surrogate
+      {"\xC0\xAF", "\uFFFD\uFFFD"},                      // overlong
+      {"\xE2\x82", "\uFFFD\uFFFD"},                      // truncated
+      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},            // surrogate
       {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-      {"0123456\x80" "89", "0123456\uFFFD89"},
+      {"0123456\x80"
+       "89",
+       "0123456\uFFFD89"},
       {std::string("\0\x80", 2), std::string("\0\uFFFD", 4)},
   };
   for (const auto& c : cases) EXPECT_EQ(c.want, DecodeUTF8(c.src)) << c.src;

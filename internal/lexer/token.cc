@@ -13,22 +13,21 @@ constexpr size_t kNameCount = 115;
 constexpr std::array<std::string_view, kNameCount> buildNames() {
   std::array<std::string_view, kNameCount> names{};
   for (auto& n : names) n = "UNKNOWN";
-  const std::string_view literals[] = {"EOF",       "ILLEGAL",    "IDENT",    "INT_LIT", "FLOAT_LIT",
-                                       "CHAR_LIT",  "STRING_LIT", "BOOL_LIT", "NULL_LIT"};
+  const std::string_view literals[] = {"EOF",      "ILLEGAL",    "IDENT",    "INT_LIT", "FLOAT_LIT",
+                                       "CHAR_LIT", "STRING_LIT", "BOOL_LIT", "NULL_LIT"};
   for (size_t i = 0; i < std::size(literals); ++i) names[i] = literals[i];
   // Separators and the operators that have a display name: 9 to 42.
-  const std::string_view ops[] = {"(", ")", "{", "}", "[", "]", ";", ",",  ".",  "...", "@", "::",
-                                  "=", "+", "-", "*", "/", "%", "&", "|",  "^",  "~",   "!", "<",
-                                  ">", "?", ":", "->", "==", "!=", "<=", ">=", "&&", "||"};
+  const std::string_view ops[] = {
+      "(", ")", "{", "}", "[", "]", ";", ",", ".", "...", "@",  "::", "=",  "+",  "-",  "*",  "/",
+      "%", "&", "|", "^", "~", "!", "<", ">", "?", ":",   "->", "==", "!=", "<=", ">=", "&&", "||"};
   for (size_t i = 0; i < std::size(ops); ++i) names[9 + i] = ops[i];
-  const std::string_view words1[] = {"package", "import", "class",  "interface", "enum",
-                                     "extends", "implements", "public", "private", "protected",
-                                     "static",  "final",  "abstract"};
+  const std::string_view words1[] = {"package", "import",     "class",   "interface", "enum",
+                                     "extends", "implements", "public",  "private",   "protected",
+                                     "static",  "final",      "abstract"};
   for (size_t i = 0; i < std::size(words1); ++i) names[59 + i] = words1[i];
-  const std::string_view words2[] = {"new",   "this",   "super",    "return", "if",   "else",
-                                     "for",   "while",  "do",       "switch", "case", "break",
-                                     "continue", "throw", "throws", "try",    "catch", "finally",
-                                     "void"};
+  const std::string_view words2[] = {"new",    "this", "super",  "return",  "if",    "else",     "for",
+                                     "while",  "do",   "switch", "case",    "break", "continue", "throw",
+                                     "throws", "try",  "catch",  "finally", "void"};
   for (size_t i = 0; i < std::size(words2); ++i) names[78 + i] = words2[i];
   return names;
 }

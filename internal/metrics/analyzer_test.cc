@@ -16,10 +16,10 @@ TEST(Severity, Boundaries) {
     double value, threshold;
     const char* want;
   };
-  for (const Case& c : {Case{21, 10, "critical"}, Case{20, 10, "warning"}, Case{16, 10, "warning"},
-                        Case{15, 10, "info"}, Case{11, 10, "info"}, Case{1, 0, "critical"},
-                        Case{5, -1, "info"}, Case{101, 50, "critical"}, Case{100, 50, "warning"},
-                        Case{76, 50, "warning"}, Case{51, 50, "info"}}) {
+  for (const Case& c :
+       {Case{21, 10, "critical"}, Case{20, 10, "warning"}, Case{16, 10, "warning"}, Case{15, 10, "info"},
+        Case{11, 10, "info"}, Case{1, 0, "critical"}, Case{5, -1, "info"}, Case{101, 50, "critical"},
+        Case{100, 50, "warning"}, Case{76, 50, "warning"}, Case{51, 50, "info"}}) {
     EXPECT_EQ(ToString(severity(c.value, c.threshold)), c.want) << c.value << "/" << c.threshold;
   }
 }
@@ -113,9 +113,9 @@ TEST(Analyzer, ChecksRunInFixedOrder) {
   AnalysisResult r = testing::RunOne(c, std::move(t));
   std::vector<std::string_view> checks;
   for (const auto& v : r.Violations) checks.push_back(ToString(v.Check));
-  EXPECT_EQ(checks, (std::vector<std::string_view>{"long_params", "high_coupling", "low_cohesion",
-                                                   "hardcoded_values", "long_methods", "cyclomatic_complexity",
-                                                   "large_class", "unused_variables"}));
+  EXPECT_EQ(checks, (std::vector<std::string_view>{
+                        "long_params", "high_coupling", "low_cohesion", "hardcoded_values", "long_methods",
+                        "cyclomatic_complexity", "large_class", "unused_variables"}));
   EXPECT_EQ(r.ClassStats.at("Big").CBO, 2);
   EXPECT_EQ(r.ClassStats.at("Big").LCOM, 1);
   EXPECT_EQ(r.ClassStats.at("Big").Violations, 8);

@@ -112,9 +112,8 @@ std::vector<cohesionGroup> buildCohesionGroups(const std::vector<const ast::Meth
     std::sort(g.fields.begin(), g.fields.end());
     g.fields.erase(std::unique(g.fields.begin(), g.fields.end()), g.fields.end());
   }
-  std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
-    return a.methods.size() > b.methods.size();
-  });
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const auto& a, const auto& b) { return a.methods.size() > b.methods.size(); });
   return groups;
 }
 

@@ -34,9 +34,8 @@ const ast::Field kA = testing::FieldNamed("a");
 const ast::Field kB = testing::FieldNamed("b");
 
 TEST(Cohesion, WorkedExample) {
-  AnalysisResult r = Cohesion(0.6, Shop({{"getA", {"a"}}, {"setA", {"a"}, "void"}, {"getB", {"b"}},
-                                        {"log", {}, "void"}},
-                                       {kA, kB}));
+  AnalysisResult r = Cohesion(
+      0.6, Shop({{"getA", {"a"}}, {"setA", {"a"}, "void"}, {"getB", {"b"}}, {"log", {}, "void"}}, {kA, kB}));
   ASSERT_EQ(r.Violations.size(), 1u);
   const Violation& v = r.Violations[0];
   EXPECT_EQ(v.Message,
@@ -77,19 +76,39 @@ TEST(Cohesion, EdgeCases) {
   const std::vector<Case> cases = {
       {"one instance method", 0.0, {{"get", {"a"}}, {"make", {}, "int", true}}, {kA}, 0, ""},
       {"static fields only", 0.0, {{"f", {"a"}}, {"g", {}}}, {testing::FieldNamed("a", "int", true)}, 0, ""},
-      {"two methods on different fields", 0.6, {{"f", {"a"}}, {"g", {"b"}}}, {kA, kB}, 1,
+      {"two methods on different fields",
+       0.6,
+       {{"f", {"a"}}, {"g", {"b"}}},
+       {kA, kB},
+       1,
        head + "LCOM=1.00 (threshold: 0.60) — 2 disconnected method groups detected"},
       {"two share x, one uses y", 0.6, {{"f", {"a"}}, {"g", {"a"}}, {"h", {"b"}}}, {kA, kB}, 1.0 / 3, ""},
       {"equal to the threshold passes", 1.0, {{"f", {"a"}}, {"g", {"b"}}}, {kA, kB}, 1, ""},
-      {"a constructor is never a member", 0.6, {{"Shop", {"a"}, ""}, {"f", {}}, {"g", {}}}, {kA}, 1,
+      {"a constructor is never a member",
+       0.6,
+       {{"Shop", {"a"}, ""}, {"f", {}}, {"g", {}}},
+       {kA},
+       1,
        head + "LCOM=1.00 (threshold: 0.60) — 2 method(s) access no fields: f(), g() — 2 disconnected "
               "method groups detected"},
-      {"overloads share the set of the last one", 0.6, {{"f", {"a"}}, {"f", {}}, {"g", {"b"}}}, {kA, kB}, 1,
+      {"overloads share the set of the last one",
+       0.6,
+       {{"f", {"a"}}, {"f", {}}, {"g", {"b"}}},
+       {kA, kB},
+       1,
        head + "LCOM=1.00 (threshold: 0.60) — 2 method(s) access no fields: f(), f() — 2 disconnected "
               "method groups detected"},
-      {"static methods and fields play no part", 0.0,
-       {{"f", {"a"}}, {"g", {"a", "s"}}, {"h", {"b"}, "int", true}}, {kA, testing::FieldNamed("s", "int", true)}, 0, ""},
-      {"names that are not instance fields do not count", 0.6, {{"f", {"reset"}}, {"g", {"reset"}}}, {kA}, 1,
+      {"static methods and fields play no part",
+       0.0,
+       {{"f", {"a"}}, {"g", {"a", "s"}}, {"h", {"b"}, "int", true}},
+       {kA, testing::FieldNamed("s", "int", true)},
+       0,
+       ""},
+      {"names that are not instance fields do not count",
+       0.6,
+       {{"f", {"reset"}}, {"g", {"reset"}}},
+       {kA},
+       1,
        head + "LCOM=1.00 (threshold: 0.60) — 2 method(s) access no fields: f(), g() — 2 disconnected "
               "method groups detected"},
   };

@@ -14,8 +14,8 @@ TEST(Complexity, CountsDecisionPoints) {
   };
   for (const Case& c : {
            Case{{}, 1},
-           Case{Stmts({"do", "block", "while"}), 3},                   // do-while adds two
-           Case{Stmts({"if", "block", "else", "if", "block"}), 3},      // else if adds its if
+           Case{Stmts({"do", "block", "while"}), 3},                // do-while adds two
+           Case{Stmts({"if", "block", "else", "if", "block"}), 3},  // else if adds its if
            Case{Stmts({"switch", "block", "case", "return", "case"}), 3},
            Case{Stmts({"try", "block", "catch", "catch", "throw"}), 3},
            Case{Stmts({"and", "or", "and", "ternary"}), 5},
@@ -44,8 +44,8 @@ ast::Method WithStatements(const char* name, std::vector<ast::Statement> st, int
 
 TEST(Complexity, WorkedExample) {
   AnalysisResult r = RunRule(&config::Rules::CyclomaticComplexity, 5,
-                         {WithStatements("price", Stmts({"if", "and", "block", "if", "else", "for",
-                                                         "block", "return", "ternary"}))});
+                             {WithStatements("price", Stmts({"if", "and", "block", "if", "else", "for",
+                                                             "block", "return", "ternary"}))});
   ASSERT_EQ(r.Violations.size(), 1u);
   const Violation& v = r.Violations[0];
   EXPECT_EQ(v.Message,
@@ -72,10 +72,10 @@ TEST(Complexity, WhichMethodsAreReported) {
   ast::Method abstractOne = WithStatements("abstractOne", {});
   abstractOne.Body.reset();
   AnalysisResult r = RunRule(&config::Rules::CyclomaticComplexity, 1,
-                         {WithStatements("atThreshold", {}), WithStatements("Pricing", Stmts({"if"})),
-                          abstractOne, WithStatements("twoOver", Stmts({"or", "or"}))});
+                             {WithStatements("atThreshold", {}), WithStatements("Pricing", Stmts({"if"})),
+                              abstractOne, WithStatements("twoOver", Stmts({"or", "or"}))});
   ASSERT_EQ(r.Violations.size(), 2u);
-  EXPECT_EQ(r.Violations[0].Method, "Pricing");  // a constructor
+  EXPECT_EQ(r.Violations[0].Method, "Pricing");              // a constructor
   EXPECT_EQ(ToString(r.Violations[0].Severity), "warning");  // 2 / 1 is not above 2
   EXPECT_EQ(r.Violations[1].Details.at("branch_breakdown"), "2 ||");
   EXPECT_EQ(ToString(r.Violations[1].Severity), "critical");
@@ -113,8 +113,7 @@ TEST(MethodLength, Finding) {
             "method 'handle' violates Controller (GRASP): 51 lines (threshold: 50) — delegate "
             "subtasks to specialized objects");
   std::map<std::string, std::string> want = {
-      {"grasp_remediation",
-       "Apply Controller delegation — split processing among specialized classes"},
+      {"grasp_remediation", "Apply Controller delegation — split processing among specialized classes"},
       {"method", "handle"},
       {"lines", "51"},
       {"threshold", "50"},

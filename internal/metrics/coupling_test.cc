@@ -77,7 +77,7 @@ TEST(Coupling, WorkedExample) {
   r = Coupling(7, OrderService());
   EXPECT_TRUE(r.Violations.empty());
   EXPECT_EQ(r.ClassStats.at("com.shop.OrderService").CBO, 7);
-  EXPECT_EQ(ToString(Coupling(4, OrderService()).Violations[0].Severity), "warning");  // 7 / 4
+  EXPECT_EQ(ToString(Coupling(4, OrderService()).Violations[0].Severity), "warning");   // 7 / 4
   EXPECT_EQ(ToString(Coupling(3, OrderService()).Violations[0].Severity), "critical");  // 7 / 3
 }
 

@@ -92,8 +92,8 @@ uint64_t hashStr(std::string_view text) {
   return h;
 }
 
-std::string canonicalKey(std::string_view fileA, int64_t startA, int64_t endA,
-                         std::string_view fileB, int64_t startB, int64_t endB) {
+std::string canonicalKey(std::string_view fileA, int64_t startA, int64_t endA, std::string_view fileB,
+                         int64_t startB, int64_t endB) {
   std::string a = std::string(fileA) + ":" + itoa(startA) + "-" + itoa(endA);
   std::string b = std::string(fileB) + ":" + itoa(startB) + "-" + itoa(endB);
   if (b < a) std::swap(a, b);
@@ -133,8 +133,7 @@ uint32_t DuplicateDetector::internClass(std::string_view name) {
   return id;
 }
 
-void DuplicateDetector::AddFile(std::string_view path, std::string_view className,
-                                std::string_view text) {
+void DuplicateDetector::AddFile(std::string_view path, std::string_view className, std::string_view text) {
   if (window_ < 1) return;
   Source src;
   src.file = internFile(path, text);
@@ -215,14 +214,17 @@ std::vector<DuplicateDetector::Block> DuplicateDetector::mergeOverlapping() cons
   auto startLine = [&](uint32_t s, uint32_t p) { return sources_[s].rawLine[p]; };
   auto endLine = [&](uint32_t s, uint32_t p) { return sources_[s].rawLine[p + w - 1]; };
   // The first of a run of equal windows in one source.
-  auto runHead = [&](uint32_t s, uint32_t p) { return p == 0 || sources_[s].hashes[p - 1] != sources_[s].hashes[p]; };
+  auto runHead = [&](uint32_t s, uint32_t p) {
+    return p == 0 || sources_[s].hashes[p - 1] != sources_[s].hashes[p];
+  };
   // A recorded pair: equal windows, not overlapping in one file; in an
   // oversized group only the group's first window pairs, and only with the
   // first window of each run.
   auto pairs = [&](uint32_t sa, uint32_t pa, uint32_t sb, uint32_t pb) {
     if (sources_[sa].hashes[pa] != sources_[sb].hashes[pb]) return false;
     const auto [first, size] = groups[groupOf[sa][pa]];
-    if (size > maxCopies_ && (wins[first].src != sa || wins[first].pos != pa || !runHead(sb, pb))) return false;
+    if (size > maxCopies_ && (wins[first].src != sa || wins[first].pos != pa || !runHead(sb, pb)))
+      return false;
     if (sources_[sa].file != sources_[sb].file) return true;
     return !(endLine(sb, pb) >= startLine(sa, pa) && endLine(sa, pa) >= startLine(sb, pb));
   };

@@ -79,8 +79,8 @@ std::string normalizeLine(std::string_view text);
 /// 64-bit FNV-1a.
 uint64_t hashStr(std::string_view text);
 /// "file:start-end" of both sides, the smaller first: one key per pair of copies.
-std::string canonicalKey(std::string_view fileA, int64_t startA, int64_t endA,
-                         std::string_view fileB, int64_t startB, int64_t endB);
+std::string canonicalKey(std::string_view fileA, int64_t startA, int64_t endA, std::string_view fileB,
+                         int64_t startB, int64_t endB);
 /// The last three parts of a path behind ".../" when it has more.
 std::string shortPath(std::string_view path);
 

@@ -9,9 +9,9 @@ namespace corvantis::metrics {
 namespace {
 
 // The nine statements of the block copied around in these tests.
-const std::vector<std::string> kBlock = {
-    "int a = load();", "int b = a * 2;", "int c = a + b;", "log(c);",  "save(a);",
-    "save(b);",        "save(c);",       "flush();",       "return c;"};
+const std::vector<std::string> kBlock = {"int a = load();", "int b = a * 2;", "int c = a + b;",
+                                         "log(c);",         "save(a);",       "save(b);",
+                                         "save(c);",        "flush();",       "return c;"};
 
 std::string Join(const std::vector<std::string>& lines) {
   std::string out;
@@ -82,42 +82,67 @@ TEST(Duplicate, Cases) {
   const std::vector<std::string> five(kBlock.begin(), kBlock.begin() + 5);
   // The same block with noise a duplicate must see through: blank, comment,
   // brace and "});" lines, other indentation and runs of blanks and tabs.
-  const std::vector<std::string> noisy = {
-      "  int a  =\tload();", "", "// note", "int b = a * 2;", "{", "  int  c = a + b;", "}",
-      "/* more */",         " * star", "});", "log(c);", "save(a);", "save(b);", "\tsave(c);",
-      "flush();", "return c;   "};
+  const std::vector<std::string> noisy = {"  int a  =\tload();",
+                                          "",
+                                          "// note",
+                                          "int b = a * 2;",
+                                          "{",
+                                          "  int  c = a + b;",
+                                          "}",
+                                          "/* more */",
+                                          " * star",
+                                          "});",
+                                          "log(c);",
+                                          "save(a);",
+                                          "save(b);",
+                                          "\tsave(c);",
+                                          "flush();",
+                                          "return c;   "};
   const std::vector<Case> cases = {
-      {"exactly the window size in two files", 6, {{"A.java", six}, {"B.java", six}},
+      {"exactly the window size in two files",
+       6,
+       {{"A.java", six}, {"B.java", six}},
        {"A.java:1 violates Pure Fabrication (GRASP): duplicate block (6 lines 1-6) also in B.java:1-6"}},
       {"one line short of the window", 6, {{"A.java", five}, {"B.java", five}}, {}},
-      {"skipped lines and blanks do not matter; the size counts raw lines", 6,
+      {"skipped lines and blanks do not matter; the size counts raw lines",
+       6,
        {{"A.java", kBlock}, {"B.java", noisy}},
        {"A.java:1 violates Pure Fabrication (GRASP): duplicate block (9 lines 1-9) also in B.java:1-16"}},
-      {"two copies in one file", 6, {{"A.java", Concat({kBlock, Filler("x", 3), kBlock})}},
+      {"two copies in one file",
+       6,
+       {{"A.java", Concat({kBlock, Filler("x", 3), kBlock})}},
        {"A.java:1 violates Pure Fabrication (GRASP): duplicate block (9 lines 1-9) also in A.java:13-21"}},
       // Windows 0..7 of one run: only pairs at least six apart are recorded,
       // each diagonal merging into its own block.
-      {"a run of identical lines pairs only with non-overlapping parts of itself", 6,
+      {"a run of identical lines pairs only with non-overlapping parts of itself",
+       6,
        {{"A.java", std::vector<std::string>(13, "x++;")}},
        {"A.java:1 violates Pure Fabrication (GRASP): duplicate block (7 lines 1-7) also in A.java:7-13",
         "A.java:1 violates Pure Fabrication (GRASP): duplicate block (6 lines 1-6) also in A.java:8-13"}},
-      {"three copies in one file give the three pairs", 6,
+      {"three copies in one file give the three pairs",
+       6,
        {{"A.java", Concat({kBlock, Filler("x", 3), kBlock, Filler("y", 3), kBlock})}},
        {"A.java:1 violates Pure Fabrication (GRASP): duplicate block (9 lines 1-9) also in A.java:13-21",
         "A.java:1 violates Pure Fabrication (GRASP): duplicate block (9 lines 1-9) also in A.java:25-33",
         "A.java:13 violates Pure Fabrication (GRASP): duplicate block (9 lines 13-21) also in A.java:25-33"}},
-      {"three copies in three files, sorted by file then line", 6,
+      {"three copies in three files, sorted by file then line",
+       6,
        {{"b/C.java", Concat({Filler("c", 2), kBlock})}, {"a/B.java", kBlock}, {"b/A.java", kBlock}},
        {"a/B.java:1 violates Pure Fabrication (GRASP): duplicate block (9 lines 1-9) also in b/A.java:1-9",
         "b/C.java:3 violates Pure Fabrication (GRASP): duplicate block (9 lines 3-11) also in a/B.java:1-9",
         "b/C.java:3 violates Pure Fabrication (GRASP): duplicate block (9 lines 3-11) also in b/A.java:1-9"}},
-      {"a window of one line does not merge across a skipped line", 1,
+      {"a window of one line does not merge across a skipped line",
+       1,
        {{"A.java", {"go();", "", "go();", "stop();"}}},
        {"A.java:1 violates Pure Fabrication (GRASP): duplicate block (1 lines 1-1) also in A.java:3-3"}},
       {"window size 0 finds nothing", 0, {{"A.java", kBlock}, {"B.java", kBlock}}, {}},
-      {"a window larger than every file finds nothing", int64_t{1} << 40, {{"A.java", kBlock}, {"B.java", kBlock}}, {}},
+      {"a window larger than every file finds nothing",
+       int64_t{1} << 40,
+       {{"A.java", kBlock}, {"B.java", kBlock}},
+       {}},
       {"negative window size finds nothing", -3, {{"A.java", kBlock}, {"B.java", kBlock}}, {}},
-      {"long paths are shortened in the message", 6,
+      {"long paths are shortened in the message",
+       6,
        {{"src/main/java/com/acme/Order.java", six}, {"src/main/java/com/acme/Copy.java", six}},
        {"src/main/java/com/acme/Order.java:1 violates Pure Fabrication (GRASP): duplicate block "
         "(6 lines 1-6) also in .../com/acme/Copy.java:1-6"}},
@@ -170,7 +195,8 @@ TEST(Duplicate, SnippetCutNeverSplitsACharacter) {
 TEST(Duplicate, OversizedGroupsPairOnlyWithTheirFirstCopy) {
   auto run = [](size_t maxCopies, const std::vector<std::vector<std::string>>& files) {
     DuplicateDetector d(6, maxCopies);
-    for (size_t i = 0; i < files.size(); ++i) d.AddFile("F" + std::to_string(i) + ".java", "C", Join(files[i]));
+    for (size_t i = 0; i < files.size(); ++i)
+      d.AddFile("F" + std::to_string(i) + ".java", "C", Join(files[i]));
     return Summary(d.FindDuplicates());
   };
   const std::string head = " violates Pure Fabrication (GRASP): duplicate block ";
@@ -192,7 +218,10 @@ TEST(Duplicate, OversizedGroupsPairOnlyWithTheirFirstCopy) {
 TEST(Duplicate, Helpers) {
   EXPECT_EQ(normalizeLine("a \t  b\t\tc"), "a b c");
   EXPECT_EQ(normalizeLine("x\vy"), "x\vy");
-  EXPECT_EQ(normalizeLine("a\xff" "b\xc3"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(normalizeLine("a\xff"
+                          "b\xc3"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
   EXPECT_EQ(normalizeLine("é"), "é");
   EXPECT_EQ(hashStr(""), 0xcbf29ce484222325ULL);
   EXPECT_EQ(hashStr("a"), 0xaf63dc4c8601ec8cULL);

@@ -33,11 +33,16 @@ const std::map<std::string, Check>& Checks() {
        {&config::Rules::CyclomaticComplexity,
         [](C& c, double t) { c.Thresholds.MaxCyclomaticComplexity = static_cast<int64_t>(t); }}},
       {"length",
-       {&config::Rules::LongMethods, [](C& c, double t) { c.Thresholds.MaxMethodLines = static_cast<int64_t>(t); }}},
-      {"coupling", {&config::Rules::HighCoupling, [](C& c, double t) { c.Thresholds.MaxCBO = static_cast<int64_t>(t); }}},
-      {"params", {&config::Rules::LongParams, [](C& c, double t) { c.Thresholds.MaxParams = static_cast<int64_t>(t); }}},
+       {&config::Rules::LongMethods,
+        [](C& c, double t) { c.Thresholds.MaxMethodLines = static_cast<int64_t>(t); }}},
+      {"coupling",
+       {&config::Rules::HighCoupling, [](C& c, double t) { c.Thresholds.MaxCBO = static_cast<int64_t>(t); }}},
+      {"params",
+       {&config::Rules::LongParams,
+        [](C& c, double t) { c.Thresholds.MaxParams = static_cast<int64_t>(t); }}},
       {"largeclass",
-       {&config::Rules::LargeClass, [](C& c, double t) { c.Thresholds.MaxMethodsPerClass = static_cast<int64_t>(t); }}},
+       {&config::Rules::LargeClass,
+        [](C& c, double t) { c.Thresholds.MaxMethodsPerClass = static_cast<int64_t>(t); }}},
       {"hardcoded",
        {&config::Rules::HardcodedValues,
         [](C& c, double t) { c.Thresholds.MagicNumberThreshold = static_cast<int64_t>(t); }}},
@@ -101,7 +106,8 @@ TEST(Fixtures, ChecksReportWhereTheFixturesSay) {
       analyzer.Analyze(project);
       std::vector<std::string> got;
       for (const auto& v : analyzer.Result().Violations) {
-        got.push_back(std::to_string(v.Line) + " " + std::string(ToString(v.Severity)) + " " + FormatMetric(v.Metric));
+        got.push_back(std::to_string(v.Line) + " " + std::string(ToString(v.Severity)) + " " +
+                      FormatMetric(v.Metric));
       }
       std::vector<std::string> expected = want[t];
       std::sort(got.begin(), got.end());

@@ -25,8 +25,8 @@ constexpr std::string_view kHardcodedRemediation =
     "Apply Protected Variations — isolate instability points behind constants or configuration";
 
 // The empty text stands for the empty string literal, which is keyed with its quotes.
-constexpr std::array<std::string_view, 13> kCommonLiterals{
-    "", "\"\"", "0", "1", "2", "-1", "0L", "1L", "0.0", "1.0", "null", "true", "false"};
+constexpr std::array<std::string_view, 13> kCommonLiterals{"",   "\"\"", "0",   "1",    "2",    "-1",   "0L",
+                                                           "1L", "0.0",  "1.0", "null", "true", "false"};
 
 struct literalOccurrence {
   int64_t line = 0;

@@ -19,10 +19,12 @@ TEST(Hardcoded, FindingAndCommonLiterals) {
   ast::Method a;
   a.Name = "a";
   a.Body = ast::MethodBody{};
-  a.Body->Literals = {{"\"host\"", 7}, {"0", 7}, {"\"\"", 8}, {"-1", 8}, {"1.0", 8}, {"null", 8}, {"8080", 9}};
+  a.Body->Literals = {{"\"host\"", 7}, {"0", 7},    {"\"\"", 8}, {"-1", 8},
+                      {"1.0", 8},      {"null", 8}, {"8080", 9}};
   ast::Method b = a;
   b.Name = "b";
-  b.Body->Literals = {{"8080", 12}, {"\"host\"", 13}, {"0", 13}, {"\"\"", 13}, {"-1", 14}, {"1.0", 14}, {"null", 14}};
+  b.Body->Literals = {{"8080", 12}, {"\"host\"", 13}, {"0", 13},   {"\"\"", 13},
+                      {"-1", 14},   {"1.0", 14},      {"null", 14}};
   type->Methods = {a, b};
   unit->Types.push_back(std::move(type));
   project.Units.push_back(std::move(unit));
@@ -46,8 +48,9 @@ TEST(Hardcoded, FindingAndCommonLiterals) {
     EXPECT_EQ(ToString(v.Type), "Protected Variations");
     EXPECT_EQ(ToString(v.Severity), "info");
     EXPECT_EQ(v.Metric, 2);
-    EXPECT_EQ(v.Details, (std::map<std::string, std::string>{
-                             {"grasp_remediation", "Apply Protected Variations — isolate instability "
+    EXPECT_EQ(v.Details,
+              (std::map<std::string, std::string>{{"grasp_remediation",
+                                                   "Apply Protected Variations — isolate instability "
                                                    "points behind constants or configuration"}}));
   }
 }

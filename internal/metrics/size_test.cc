@@ -21,8 +21,8 @@ TEST(LargeClass, Limits) {
   for (const Case& c : {Case{20, 10, ""}, Case{21, 10, head + "21 methods (max: 20)"},
                         Case{3, 11, head + "11 fields (max: 10)"},
                         Case{22, 12, head + "22 methods (max: 20), 12 fields (max: 10)"}}) {
-    AnalysisResult r = testing::RunOne(testing::OnlyRule(&config::Rules::LargeClass),
-                                       WithMembers(c.methods, c.fields));
+    AnalysisResult r =
+        testing::RunOne(testing::OnlyRule(&config::Rules::LargeClass), WithMembers(c.methods, c.fields));
     if (c.message.empty()) {
       EXPECT_TRUE(r.Violations.empty());
       continue;
@@ -34,8 +34,9 @@ TEST(LargeClass, Limits) {
     EXPECT_EQ(ToString(v.Severity), "critical");
     EXPECT_EQ(ToString(v.Type), "Controller");
     EXPECT_EQ(v.Line, 2);
-    EXPECT_EQ(v.Details, (std::map<std::string, std::string>{
-                             {"grasp_remediation", "Apply Pure Fabrication — delegate groups of related "
+    EXPECT_EQ(v.Details,
+              (std::map<std::string, std::string>{{"grasp_remediation",
+                                                   "Apply Pure Fabrication — delegate groups of related "
                                                    "responsibilities to specialized classes"}}));
   }
 }

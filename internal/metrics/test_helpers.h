@@ -38,8 +38,8 @@ inline ast::Field FieldNamed(std::string name, std::string typeName = "int", boo
   return f;
 }
 
-inline std::unique_ptr<ast::TypeDecl> TypeNamed(std::string name, std::string package = "",
-                                                int64_t line = 1, int64_t endLine = 10) {
+inline std::unique_ptr<ast::TypeDecl> TypeNamed(std::string name, std::string package = "", int64_t line = 1,
+                                                int64_t endLine = 10) {
   auto t = std::make_unique<ast::TypeDecl>();
   t->Name = std::move(name);
   t->Package = std::move(package);
@@ -56,8 +56,7 @@ inline std::vector<ast::Statement> Stmts(std::initializer_list<const char*> kind
 }
 
 /// Runs the analyzer over a project made of the given top-level types, one unit each.
-inline AnalysisResult Run(const config::Config& config,
-                          std::vector<std::unique_ptr<ast::TypeDecl>> types) {
+inline AnalysisResult Run(const config::Config& config, std::vector<std::unique_ptr<ast::TypeDecl>> types) {
   ast::Project project;
   for (auto& t : types) {
     auto unit = std::make_unique<ast::CompilationUnit>();

@@ -6,37 +6,56 @@ namespace corvantis::model {
 
 std::string_view ToString(Severity severity) {
   switch (severity) {
-    case Severity::Info: return "info";
-    case Severity::Warning: return "warning";
-    case Severity::Critical: return "critical";
+    case Severity::Info:
+      return "info";
+    case Severity::Warning:
+      return "warning";
+    case Severity::Critical:
+      return "critical";
   }
   return "info";
 }
 
 std::string_view ToString(ViolationType type) {
   switch (type) {
-    case ViolationType::InformationExpert: return "Information Expert";
-    case ViolationType::LowCoupling: return "Low Coupling";
-    case ViolationType::HighCohesion: return "High Cohesion";
-    case ViolationType::Controller: return "Controller";
-    case ViolationType::Polymorphism: return "Polymorphism";
-    case ViolationType::ProtectedVariations: return "Protected Variations";
-    case ViolationType::PureFabrication: return "Pure Fabrication";
+    case ViolationType::InformationExpert:
+      return "Information Expert";
+    case ViolationType::LowCoupling:
+      return "Low Coupling";
+    case ViolationType::HighCohesion:
+      return "High Cohesion";
+    case ViolationType::Controller:
+      return "Controller";
+    case ViolationType::Polymorphism:
+      return "Polymorphism";
+    case ViolationType::ProtectedVariations:
+      return "Protected Variations";
+    case ViolationType::PureFabrication:
+      return "Pure Fabrication";
   }
   return "";
 }
 
 std::string_view ToString(Check check) {
   switch (check) {
-    case Check::LongParams: return "long_params";
-    case Check::Coupling: return "high_coupling";
-    case Check::Cohesion: return "low_cohesion";
-    case Check::HardcodedValues: return "hardcoded_values";
-    case Check::LongMethod: return "long_methods";
-    case Check::Complexity: return "cyclomatic_complexity";
-    case Check::LargeClass: return "large_class";
-    case Check::UnusedVariable: return "unused_variables";
-    case Check::DuplicateCode: return "duplicate_code";
+    case Check::LongParams:
+      return "long_params";
+    case Check::Coupling:
+      return "high_coupling";
+    case Check::Cohesion:
+      return "low_cohesion";
+    case Check::HardcodedValues:
+      return "hardcoded_values";
+    case Check::LongMethod:
+      return "long_methods";
+    case Check::Complexity:
+      return "cyclomatic_complexity";
+    case Check::LargeClass:
+      return "large_class";
+    case Check::UnusedVariable:
+      return "unused_variables";
+    case Check::DuplicateCode:
+      return "duplicate_code";
   }
   return "";
 }
@@ -59,15 +78,24 @@ std::optional<ViolationType> ParseViolationType(std::string_view s) {
 
 ViolationType PrincipleOf(Check check) {
   switch (check) {
-    case Check::LongParams: return ViolationType::InformationExpert;
-    case Check::Coupling: return ViolationType::LowCoupling;
-    case Check::Cohesion: return ViolationType::HighCohesion;
-    case Check::HardcodedValues: return ViolationType::ProtectedVariations;
-    case Check::LongMethod: return ViolationType::Controller;
-    case Check::Complexity: return ViolationType::Polymorphism;
-    case Check::LargeClass: return ViolationType::Controller;
-    case Check::UnusedVariable: return ViolationType::InformationExpert;
-    case Check::DuplicateCode: return ViolationType::PureFabrication;
+    case Check::LongParams:
+      return ViolationType::InformationExpert;
+    case Check::Coupling:
+      return ViolationType::LowCoupling;
+    case Check::Cohesion:
+      return ViolationType::HighCohesion;
+    case Check::HardcodedValues:
+      return ViolationType::ProtectedVariations;
+    case Check::LongMethod:
+      return ViolationType::Controller;
+    case Check::Complexity:
+      return ViolationType::Polymorphism;
+    case Check::LargeClass:
+      return ViolationType::Controller;
+    case Check::UnusedVariable:
+      return ViolationType::InformationExpert;
+    case Check::DuplicateCode:
+      return ViolationType::PureFabrication;
   }
   return ViolationType::InformationExpert;
 }

@@ -100,7 +100,7 @@ struct AIReview {
 };
 
 struct AnalysisResult {
-  std::vector<Violation> Violations;  // the JSON report writes null when empty
+  std::vector<Violation> Violations;                    // the JSON report writes null when empty
   std::map<std::string, model::ClassStats> ClassStats;  // by qualified class name
   AIReview AI;
 };

@@ -39,7 +39,8 @@ class UniqueNames {
 
 class BodyParser {
  public:
-  BodyParser(Reader& r, ast::MethodBody& body) : r_(r), body_(body), types_(body.TypeRefs), fields_(body.ReferencedFields) {}
+  BodyParser(Reader& r, ast::MethodBody& body)
+      : r_(r), body_(body), types_(body.TypeRefs), fields_(body.ReferencedFields) {}
 
   int64_t run() {
     int64_t open = r_.cur().Line;
@@ -70,25 +71,53 @@ class BodyParser {
   }
 
  private:
-  void add(ast::StatementKind kind, int64_t line) { body_.Statements.push_back(ast::Statement{kind, line, {}}); }
+  void add(ast::StatementKind kind, int64_t line) {
+    body_.Statements.push_back(ast::Statement{kind, line, {}});
+  }
 
   void parseStatement() {
     const lexer::Token& t = r_.cur();
     std::optional<ast::StatementKind> kind;
     switch (t.Type) {
-      case T::RETURN: kind = ast::StatementKind::Return; break;
-      case T::IF: kind = ast::StatementKind::If; break;
-      case T::ELSE: kind = ast::StatementKind::Else; break;
-      case T::FOR: kind = ast::StatementKind::For; break;
-      case T::WHILE: kind = ast::StatementKind::While; break;
-      case T::DO: kind = ast::StatementKind::Do; break;
-      case T::SWITCH: kind = ast::StatementKind::Switch; break;
-      case T::CASE: kind = ast::StatementKind::Case; break;
-      case T::THROW: kind = ast::StatementKind::Throw; break;
-      case T::TRY: kind = ast::StatementKind::Try; break;
-      case T::CATCH: kind = ast::StatementKind::Catch; break;
-      case T::AND: kind = ast::StatementKind::And; break;
-      case T::OR: kind = ast::StatementKind::Or; break;
+      case T::RETURN:
+        kind = ast::StatementKind::Return;
+        break;
+      case T::IF:
+        kind = ast::StatementKind::If;
+        break;
+      case T::ELSE:
+        kind = ast::StatementKind::Else;
+        break;
+      case T::FOR:
+        kind = ast::StatementKind::For;
+        break;
+      case T::WHILE:
+        kind = ast::StatementKind::While;
+        break;
+      case T::DO:
+        kind = ast::StatementKind::Do;
+        break;
+      case T::SWITCH:
+        kind = ast::StatementKind::Switch;
+        break;
+      case T::CASE:
+        kind = ast::StatementKind::Case;
+        break;
+      case T::THROW:
+        kind = ast::StatementKind::Throw;
+        break;
+      case T::TRY:
+        kind = ast::StatementKind::Try;
+        break;
+      case T::CATCH:
+        kind = ast::StatementKind::Catch;
+        break;
+      case T::AND:
+        kind = ast::StatementKind::And;
+        break;
+      case T::OR:
+        kind = ast::StatementKind::Or;
+        break;
       case T::QUESTION:
         // A wildcard type argument (List<?>, Map<K, ?>) is no conditional.
         if (r_.prev().Type != T::LT && r_.prev().Type != T::COMMA) kind = ast::StatementKind::Ternary;
@@ -125,7 +154,8 @@ class BodyParser {
       const lexer::Token& next = r_.peek();
       if (next.Type == T::IDENT) {
         types_.add(t.Value);
-        body_.LocalVars.push_back(ast::LocalVar{std::string(next.Value), std::string(t.Value), t.Line, false});
+        body_.LocalVars.push_back(
+            ast::LocalVar{std::string(next.Value), std::string(t.Value), t.Line, false});
       }
       return;
     }

@@ -35,7 +35,8 @@ size_t previousCode(std::span<const Token> tokens, size_t i) {
 // Tokens are in line order, so a method's lines are one contiguous range
 // starting here.
 size_t firstOnLine(std::span<const Token> tokens, int64_t line) {
-  auto first = std::partition_point(tokens.begin(), tokens.end(), [&](const Token& t) { return t.Line < line; });
+  auto first =
+      std::partition_point(tokens.begin(), tokens.end(), [&](const Token& t) { return t.Line < line; });
   return static_cast<size_t>(first - tokens.begin());
 }
 
@@ -77,8 +78,7 @@ bool isUnaryMinus(std::span<const Token> tokens, size_t minus) {
 
 }  // namespace
 
-void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens, int64_t firstLine,
-                  int64_t lastLine) {
+void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens, int64_t firstLine, int64_t lastLine) {
   if (body == nullptr || body->LocalVars.empty()) return;
   auto& vars = body->LocalVars;
 

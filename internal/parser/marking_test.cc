@@ -84,8 +84,7 @@ TEST(CollectLiterals, SourceTextPerOccurrence) {
     std::vector<std::string> want;
   };
   for (const Case& c : {
-           Case{"return 42;", {"42@3"}},
-           Case{"return -1;", {"-1@3"}},
+           Case{"return 42;", {"42@3"}}, Case{"return -1;", {"-1@3"}},
            Case{"f(-2.5f, - 3, x - 4, (y) - 5, a[0] -6);", {"-2.5f@3", "-3@3", "4@3", "5@3", "0@3", "6@3"}},
            Case{"int k = /* c */ -0x1FL;", {"-0x1FL@3"}},
            Case{"s = \"a\\\"b\" + 'c' + '\\n';", {"\"a\\\"b\"@3", "'c'@3", "'\\n'@3"}},
@@ -108,9 +107,9 @@ TEST(ParseSource, MarksEveryBodyAndKeepsTheComments) {
   ParsedSource s = ParseSource(text, "Outer.java");
   ASSERT_EQ(s.Unit->File, "Outer.java");
   EXPECT_FALSE(s.Errors.empty());  // the broken parameter list of h
-  EXPECT_EQ(std::count_if(s.Tokens.begin(), s.Tokens.end(), [](const lexer::Token& t) {
-              return t.Type == lexer::TokenType::LINE_COMMENT;
-            }), 1);
+  EXPECT_EQ(std::count_if(s.Tokens.begin(), s.Tokens.end(),
+                          [](const lexer::Token& t) { return t.Type == lexer::TokenType::LINE_COMMENT; }),
+            1);
   EXPECT_EQ(s.Tokens.back().Type, lexer::TokenType::EOF_);
 
   const ast::TypeDecl& inner = *s.Unit->Types.at(0)->InnerTypes.at(0);

@@ -21,8 +21,8 @@ const Token Reader::kPastEnd{T::EOF_, {}, 0, 0, {}};
 
 void Reader::fail(TokenType expected) {
   const Token& t = cur();
-  errors_.push_back(fmt::format("expected {}, got {} ({}) at line {}", lexer::String(expected), lexer::String(t.Type),
-                                t.Value, t.Line));
+  errors_.push_back(fmt::format("expected {}, got {} ({}) at line {}", lexer::String(expected),
+                                lexer::String(t.Type), t.Value, t.Line));
 }
 
 const Token& Reader::expect(TokenType t) {
@@ -79,7 +79,9 @@ bool isClosingAngle(T t) { return t == T::GT || t == T::SHR || t == T::USHR; }
 int closingCount(T t) { return t == T::GT ? 1 : t == T::SHR ? 2 : 3; }
 
 /// "interface" after "@": the lexer always makes that word an identifier.
-bool isInterfaceWord(const Token& t) { return t.Type == T::INTERFACE || (t.Type == T::IDENT && t.Value == "interface"); }
+bool isInterfaceWord(const Token& t) {
+  return t.Type == T::INTERFACE || (t.Type == T::IDENT && t.Value == "interface");
+}
 
 class Parser {
  public:
@@ -156,10 +158,18 @@ class Parser {
     ++depth_;
     std::unique_ptr<ast::TypeDecl> decl;
     switch (cur().Type) {
-      case T::CLASS: decl = parseClass(std::move(annos), mods); break;
-      case T::INTERFACE: decl = parseInterface(std::move(annos), mods); break;
-      case T::ENUM: decl = parseEnum(std::move(annos), mods); break;
-      case T::RECORD: decl = parseRecord(std::move(annos), mods); break;
+      case T::CLASS:
+        decl = parseClass(std::move(annos), mods);
+        break;
+      case T::INTERFACE:
+        decl = parseInterface(std::move(annos), mods);
+        break;
+      case T::ENUM:
+        decl = parseEnum(std::move(annos), mods);
+        break;
+      case T::RECORD:
+        decl = parseRecord(std::move(annos), mods);
+        break;
       case T::AT:
         if (isInterfaceWord(r_.peek())) {
           advance();
@@ -213,15 +223,33 @@ class Parser {
     Modifiers m;
     for (;;) {
       switch (cur().Type) {
-        case T::PUBLIC: m.visibility = ast::Visibility::Public; break;
-        case T::PRIVATE: m.visibility = ast::Visibility::Private; break;
-        case T::PROTECTED: m.visibility = ast::Visibility::Protected; break;
-        case T::STATIC: m.isStatic = true; break;
-        case T::FINAL: m.isFinal = true; break;
-        case T::ABSTRACT: m.isAbstract = true; break;
-        case T::DEFAULT: m.isDefault = true; break;
-        case T::TRANSIENT: m.isTransient = true; break;
-        case T::VOLATILE: m.isVolatile = true; break;
+        case T::PUBLIC:
+          m.visibility = ast::Visibility::Public;
+          break;
+        case T::PRIVATE:
+          m.visibility = ast::Visibility::Private;
+          break;
+        case T::PROTECTED:
+          m.visibility = ast::Visibility::Protected;
+          break;
+        case T::STATIC:
+          m.isStatic = true;
+          break;
+        case T::FINAL:
+          m.isFinal = true;
+          break;
+        case T::ABSTRACT:
+          m.isAbstract = true;
+          break;
+        case T::DEFAULT:
+          m.isDefault = true;
+          break;
+        case T::TRANSIENT:
+          m.isTransient = true;
+          break;
+        case T::VOLATILE:
+          m.isVolatile = true;
+          break;
         case T::NATIVE:
         case T::SYNCHRONIZED:
         case T::STRICTFP:
@@ -802,6 +830,8 @@ class Parser {
 
 }  // namespace
 
-ParseOutput Parse(std::span<const Token> tokens, std::string_view file) { return Parser(tokens, file).Parse(); }
+ParseOutput Parse(std::span<const Token> tokens, std::string_view file) {
+  return Parser(tokens, file).Parse();
+}
 
 }  // namespace corvantis::parser

@@ -46,8 +46,9 @@ void dumpBody(std::ostringstream& out, const std::string& ind, const ast::Method
 }
 
 void dumpType(std::ostringstream& out, const std::string& ind, const ast::TypeDecl& t) {
-  out << ind << ToString(t.Kind) << " " << t.Name << " " << ToString(t.Visibility) << (t.IsStatic ? " static" : "")
-      << (t.IsFinal ? " final" : "") << (t.IsAbstract ? " abstract" : "") << " :" << t.Line << "-" << t.EndLine;
+  out << ind << ToString(t.Kind) << " " << t.Name << " " << ToString(t.Visibility)
+      << (t.IsStatic ? " static" : "") << (t.IsFinal ? " final" : "") << (t.IsAbstract ? " abstract" : "")
+      << " :" << t.Line << "-" << t.EndLine;
   if (!t.TypeParams.empty()) out << " params " << list(t.TypeParams);
   if (!t.SuperClass.empty()) out << " extends " << t.SuperClass;
   if (!t.Interfaces.empty()) out << " implements " << list(t.Interfaces);
@@ -55,15 +56,16 @@ void dumpType(std::ostringstream& out, const std::string& ind, const ast::TypeDe
   std::string in = ind + "  ";
   if (!t.EnumConstants.empty()) out << in << "constants " << list(t.EnumConstants) << "\n";
   for (const auto& f : t.Fields) {
-    out << in << "field " << f.TypeName << " " << f.Name << " " << ToString(f.Visibility) << (f.IsStatic ? " static" : "")
-        << (f.IsFinal ? " final" : "") << (f.IsVolatile ? " volatile" : "") << (f.IsTransient ? " transient" : "")
-        << " :" << f.Line << annotations(f.Annotations) << "\n";
+    out << in << "field " << f.TypeName << " " << f.Name << " " << ToString(f.Visibility)
+        << (f.IsStatic ? " static" : "") << (f.IsFinal ? " final" : "") << (f.IsVolatile ? " volatile" : "")
+        << (f.IsTransient ? " transient" : "") << " :" << f.Line << annotations(f.Annotations) << "\n";
   }
   for (const auto& m : t.Methods) {
     out << in << "method " << (m.ReturnType.empty() ? "" : m.ReturnType + " ") << m.Name << "(";
     for (size_t i = 0; i < m.Params.size(); ++i) {
       const auto& p = m.Params[i];
-      out << (i ? ", " : "") << p.TypeName << (p.IsVararg ? "..." : "") << (p.Name.empty() ? "" : " " + p.Name);
+      out << (i ? ", " : "") << p.TypeName << (p.IsVararg ? "..." : "")
+          << (p.Name.empty() ? "" : " " + p.Name);
     }
     out << ") " << ToString(m.Visibility) << (m.IsStatic ? " static" : "") << (m.IsFinal ? " final" : "")
         << (m.IsAbstract ? " abstract" : "") << (m.IsDefault ? " default" : "") << " :" << m.Line << "-"
@@ -162,7 +164,8 @@ TEST(ParserTest, DeepNestingIsBounded) {
 TEST(ParserTest, LargeFile) {
   std::string src = "class Big {\n";
   const int n = 20000;
-  for (int i = 0; i < n; ++i) src += "  int f" + std::to_string(i) + "(Foo a) { if (a != null) return a.g(); return 0; }\n";
+  for (int i = 0; i < n; ++i)
+    src += "  int f" + std::to_string(i) + "(Foo a) { if (a != null) return a.g(); return 0; }\n";
   src += "}\n";
   auto p = parse(src);
   EXPECT_TRUE(p.Errors.empty());

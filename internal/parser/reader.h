@@ -23,7 +23,9 @@ class Reader {
     return pos_ + n < tokens_.size() ? tokens_[pos_ + n] : kPastEnd;
   }
   /// The token just before the current one, or the EOF sentinel at the start.
-  const lexer::Token& prev() const { return pos_ > 0 && pos_ <= tokens_.size() ? tokens_[pos_ - 1] : kPastEnd; }
+  const lexer::Token& prev() const {
+    return pos_ > 0 && pos_ <= tokens_.size() ? tokens_[pos_ - 1] : kPastEnd;
+  }
   bool at(lexer::TokenType t) const { return cur().Type == t; }
   bool atEOF() const { return at(lexer::TokenType::EOF_); }
   void advance() {

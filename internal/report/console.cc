@@ -35,8 +35,8 @@ void line(std::ostream& w, const Parts&... parts) {
   w << text;
 }
 
-constexpr std::string_view kDetailIndent = "           ";        // 11 spaces
-constexpr std::string_view kSnippetIndent = "              ";    // 14 spaces
+constexpr std::string_view kDetailIndent = "           ";      // 11 spaces
+constexpr std::string_view kSnippetIndent = "              ";  // 14 spaces
 constexpr size_t kSnippetLines = 4;
 constexpr size_t kTopClasses = 10;
 
@@ -130,8 +130,8 @@ void writeTopClasses(std::ostream& w, const model::AnalysisResult& result) {
       if (k > 0) joined += ", ";
       joined += parts[k];
     }
-    line(w, "  ", Cyan, *entries[i].name, Reset, " ", Badge(base::Itoa(s.Violations) + " violations", "red"), " ",
-         joined);
+    line(w, "  ", Cyan, *entries[i].name, Reset, " ", Badge(base::Itoa(s.Violations) + " violations", "red"),
+         " ", joined);
   }
   line(w);
 }
@@ -153,8 +153,8 @@ void writeGroupedViolations(std::ostream& w, const model::AnalysisResult& result
     line(w);
     line(w, "  ", Blue, Bold, cls, Reset, " ", Gray, "(", shortDisplay(list.front()->File), ")", Reset);
     for (const auto* v : list) {
-      line(w, "    ", Severity(base::ToUpperASCII(ToString(v->Severity))), " ", Gray, "L", base::Itoa(v->Line), ":", Reset, "\n      ",
-           v->Message);
+      line(w, "    ", Severity(base::ToUpperASCII(ToString(v->Severity))), " ", Gray, "L",
+           base::Itoa(v->Line), ":", Reset, "\n      ", v->Message);
       writeViolationDetails(w, *v);
     }
   }

@@ -18,13 +18,20 @@ std::string expand(std::string text) {
   for (int i = 0; i < 76; ++i) rule += "━";
   rule += cli::Reset;
   const std::pair<std::string, std::string> names[] = {
-      {"{Blue}", std::string(cli::Blue)},     {"{LightBlue}", std::string(cli::LightBlue)},
-      {"{Cyan}", std::string(cli::Cyan)},     {"{Green}", std::string(cli::Green)},
-      {"{Yellow}", std::string(cli::Yellow)}, {"{Red}", std::string(cli::Red)},
-      {"{Gray}", std::string(cli::Gray)},     {"{White}", std::string(cli::White)},
-      {"{Bold}", std::string(cli::Bold)},     {"{Dim}", std::string(cli::Dim)},
-      {"{Reset}", std::string(cli::Reset)},   {"{Rule}", rule},
-      {"{Logo}", cli::Logo()},                {"{Footer}", cli::Footer()},
+      {"{Blue}", std::string(cli::Blue)},
+      {"{LightBlue}", std::string(cli::LightBlue)},
+      {"{Cyan}", std::string(cli::Cyan)},
+      {"{Green}", std::string(cli::Green)},
+      {"{Yellow}", std::string(cli::Yellow)},
+      {"{Red}", std::string(cli::Red)},
+      {"{Gray}", std::string(cli::Gray)},
+      {"{White}", std::string(cli::White)},
+      {"{Bold}", std::string(cli::Bold)},
+      {"{Dim}", std::string(cli::Dim)},
+      {"{Reset}", std::string(cli::Reset)},
+      {"{Rule}", rule},
+      {"{Logo}", cli::Logo()},
+      {"{Footer}", cli::Footer()},
   };
   for (const auto& [name, value] : names) {
     for (size_t at = 0; (at = text.find(name, at)) != std::string::npos; at += value.size()) {
@@ -79,8 +86,11 @@ TEST(Console, ShortDisplay) {
 }
 
 TEST(Console, TypeKeysInByteOrder) {
-  std::map<std::string, int64_t> counts{{"polymorphism", 1}, {"Pure Fabrication", 1}, {"Protected Variations", 1},
-                                        {"Controller", 2}, {"apple", 1}};
+  std::map<std::string, int64_t> counts{{"polymorphism", 1},
+                                        {"Pure Fabrication", 1},
+                                        {"Protected Variations", 1},
+                                        {"Controller", 2},
+                                        {"apple", 1}};
   EXPECT_EQ(sortedTypeKeys(counts), (std::vector<std::string>{"Controller", "Protected Variations",
                                                               "Pure Fabrication", "apple", "polymorphism"}));
 }

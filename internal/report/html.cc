@@ -74,9 +74,8 @@ data classRows(const std::map<std::string, model::ClassStats>& stats) {
   std::vector<std::pair<const std::string*, const model::ClassStats*>> classes;
   classes.reserve(stats.size());
   for (const auto& [name, s] : stats) classes.emplace_back(&name, &s);
-  std::stable_sort(classes.begin(), classes.end(), [](const auto& a, const auto& b) {
-    return a.second->Violations > b.second->Violations;
-  });
+  std::stable_sort(classes.begin(), classes.end(),
+                   [](const auto& a, const auto& b) { return a.second->Violations > b.second->Violations; });
   data rows = list();
   for (const auto& [qualified, s] : classes) {
     data row;
@@ -142,8 +141,7 @@ Result<std::string> RenderHTML(const model::AnalysisResult& result, std::string_
   return text;
 }
 
-Status WriteHTML(const std::string& dir, const model::AnalysisResult& result,
-                 std::string_view diagram) {
+Status WriteHTML(const std::string& dir, const model::AnalysisResult& result, std::string_view diagram) {
   if (auto made = base::MkdirAll(dir, 0755); !made) return made;
   auto text = RenderHTML(result, diagram);
   if (!text) return std::unexpected(text.error());

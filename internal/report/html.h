@@ -17,8 +17,7 @@ Result<std::string> RenderHTML(const model::AnalysisResult& result, std::string_
 
 /// Writes report.html into dir, creating dir with its parents; the file is
 /// replaced whole or left as it was.
-Status WriteHTML(const std::string& dir, const model::AnalysisResult& result,
-                 std::string_view diagram);
+Status WriteHTML(const std::string& dir, const model::AnalysisResult& result, std::string_view diagram);
 
 /// The badge style of a severity: "critical", "warning", and "info" for anything else.
 std::string_view sevClass(std::string_view severity);

@@ -68,30 +68,35 @@ TEST(HTML, Sections) {
 
   std::vector<PageCase> cases = {
       {"empty analysis: header and three zero cards only",
-       {}, "",
+       {},
+       "",
        {"<html lang=\"en\" class=\"dark\">", "<meta charset=\"utf-8\">", "Content-Security-Policy",
-        "<title>Corvantis – GRASP Analysis Report</title>", "rel=\"icon\"",
-        "<button id=\"themeBtn\"", ">☀ Light</button>", "GRASP Analysis Report</h1>",
+        "<title>Corvantis – GRASP Analysis Report</title>", "rel=\"icon\"", "<button id=\"themeBtn\"",
+        ">☀ Light</button>", "GRASP Analysis Report</h1>",
         "Code quality analysis and design pattern compliance",
         "Total Violations</div><div class=\"stat-value primary\">0</div>",
         "Classes Analyzed</div><div class=\"stat-value\">0</div>",
-        "Files with Issues</div><div class=\"stat-value\">0</div>",
-        "GRASP-driven static analysis for Java", "target=\"_blank\"", "DM+Sans", "JetBrains+Mono"},
+        "Files with Issues</div><div class=\"stat-value\">0</div>", "GRASP-driven static analysis for Java",
+        "target=\"_blank\"", "DM+Sans", "JetBrains+Mono"},
        {"GRASP Pattern Violations", "violTable", "classTable", "AI Design Pattern Suggestions",
         "UML Class Diagram", "AI Validated", "<script src="}},
       {"empty analysis with a diagram keeps the diagram section",
-       {}, "classDiagram\n  Animal <|-- Dog\n  Shop *-- Order",
+       {},
+       "classDiagram\n  Animal <|-- Dog\n  Shop *-- Order",
        {"UML Class Diagram",
-        "<pre class=\"mermaid\">classDiagram\n  Animal &lt;|-- Dog\n  Shop *-- Order</pre>",
-        "mermaid@11.", "integrity=\"sha384-", "crossorigin=\"anonymous\""},
+        "<pre class=\"mermaid\">classDiagram\n  Animal &lt;|-- Dog\n  Shop *-- Order</pre>", "mermaid@11.",
+        "integrity=\"sha384-", "crossorigin=\"anonymous\""},
        {"violTable", "classTable"}},
       {"classes without findings still get the class table",
-       classesOnly, "",
+       classesOnly,
+       "",
        {"Class Statistics", "id=\"classFilter\"", "placeholder=\"Search classes…\"",
         "<table id=\"classTable\"", "<th scope=\"col\">Class</th><th scope=\"col\">File</th>",
         ">Methods</th>", ">Fields</th>", ">CBO</th>", ">Violations</th>",
-        "title=\"a.Clean\">Clean</td><td class=\"mono file\" title=\"a/Clean.java\"><div class=\"path\"><span "
-        "class=\"path-dir\"><span dir=\"ltr\">a/</span></span><span class=\"path-base\">Clean.java</span>", "Classes Analyzed</div><div class=\"stat-value\">1</div>"},
+        "title=\"a.Clean\">Clean</td><td class=\"mono file\" title=\"a/Clean.java\"><div "
+        "class=\"path\"><span "
+        "class=\"path-dir\"><span dir=\"ltr\">a/</span></span><span class=\"path-base\">Clean.java</span>",
+        "Classes Analyzed</div><div class=\"stat-value\">1</div>"},
        {"violTable", "GRASP Pattern Violations"}},
       {"severities map to their badge style",
        withFindings({finding("A.java", 1, "A", "Controller", "m", "critical"),
@@ -107,12 +112,13 @@ TEST(HTML, Sections) {
         "Files with Issues</div><div class=\"stat-value\">1</div>"},
        {}},
       {"an AI review shows its badge, note and suggestion cards",
-       reviewed, "",
+       reviewed,
+       "",
        {"AI Validated — Anthropic Claude (claude-x)",
         "Issues shown are AI-confirmed violations only. False positives may still appear in the report.",
-        "AI Design Pattern Suggestions", "<h3>Strategy</h3>",
-        "<strong>Applies to: </strong>OrderService", "<p>Swap the pricing rules</p>",
-        "<hr>", "<em>The branches vary by customer</em>", "content: \"✦\"", "content: \"◆\""},
+        "AI Design Pattern Suggestions", "<h3>Strategy</h3>", "<strong>Applies to: </strong>OrderService",
+        "<p>Swap the pricing rules</p>", "<hr>", "<em>The branches vary by customer</em>", "content: \"✦\"",
+        "content: \"◆\""},
        {}},
   };
   for (const auto& c : cases) {
@@ -129,21 +135,23 @@ TEST(HTML, EscapesEveryValue) {
   model::AnalysisResult r = withFindings(
       {finding("src/\"><img src=x onerror=alert(1)>.java", 7, "p.Repo", "Low Coupling",
                "Field cache is a Map<String, List<Foo>> & more", "warning"),
-       finding("B.java", 1, "B", "Controller", "</td><script>alert('t')</script> {{TotalViolations}} {{{UMLContent}}}",
-               "warning")});
+       finding("B.java", 1, "B", "Controller",
+               "</td><script>alert('t')</script> {{TotalViolations}} {{{UMLContent}}}", "warning")});
   r.ClassStats["p.Repo\" onmouseover=\"x"] = stats("Repo<T>", "R.java", 1);
   r.AI.Validated = true;
   r.AI.Model = "<b>model</b>";
   r.AI.PatternSuggestions.push_back({"<i>P</i>", "d & e", "A<B>", "'quoted'"});
-  std::string page = render(r, "classDiagram\n  class Box~T~\n  Base <|-- Box : \"</pre><script>x()</script>\"");
+  std::string page =
+      render(r, "classDiagram\n  class Box~T~\n  Base <|-- Box : \"</pre><script>x()</script>\"");
 
-  for (std::string_view s : {"Map&lt;String, List&lt;Foo&gt;&gt; &amp; more",
-                             "src/&quot;&gt;&lt;img src=x onerror=alert(1)&gt;.java",
-                             "&lt;/td&gt;&lt;script&gt;alert(&apos;t&apos;)&lt;/script&gt;",
-                             "{{TotalViolations}} {{{UMLContent}}}",
-                             "title=\"p.Repo&quot; onmouseover=&quot;x\">Repo&lt;T&gt;</td>",
-                             "AI Validated — &lt;b&gt;model&lt;/b&gt;", "<h3>&lt;i&gt;P&lt;/i&gt;</h3>",
-                             "Base &lt;|-- Box : &quot;&lt;/pre&gt;&lt;script&gt;x()&lt;/script&gt;&quot;</pre>"}) {
+  for (std::string_view s :
+       {"Map&lt;String, List&lt;Foo&gt;&gt; &amp; more",
+        "src/&quot;&gt;&lt;img src=x onerror=alert(1)&gt;.java",
+        "&lt;/td&gt;&lt;script&gt;alert(&apos;t&apos;)&lt;/script&gt;",
+        "{{TotalViolations}} {{{UMLContent}}}",
+        "title=\"p.Repo&quot; onmouseover=&quot;x\">Repo&lt;T&gt;</td>",
+        "AI Validated — &lt;b&gt;model&lt;/b&gt;", "<h3>&lt;i&gt;P&lt;/i&gt;</h3>",
+        "Base &lt;|-- Box : &quot;&lt;/pre&gt;&lt;script&gt;x()&lt;/script&gt;&quot;</pre>"}) {
     EXPECT_NE(page.find(s), std::string::npos) << "missing: " << s;
   }
   for (std::string_view s : {"<img", "<script>alert", "<script>x()", "<b>model", "<i>P", "Map<String"}) {
@@ -163,7 +171,8 @@ TEST(HTML, Orders) {
   std::string page = render(r);
 
   // Types by count, highest first.
-  EXPECT_LT(at(page, "<td class=\"strong\">Low Coupling</td>"), at(page, "<td class=\"strong\">High Cohesion</td>"));
+  EXPECT_LT(at(page, "<td class=\"strong\">Low Coupling</td>"),
+            at(page, "<td class=\"strong\">High Cohesion</td>"));
   // Findings in the result's order.
   EXPECT_LT(at(page, "first finding"), at(page, "second finding"));
   EXPECT_LT(at(page, "second finding"), at(page, "third finding"));
@@ -172,9 +181,10 @@ TEST(HTML, Orders) {
   EXPECT_LT(at(page, "title=\"c.Shop\">Shop</td>"), at(page, "title=\"a.Alpha\">Alpha</td>"));
   at(page, "Total Violations</div><div class=\"stat-value primary\">3</div>");
   at(page, "Files with Issues</div><div class=\"stat-value\">2</div>");
-  at(page, "<td class=\"mono file\" title=\"Cart.java\"><div class=\"path\"><span class=\"path-dir\"><span "
-           "dir=\"ltr\"></span></span><span class=\"path-base\">Cart.java</span></div></td><td class=\"num mono "
-           "line\">12</td>");
+  at(page,
+     "<td class=\"mono file\" title=\"Cart.java\"><div class=\"path\"><span class=\"path-dir\"><span "
+     "dir=\"ltr\"></span></span><span class=\"path-base\">Cart.java</span></div></td><td class=\"num mono "
+     "line\">12</td>");
 }
 
 TEST(HTML, WritesIntoNewDirectory) {
@@ -186,7 +196,7 @@ TEST(HTML, WritesIntoNewDirectory) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), render({}, "classDiagram"));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((dir / "report.html").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   ASSERT_EQ(::stat(dir.c_str(), &st), 0);

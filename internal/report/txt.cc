@@ -17,7 +17,8 @@ std::string RenderTXT(const model::AnalysisResult& result) {
   fmt::format_to(std::back_inserter(out), "Total violations: {}\n", result.Violations.size());
   fmt::format_to(std::back_inserter(out), "Classes analyzed: {}\n\n", result.ClassStats.size());
   for (const auto& v : result.Violations) {
-    fmt::format_to(std::back_inserter(out), "[{}] {}:{}", base::ToUpperASCII(ToString(v.Severity)), v.File, v.Line);
+    fmt::format_to(std::back_inserter(out), "[{}] {}:{}", base::ToUpperASCII(ToString(v.Severity)), v.File,
+                   v.Line);
     if (v.Method.empty()) {
       fmt::format_to(std::back_inserter(out), " ({})", v.Class);
     } else {

@@ -11,8 +11,7 @@
 namespace corvantis::scanner {
 namespace {
 
-constexpr std::array<std::string_view, 5> kSkippedDirs{".git", ".svn", "node_modules", "target",
-                                                        "build"};
+constexpr std::array<std::string_view, 5> kSkippedDirs{".git", ".svn", "node_modules", "target", "build"};
 
 bool isSkippedDir(std::string_view base) {
   return std::find(kSkippedDirs.begin(), kSkippedDirs.end(), base) != kSkippedDirs.end();
@@ -113,8 +112,7 @@ class Walker {
 
 }  // namespace
 
-Result<std::vector<std::string>> FindJavaFiles(const std::string& root,
-                                               const config::Filters* filters) {
+Result<std::vector<std::string>> FindJavaFiles(const std::string& root, const config::Filters* filters) {
   Walker walker(filters);
   walker.walkRoot(root);
   return walker.take();
@@ -127,9 +125,8 @@ bool matchesGlob(const std::string& pattern, const std::string& name) {
 bool matchesFilter(std::string_view path, const config::Filters& filters) {
   std::string name(base::BaseName(path));
   if (filters.ExcludeTests) {
-    if (name.ends_with("Test.java") || name.ends_with("Tests.java") ||
-        name.ends_with("TestCase.java") || path.find("/test/") != std::string_view::npos ||
-        path.find("/tests/") != std::string_view::npos) {
+    if (name.ends_with("Test.java") || name.ends_with("Tests.java") || name.ends_with("TestCase.java") ||
+        path.find("/test/") != std::string_view::npos || path.find("/tests/") != std::string_view::npos) {
       return false;
     }
   }

@@ -16,8 +16,7 @@ namespace corvantis::scanner {
 /// version-control directories are never entered, symbolic links to
 /// directories are not followed (except a root that is one), and entries that
 /// cannot be read are skipped silently. A null filters accepts every file.
-Result<std::vector<std::string>> FindJavaFiles(const std::string& root,
-                                               const config::Filters* filters);
+Result<std::vector<std::string>> FindJavaFiles(const std::string& root, const config::Filters* filters);
 
 /// True when path passes filters: exclusions first, then the non-empty include lists.
 bool matchesFilter(std::string_view path, const config::Filters& filters);

@@ -111,9 +111,9 @@ TEST(FindJavaFiles, AppliesFilters) {
   config::Filters pkg;
   pkg.ExcludeTests = false;
   pkg.IncludePackages = {"com.example"};
-  EXPECT_EQ(t.find(&pkg), (Paths{"src/main/java/com/example/Testing.java",
-                                 "src/main/java/com/example/UserTests.java",
-                                 "src/test/java/com/example/FooTest.java"}));
+  EXPECT_EQ(t.find(&pkg),
+            (Paths{"src/main/java/com/example/Testing.java", "src/main/java/com/example/UserTests.java",
+                   "src/test/java/com/example/FooTest.java"}));
 }
 
 struct FilterCase {
@@ -129,7 +129,8 @@ config::Filters F(bool tests, std::vector<std::string> inPkg, std::vector<std::s
 
 TEST(MatchesFilter, Table) {
   const std::vector<FilterCase> cases = {
-      {"test files by default", F(true, {}, {}, {}, {}),
+      {"test files by default",
+       F(true, {}, {}, {}, {}),
        {{"src/test/java/FooTest.java", false},
         {"src/main/java/UserTests.java", false},
         {"src/main/java/ParserTestCase.java", false},
@@ -139,26 +140,41 @@ TEST(MatchesFilter, Table) {
         {"src/Test/Foo.java", true},
         {"src/main/java/footest.java", true}}},
       {"test files kept", F(false, {}, {}, {}, {}), {{"src/test/java/FooTest.java", true}}},
-      {"exclude pattern on base name", F(true, {}, {}, {}, {"*Dto.java"}),
-       {{"a/b/c/UserDto.java", false}, {"UserDto.java", false}, {"Dto/User.java", true},
+      {"exclude pattern on base name",
+       F(true, {}, {}, {}, {"*Dto.java"}),
+       {{"a/b/c/UserDto.java", false},
+        {"UserDto.java", false},
+        {"Dto/User.java", true},
         {"a/UserDtoX.java", true}}},
-      {"include pattern narrows", F(true, {}, {}, {"*Service.java"}, {}),
+      {"include pattern narrows",
+       F(true, {}, {}, {"*Service.java"}, {}),
        {{"a/UserService.java", true}, {"a/User.java", false}}},
-      {"include package as substring", F(true, {"com.example"}, {}, {}, {}),
-       {{"src/com/example/A.java", true}, {"src/com/examples/A.java", true},
-        {"src/org/A.java", false}, {"src/com.example/A.java", false}}},
+      {"include package as substring",
+       F(true, {"com.example"}, {}, {}, {}),
+       {{"src/com/example/A.java", true},
+        {"src/com/examples/A.java", true},
+        {"src/org/A.java", false},
+        {"src/com.example/A.java", false}}},
       {"empty package keeps all", F(true, {""}, {}, {}, {}), {{"x/A.java", true}}},
-      {"exclude package beats include", F(true, {"com.example"}, {"com.example.internal"}, {}, {}),
+      {"exclude package beats include",
+       F(true, {"com.example"}, {"com.example.internal"}, {}, {}),
        {{"com/example/internal/X.java", false}, {"com/example/X.java", true}}},
-      {"exclude pattern beats include", F(true, {}, {}, {"*.java"}, {"A*.java"}),
+      {"exclude pattern beats include",
+       F(true, {}, {}, {"*.java"}, {"A*.java"}),
        {{"x/A.java", false}, {"x/B.java", true}}},
       {"test rule beats include", F(true, {}, {}, {"*Test.java"}, {}), {{"FooTest.java", false}}},
-      {"globs", F(true, {}, {}, {"[AB]?.java", "\\*.java", "C*"}, {}),
-       {{"p/AX.java", true}, {"p/A.java", false}, {"p/*.java", true}, {"p/X.java", false},
+      {"globs",
+       F(true, {}, {}, {"[AB]?.java", "\\*.java", "C*"}, {}),
+       {{"p/AX.java", true},
+        {"p/A.java", false},
+        {"p/*.java", true},
+        {"p/X.java", false},
         {"Cat.java", true}}},
-      {"malformed globs match nothing", F(true, {}, {}, {"[AB.java", "A.java\\"}, {"[x"}),
+      {"malformed globs match nothing",
+       F(true, {}, {}, {"[AB.java", "A.java\\"}, {"[x"}),
        {{"p/[AB.java", false}, {"A.java\\", false}, {"A.java", false}}},
-      {"pattern never sees directories", F(true, {}, {}, {"a/*.java", "*"}, {"a*"}),
+      {"pattern never sees directories",
+       F(true, {}, {}, {"a/*.java", "*"}, {"a*"}),
        {{"a/x.java", true}, {"b/a.java", false}}},
   };
   for (const auto& c : cases) {
@@ -170,9 +186,9 @@ TEST(MatchesFilter, Table) {
 
 TEST(CleanPath, Table) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", "."},        {".", "."},          {"./src", "src"},   {"src/", "src"},
-      {"a//b", "a/b"},  {"a/./b/", "a/b"},   {"a/../b", "b"},    {"../x", "../x"},
-      {"/", "/"},       {"/../a", "/a"},     {"a/..", "."},      {"../../a/..", "../.."},
+      {"", "."},       {".", "."},        {"./src", "src"}, {"src/", "src"},
+      {"a//b", "a/b"}, {"a/./b/", "a/b"}, {"a/../b", "b"},  {"../x", "../x"},
+      {"/", "/"},      {"/../a", "/a"},   {"a/..", "."},    {"../../a/..", "../.."},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(cleanPath(in), want) << in;
 }

@@ -26,8 +26,10 @@ struct Fixture {
 Fixture loadFixture() {
   Fixture f;
   std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(std::string(CORVANTIS_TESTDATA) + "/fixture")) files.push_back(e.path());
-  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
+  for (const auto& e : fs::directory_iterator(std::string(CORVANTIS_TESTDATA) + "/fixture"))
+    files.push_back(e.path());
+  std::sort(files.begin(), files.end(),
+            [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
   for (const auto& path : files) {  // Order.java first, then Main.java
     const std::string file = path.string();
     std::string text = lexer::DecodeUTF8(testing::readFile(file));
@@ -36,7 +38,8 @@ Fixture loadFixture() {
     f.project.AddUnit(std::move(out.Unit));
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-      if (auto at = line.find("// relation: "); at != std::string::npos) f.expected += line.substr(at + 13) + "\n";
+      if (auto at = line.find("// relation: "); at != std::string::npos)
+        f.expected += line.substr(at + 13) + "\n";
     }
   }
   return f;
@@ -45,7 +48,8 @@ Fixture loadFixture() {
 TEST(Fixture, RelationsMatchTheComments) {
   Fixture f = loadFixture();
   std::string got;
-  for (const auto& r : BuildRelations(f.project)) got += r.From + " | " + r.To + " | " + std::string(ToString(r.Kind)) + "\n";
+  for (const auto& r : BuildRelations(f.project))
+    got += r.From + " | " + r.To + " | " + std::string(ToString(r.Kind)) + "\n";
   EXPECT_EQ(got, f.expected);
 }
 

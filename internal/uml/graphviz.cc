@@ -18,12 +18,18 @@ constexpr std::string_view kHeader =
 
 std::string_view edgeAttributes(ast::RelationKind kind) {
   switch (kind) {
-    case ast::RelationKind::Extends: return " [arrowhead=empty];\n";
-    case ast::RelationKind::Implements: return " [arrowhead=empty, style=dashed];\n";
-    case ast::RelationKind::Association: return " [arrowhead=open];\n";
-    case ast::RelationKind::Aggregation: return " [arrowhead=open, arrowtail=odiamond, dir=both];\n";
-    case ast::RelationKind::Composition: return " [arrowhead=open, arrowtail=diamond, dir=both];\n";
-    case ast::RelationKind::Uses: return " [arrowhead=open, style=dashed];\n";
+    case ast::RelationKind::Extends:
+      return " [arrowhead=empty];\n";
+    case ast::RelationKind::Implements:
+      return " [arrowhead=empty, style=dashed];\n";
+    case ast::RelationKind::Association:
+      return " [arrowhead=open];\n";
+    case ast::RelationKind::Aggregation:
+      return " [arrowhead=open, arrowtail=odiamond, dir=both];\n";
+    case ast::RelationKind::Composition:
+      return " [arrowhead=open, arrowtail=diamond, dir=both];\n";
+    case ast::RelationKind::Uses:
+      return " [arrowhead=open, style=dashed];\n";
   }
   return {};
 }
@@ -41,8 +47,8 @@ bool isBareID(std::string_view id) {
   for (unsigned char c : id) {
     if (!isWordByte(c) && c < 0x80) return false;
   }
-  static constexpr std::array<std::string_view, 6> kKeywords = {"node", "edge", "graph", "digraph", "subgraph",
-                                                                "strict"};
+  static constexpr std::array<std::string_view, 6> kKeywords = {"node",    "edge",     "graph",
+                                                                "digraph", "subgraph", "strict"};
   return std::find(kKeywords.begin(), kKeywords.end(), base::ToLowerASCII(id)) == kKeywords.end();
 }
 
@@ -136,7 +142,8 @@ void GraphvizGenerator::writeEdge(std::string& out, const ast::Relation& relatio
   out += attributes;
 }
 
-GraphvizGenerator NewGraphvizGenerator(const ast::Project& project, const std::vector<ast::Relation>& relations) {
+GraphvizGenerator NewGraphvizGenerator(const ast::Project& project,
+                                       const std::vector<ast::Relation>& relations) {
   return GraphvizGenerator(project, relations);
 }
 

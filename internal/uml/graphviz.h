@@ -27,7 +27,8 @@ class GraphvizGenerator {
   const std::vector<ast::Relation>& relations_;
 };
 
-GraphvizGenerator NewGraphvizGenerator(const ast::Project& project, const std::vector<ast::Relation>& relations);
+GraphvizGenerator NewGraphvizGenerator(const ast::Project& project,
+                                       const std::vector<ast::Relation>& relations);
 
 /// Shorthand for NewGraphvizGenerator(project, relations).Generate().
 std::string GenerateDOT(const ast::Project& project, const std::vector<ast::Relation>& relations);

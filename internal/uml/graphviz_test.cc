@@ -53,13 +53,16 @@ TEST(Graphviz, Nodes) {
     std::string want;
   };
   std::vector<Case> cases;
-  cases.push_back({"no members gives two empty sections", Type("class", "Empty"), "  p_Empty [label=\"{Empty||}\"];\n"});
+  cases.push_back(
+      {"no members gives two empty sections", Type("class", "Empty"), "  p_Empty [label=\"{Empty||}\"];\n"});
   cases.push_back({"an enum is labelled enum; constants are not listed",
-                   Type("enum", "Color").constant("RED"), "  p_Color [label=\"{\\<\\<enum\\>\\>\\nColor||}\"];\n"});
-  cases.push_back({"abstract class, record and annotation labels",
-                   Type("class", "Base", "abstract"), "  p_Base [label=\"{\\<\\<abstract\\>\\>\\nBase||}\"];\n"});
+                   Type("enum", "Color").constant("RED"),
+                   "  p_Color [label=\"{\\<\\<enum\\>\\>\\nColor||}\"];\n"});
+  cases.push_back({"abstract class, record and annotation labels", Type("class", "Base", "abstract"),
+                   "  p_Base [label=\"{\\<\\<abstract\\>\\>\\nBase||}\"];\n"});
   cases.push_back({"record", Type("record", "Pt"), "  p_Pt [label=\"{\\<\\<record\\>\\>\\nPt||}\"];\n"});
-  cases.push_back({"annotation", Type("annotation", "Tag"), "  p_Tag [label=\"{\\<\\<annotation\\>\\>\\nTag||}\"];\n"});
+  cases.push_back(
+      {"annotation", Type("annotation", "Tag"), "  p_Tag [label=\"{\\<\\<annotation\\>\\>\\nTag||}\"];\n"});
   cases.push_back({"generic texts are escaped; void and constructors show no result",
                    Type("class", "Box")
                        .field(Field("private static", "List<Order>", "items"))
@@ -77,9 +80,10 @@ TEST(Graphviz, Nodes) {
 
 TEST(Graphviz, Edges) {
   std::vector<ast::Relation> relations = {
-      {"a.B", "C", ast::RelationKind::Extends},        {"a.B", "I", ast::RelationKind::Implements}, {"a.B", "D", ast::RelationKind::Association},
-      {"a.B", "E", ast::RelationKind::Aggregation},    {"a.B", "F", ast::RelationKind::Composition}, {"a.B", "G", ast::RelationKind::Uses},
-         {"a.Order.Line", "a-b.X", ast::RelationKind::Uses}, {"a.B", "", ast::RelationKind::Implements},
+      {"a.B", "C", ast::RelationKind::Extends},           {"a.B", "I", ast::RelationKind::Implements},
+      {"a.B", "D", ast::RelationKind::Association},       {"a.B", "E", ast::RelationKind::Aggregation},
+      {"a.B", "F", ast::RelationKind::Composition},       {"a.B", "G", ast::RelationKind::Uses},
+      {"a.Order.Line", "a-b.X", ast::RelationKind::Uses}, {"a.B", "", ast::RelationKind::Implements},
   };
   ast::Project p;
   EXPECT_EQ(GenerateDOT(p, relations), std::string(kHeader) +
@@ -99,10 +103,18 @@ TEST(Graphviz, NodeIDsThatDotWouldReject) {
     const char* name;
     const char* id;
   } cases[] = {
-      {"com.shop.Order", "com_shop_Order"}, {"my-app.Ünï", "my_app_Ünï"},   {"_x1", "_x1"},
-      {"int[]", "\"int[]\""},               {"Outer$Inner", "\"Outer$Inner\""}, {"Node", "\"Node\""},
-      {"link.Node", "link_Node"},           {"EDGE", "\"EDGE\""},          {"Order>", "\"Order>\""},
-      {"@P(r=\"x\")S", "\"@P(r=\\\"x\\\")S\""}, {"", "\"\""},              {"1a", "\"1a\""},
+      {"com.shop.Order", "com_shop_Order"},
+      {"my-app.Ünï", "my_app_Ünï"},
+      {"_x1", "_x1"},
+      {"int[]", "\"int[]\""},
+      {"Outer$Inner", "\"Outer$Inner\""},
+      {"Node", "\"Node\""},
+      {"link.Node", "link_Node"},
+      {"EDGE", "\"EDGE\""},
+      {"Order>", "\"Order>\""},
+      {"@P(r=\"x\")S", "\"@P(r=\\\"x\\\")S\""},
+      {"", "\"\""},
+      {"1a", "\"1a\""},
   };
   for (const auto& c : cases) EXPECT_EQ(nodeID(c.name), c.id) << c.name;
 }

@@ -4,10 +4,14 @@ namespace corvantis::uml {
 
 std::string_view visSymbol(ast::Visibility visibility) {
   switch (visibility) {
-    case ast::Visibility::Public: return "+";
-    case ast::Visibility::Private: return "-";
-    case ast::Visibility::Protected: return "#";
-    case ast::Visibility::Package: break;
+    case ast::Visibility::Public:
+      return "+";
+    case ast::Visibility::Private:
+      return "-";
+    case ast::Visibility::Protected:
+      return "#";
+    case ast::Visibility::Package:
+      break;
   }
   return "~";
 }

@@ -16,12 +16,18 @@ constexpr std::string_view kHead = "classDiagram\n  direction TB\n\n";
 
 std::string_view arrowFor(ast::RelationKind kind) {
   switch (kind) {
-    case ast::RelationKind::Extends: return " --|> ";
-    case ast::RelationKind::Implements: return " ..|> ";
-    case ast::RelationKind::Association: return " --> ";
-    case ast::RelationKind::Aggregation: return " o-- ";
-    case ast::RelationKind::Composition: return " *-- ";
-    case ast::RelationKind::Uses: return " ..> ";
+    case ast::RelationKind::Extends:
+      return " --|> ";
+    case ast::RelationKind::Implements:
+      return " ..|> ";
+    case ast::RelationKind::Association:
+      return " --> ";
+    case ast::RelationKind::Aggregation:
+      return " o-- ";
+    case ast::RelationKind::Composition:
+      return " *-- ";
+    case ast::RelationKind::Uses:
+      return " ..> ";
   }
   return {};
 }
@@ -29,8 +35,8 @@ std::string_view arrowFor(ast::RelationKind kind) {
 // Words Mermaid's class-diagram lexer takes as keywords wherever a name may
 // stand, even inside backticks; "o" is the aggregation end.
 constexpr std::array<std::string_view, 17> kKeywords = {
-    "classDiagram", "classDef", "class", "call", "style", "namespace", "cssClass", "callback", "link",
-    "click", "note", "href", "_self", "_blank", "_parent", "_top", "o",
+    "classDiagram", "classDef", "class", "call",  "style",  "namespace", "cssClass", "callback", "link",
+    "click",        "note",     "href",  "_self", "_blank", "_parent",   "_top",     "o",
 };
 
 bool startsWithKeyword(std::string_view s) {
@@ -93,8 +99,8 @@ std::string_view annotationLabel(const ast::TypeDecl& type) {
 }
 
 const ast::AnnotationUsage* springStereotype(const ast::TypeDecl& type) {
-  static const std::set<std::string, std::less<>> kNames = {"service", "repository", "controller",
-                                                             "component", "entity", "configuration"};
+  static const std::set<std::string, std::less<>> kNames = {"service",   "repository", "controller",
+                                                            "component", "entity",     "configuration"};
   for (const auto& a : type.Annotations) {
     if (kNames.contains(base::ToLowerASCII(a.Name))) return &a;
   }
@@ -102,7 +108,8 @@ const ast::AnnotationUsage* springStereotype(const ast::TypeDecl& type) {
 }
 
 // Top-level types grouped by package, packages in order of first appearance.
-std::vector<std::pair<std::string, std::vector<const ast::TypeDecl*>>> groupByPackage(const ast::Project& project) {
+std::vector<std::pair<std::string, std::vector<const ast::TypeDecl*>>> groupByPackage(
+    const ast::Project& project) {
   std::vector<std::pair<std::string, std::vector<const ast::TypeDecl*>>> groups;
   std::map<std::string, size_t> index;
   for (const auto& unit : project.Units) {
@@ -186,7 +193,8 @@ std::map<std::string, std::string> MermaidGenerator::generateByPackage() const {
   return diagrams;
 }
 
-void MermaidGenerator::writeType(std::string& out, const ast::TypeDecl& type, std::string* deferredLabels) const {
+void MermaidGenerator::writeType(std::string& out, const ast::TypeDecl& type,
+                                 std::string* deferredLabels) const {
   const bool inNamespace = deferredLabels != nullptr;
   const std::string_view indent = inNamespace ? "    " : "  ";
   const std::string id = mermaidID(type.Name);
@@ -229,7 +237,8 @@ void MermaidGenerator::writeType(std::string& out, const ast::TypeDecl& type, st
         line += mermaidType(method.Params[i].TypeName) + " " + method.Params[i].Name;
       }
       line += ")";
-      if (!method.ReturnType.empty() && method.ReturnType != "void") line += " " + mermaidType(method.ReturnType);
+      if (!method.ReturnType.empty() && method.ReturnType != "void")
+        line += " " + mermaidType(method.ReturnType);
       if (method.IsAbstract) line += "*";
       if (method.IsStatic) line += "$";
       member(line);
@@ -256,7 +265,8 @@ void MermaidGenerator::writeNoteForType(std::string& out, const ast::TypeDecl& t
 }
 
 MermaidGenerator NewMermaidGenerator(const ast::Project& project, const std::vector<ast::Relation>& relations,
-                                     const std::map<std::string, model::ClassStats>& stats, bool splitPackages) {
+                                     const std::map<std::string, model::ClassStats>& stats,
+                                     bool splitPackages) {
   return MermaidGenerator(project, relations, stats, splitPackages);
 }
 

@@ -21,7 +21,8 @@ class MermaidGenerator {
       : project_(project), relations_(relations), stats_(&stats), split_(splitPackages) {}
 
   /// Without class statistics: no notes.
-  MermaidGenerator(const ast::Project& project, const std::vector<ast::Relation>& relations, bool splitPackages)
+  MermaidGenerator(const ast::Project& project, const std::vector<ast::Relation>& relations,
+                   bool splitPackages)
       : project_(project), relations_(relations), stats_(nullptr), split_(splitPackages) {}
 
   /// Diagram name -> text: "classes" alone, or one entry per package
@@ -41,7 +42,8 @@ class MermaidGenerator {
 };
 
 MermaidGenerator NewMermaidGenerator(const ast::Project& project, const std::vector<ast::Relation>& relations,
-                                     const std::map<std::string, model::ClassStats>& stats, bool splitPackages);
+                                     const std::map<std::string, model::ClassStats>& stats,
+                                     bool splitPackages);
 
 /// A class name as Mermaid reads it: "-" as "_"; names Mermaid would not take
 /// bare (keywords, "$", brackets) are prefixed or put in backticks.

@@ -66,8 +66,8 @@ TEST(Mermaid, Types) {
     std::string want;
   };
   std::vector<Case> cases;
-  cases.push_back({"an empty interface is its class line and its label line",
-                   Type("interface", "Marker"), "  class Marker\n  <<interface>> Marker\n\n"});
+  cases.push_back({"an empty interface is its class line and its label line", Type("interface", "Marker"),
+                   "  class Marker\n  <<interface>> Marker\n\n"});
   cases.push_back({"a plain empty class has no label", Type("class", "Plain"), "  class Plain\n\n"});
   cases.push_back({"void, constructors, static and abstract markers",
                    Type("class", "Shape", "public abstract")
@@ -80,29 +80,38 @@ TEST(Mermaid, Types) {
                    "  class Shape {\n    <<abstract>>\n    +int SIDES$\n    #List~Map~String,Point~~ paths\n"
                    "    +Shape(String name, int[] xs)\n    +draw()\n    +make(Map~K,V~ m) Shape*$\n"
                    "    ~area() double*\n  }\n\n"});
-  cases.push_back({"an enum lists its constants before its fields",
-                   Type("enum", "Color").constant("RED").constant("GREEN").field(Field("private final", "int", "rgb")),
-                   "  class Color {\n    <<enumeration>>\n    RED\n    GREEN\n    -int rgb\n  }\n\n"});
+  cases.push_back(
+      {"an enum lists its constants before its fields",
+       Type("enum", "Color").constant("RED").constant("GREEN").field(Field("private final", "int", "rgb")),
+       "  class Color {\n    <<enumeration>>\n    RED\n    GREEN\n    -int rgb\n  }\n\n"});
   cases.push_back({"framework annotations: first match by lower-cased name, written as written",
-                   Type("class", "Repo").annotation("Deprecated").annotation("org.x.Service").annotation("repository")
+                   Type("class", "Repo")
+                       .annotation("Deprecated")
+                       .annotation("org.x.Service")
+                       .annotation("repository")
                        .annotation("Entity"),
                    "  class Repo\n  <<repository>> Repo\n\n"});
   cases.push_back({"an annotation type with a framework label has both lines",
                    Type("annotation", "Audit").annotation("Component"),
                    "  class Audit\n  <<annotation>> Audit\n  <<Component>> Audit\n\n"});
-  cases.push_back({"nested types are drawn next to their enclosing type",
-                   Type("class", "Order").field(Field("private", "long", "id"))
-                       .nested(Type("record", "Line").field(Field("private final", "int", "qty"))
-                                   .nested(Type("interface", "Deep"))),
-                   "  class Order {\n    -long id\n  }\n\n  class Line {\n    <<record>>\n    -int qty\n  }\n\n"
-                   "  class Deep\n  <<interface>> Deep\n\n"});
+  cases.push_back(
+      {"nested types are drawn next to their enclosing type",
+       Type("class", "Order")
+           .field(Field("private", "long", "id"))
+           .nested(Type("record", "Line")
+                       .field(Field("private final", "int", "qty"))
+                       .nested(Type("interface", "Deep"))),
+       "  class Order {\n    -long id\n  }\n\n  class Line {\n    <<record>>\n    -int qty\n  }\n\n"
+       "  class Deep\n  <<interface>> Deep\n\n"});
   for (auto& c : cases) EXPECT_EQ(bodyOf(std::move(c.type)), c.want) << c.name;
 }
 
 TEST(Mermaid, NamespacesAndLabelsInWholeProject) {
   ProjectBuilder b;
   b.unit("a.b", Type("interface", "Marker").annotation("Component"),
-         Type("class", "Svc").annotation("Service").field(Field("private", "Dao", "dao"))
+         Type("class", "Svc")
+             .annotation("Service")
+             .field(Field("private", "Dao", "dao"))
              .nested(Type("enum", "Mode")));
   b.unit("", Type("class", "Main"));
   b.unit("a.b", Type("class", "Dao"));
@@ -124,8 +133,9 @@ TEST(Mermaid, NamespacesAndLabelsInWholeProject) {
 
 TEST(Mermaid, Relations) {
   std::vector<ast::Relation> relations = {
-      {"a.B", "C", ast::RelationKind::Extends},     {"a.B", "x.y.I", ast::RelationKind::Implements}, {"a.B", "D", ast::RelationKind::Association},
-      {"a.B", "E", ast::RelationKind::Aggregation}, {"a-b.F-G", "F", ast::RelationKind::Composition}, {"B", "G", ast::RelationKind::Uses},
+      {"a.B", "C", ast::RelationKind::Extends},         {"a.B", "x.y.I", ast::RelationKind::Implements},
+      {"a.B", "D", ast::RelationKind::Association},     {"a.B", "E", ast::RelationKind::Aggregation},
+      {"a-b.F-G", "F", ast::RelationKind::Composition}, {"B", "G", ast::RelationKind::Uses},
       {"a.B", "", ast::RelationKind::Implements},
   };
   std::string out;
@@ -135,9 +145,12 @@ TEST(Mermaid, Relations) {
 
 TEST(Mermaid, Notes) {
   ProjectBuilder b;
-  b.unit("p", Type("class", "Order").nested(Type("class", "Line")), Type("class", "Clean"), Type("class", "Unseen"));
+  b.unit("p", Type("class", "Order").nested(Type("class", "Line")), Type("class", "Clean"),
+         Type("class", "Unseen"));
   b.unit("", Type("class", "Main"));
-  Stats stats = {{"p.Order", stat(12, 4, 3, 2)}, {"p.Clean", stat(1, 1, 1, 0)}, {"p.Line", stat(1, 1, 1, 5)},
+  Stats stats = {{"p.Order", stat(12, 4, 3, 2)},
+                 {"p.Clean", stat(1, 1, 1, 0)},
+                 {"p.Line", stat(1, 1, 1, 5)},
                  {"Main", stat(0, 1, 0, 1)}};
   const std::string notes =
       "  note for Order \"CBO=12 Methods=4 Fields=3\\nViolations: 2\"\n"
@@ -147,21 +160,24 @@ TEST(Mermaid, Notes) {
   EXPECT_EQ(diagrams(b, false)["classes"].find("note"), std::string::npos);
 
   auto split = diagrams(b, true, &stats);
-  EXPECT_TRUE(split["p"].ends_with("  class Unseen\n\n  note for Order \"CBO=12 Methods=4 Fields=3\\nViolations: 2\"\n"))
+  EXPECT_TRUE(split["p"].ends_with(
+      "  class Unseen\n\n  note for Order \"CBO=12 Methods=4 Fields=3\\nViolations: 2\"\n"))
       << split["p"];
   EXPECT_TRUE(split["default"].ends_with("  note for Main \"CBO=0 Methods=1 Fields=0\\nViolations: 1\"\n"));
 }
 
 TEST(Mermaid, PerPackageDrawsRelationsByQualifiedEnds) {
   ProjectBuilder b;
-  b.unit("shop", Type("class", "Order").field(Field("private", "Customer", "c"))
+  b.unit("shop", Type("class", "Order")
+                     .field(Field("private", "Customer", "c"))
                      .nested(Type("class", "Line").implements("Comparable<Line>")));
   b.unit("crm", Type("class", "Customer").extends("shop.Order"));
   b.unit("", Type("class", "App").implements("Runnable"));
   auto out = diagrams(b, true);
   ASSERT_EQ(out.size(), 3u);
-  EXPECT_EQ(out["shop"], std::string(kHead) + "  class Order {\n    -Customer c\n  }\n\n  class Line\n\n"
-                                              "  Order --> Customer\n  Customer --|> Order\n");
+  EXPECT_EQ(out["shop"], std::string(kHead) +
+                             "  class Order {\n    -Customer c\n  }\n\n  class Line\n\n"
+                             "  Order --> Customer\n  Customer --|> Order\n");
   EXPECT_EQ(out["crm"], std::string(kHead) + "  class Customer\n\n  Customer --|> Order\n");
   EXPECT_EQ(out["default"], std::string(kHead) + "  class App\n\n  App ..|> Runnable\n");
 }
@@ -171,11 +187,25 @@ TEST(Mermaid, NamesMermaidWouldReject) {
     const char* name;
     const char* id;
   } cases[] = {
-      {"Order", "Order"},           {"my-type", "my_type"},     {"Ünïcode", "Ünïcode"}, {"日本", "日本"},
-      {"Note", "Note"},             {"note", "_note"},          {"link", "_link"},      {"o", "_o"},
-      {"callbackX", "callbackX"},   {"click$", "`_click$`"},   {"int[]", "`int[]`"},   {"Outer$Inner", "`Outer$Inner`"},
-      {"Tag>", "`Tag>`"},           {"\"s\"", "`_\"s\"`"},      {"<<x", "`_<<x`"},      {"a`b\nc", "`a_b_c`"},
-      {"", "_"},                    {"€uro", "`€uro`"},         {"Redirection", "`Redirection`"},
+      {"Order", "Order"},
+      {"my-type", "my_type"},
+      {"Ünïcode", "Ünïcode"},
+      {"日本", "日本"},
+      {"Note", "Note"},
+      {"note", "_note"},
+      {"link", "_link"},
+      {"o", "_o"},
+      {"callbackX", "callbackX"},
+      {"click$", "`_click$`"},
+      {"int[]", "`int[]`"},
+      {"Outer$Inner", "`Outer$Inner`"},
+      {"Tag>", "`Tag>`"},
+      {"\"s\"", "`_\"s\"`"},
+      {"<<x", "`_<<x`"},
+      {"a`b\nc", "`a_b_c`"},
+      {"", "_"},
+      {"€uro", "`€uro`"},
+      {"Redirection", "`Redirection`"},
   };
   for (const auto& c : cases) EXPECT_EQ(mermaidID(c.name), c.id) << c.name;
   EXPECT_EQ(mermaidNS("com.shop"), "com_shop");
@@ -194,7 +224,8 @@ TEST(Mermaid, RichProject) {
   auto split = diagrams(b, true, &stats);
   std::vector<std::string> names;
   for (const auto& [name, text] : split) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"com.shop", "com.shop.repo", "com.shop.web", "default", "link"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"com.shop", "com.shop.repo", "com.shop.web", "default", "link"}));
 }
 
 }  // namespace

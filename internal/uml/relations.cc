@@ -12,8 +12,9 @@ namespace {
 
 // Fixed at compile time and only ever read.
 constexpr std::array<std::string_view, 17> kCollections = {
-    "List", "ArrayList", "LinkedList", "Set", "HashSet", "TreeSet", "LinkedHashSet", "Map", "HashMap",
-    "TreeMap", "LinkedHashMap", "Collection", "Queue", "Deque", "Vector", "Stack", "PriorityQueue",
+    "List",          "ArrayList", "LinkedList", "Set",     "HashSet",       "TreeSet",
+    "LinkedHashSet", "Map",       "HashMap",    "TreeMap", "LinkedHashMap", "Collection",
+    "Queue",         "Deque",     "Vector",     "Stack",   "PriorityQueue",
 };
 
 // One call's relations and the keys already made.
@@ -34,10 +35,14 @@ class Builder {
   void addType(const ast::TypeDecl& type) {
     const std::string from = type.QualifiedName();
     const std::string_view self = type.Name;
-    auto skipped = [&](std::string_view name) { return name.empty() || ast::IsCoreType(name) || name == self; };
+    auto skipped = [&](std::string_view name) {
+      return name.empty() || ast::IsCoreType(name) || name == self;
+    };
 
-    if (!type.SuperClass.empty()) add(from, ast::RelationKind::Extends, type.SuperClass, resolveType(type.SuperClass));
-    for (const auto& iface : type.Interfaces) add(from, ast::RelationKind::Implements, iface, resolveType(iface));
+    if (!type.SuperClass.empty())
+      add(from, ast::RelationKind::Extends, type.SuperClass, resolveType(type.SuperClass));
+    for (const auto& iface : type.Interfaces)
+      add(from, ast::RelationKind::Implements, iface, resolveType(iface));
 
     for (const auto& field : type.Fields) {
       std::string target = cleanType(field.TypeName);
@@ -62,7 +67,8 @@ class Builder {
     for (const auto& inner : type.InnerTypes) {
       std::string innerFrom = from + "." + inner->Name;
       if (!inner->SuperClass.empty()) {
-        relations.push_back(ast::Relation{innerFrom, resolveType(inner->SuperClass), ast::RelationKind::Extends});
+        relations.push_back(
+            ast::Relation{innerFrom, resolveType(inner->SuperClass), ast::RelationKind::Extends});
       }
       for (const auto& iface : inner->Interfaces) {
         relations.push_back(ast::Relation{innerFrom, resolveType(iface), ast::RelationKind::Implements});
@@ -93,7 +99,8 @@ std::vector<std::string> extractGenericTypes(std::string_view text) {
 }
 
 ast::RelationKind inferFieldRelation(const ast::Field& field) {
-  if (isCollection(cleanType(field.TypeName)) || field.TypeName.ends_with("[]")) return ast::RelationKind::Aggregation;
+  if (isCollection(cleanType(field.TypeName)) || field.TypeName.ends_with("[]"))
+    return ast::RelationKind::Aggregation;
   if (field.IsFinal && !field.IsStatic) return ast::RelationKind::Composition;
   return ast::RelationKind::Association;
 }

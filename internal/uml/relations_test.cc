@@ -15,7 +15,8 @@ using testing::Type;
 // One relation per line, in the "| From | To | Kind |" row form.
 std::string rows(const std::vector<ast::Relation>& relations) {
   std::string out;
-  for (const auto& r : relations) out += "| " + r.From + " | " + r.To + " | " + std::string(ToString(r.Kind)) + " |\n";
+  for (const auto& r : relations)
+    out += "| " + r.From + " | " + r.To + " | " + std::string(ToString(r.Kind)) + " |\n";
   return out;
 }
 
@@ -76,7 +77,8 @@ TEST(Relations, Cases) {
                        .field(Field("private final", "Item[]", "items")),
                    O + "Clock | association |\n" + O + "Item | aggregation |\n"});
   cases.push_back({"collections aggregate, their arguments associate",
-                   Type("class", "Order").field(Field("private", "Map<String,Order>", "byId"))
+                   Type("class", "Order")
+                       .field(Field("private", "Map<String,Order>", "byId"))
                        .field(Field("private", "java.util.Set<Tag>", "tags")),
                    O + "Map | aggregation |\n" + O + "Set | aggregation |\n" + O + "Tag | association |\n"});
   cases.push_back({"a non-collection generic field also associates its arguments",
@@ -90,11 +92,13 @@ TEST(Relations, Cases) {
                        .field(Field("private", "List<? extends Shape>", "shapes"))
                        .field(Field("private", "Queue<? super Job>", "jobs"))
                        .field(Field("private", "Deque<?>", "any")),
-                   O + "List | aggregation |\n" + O + "Shape | association |\n" + O + "Queue | aggregation |\n" +
-                       O + "Job | association |\n" + O + "Deque | aggregation |\n"});
-  cases.push_back({"nested arguments are split at every comma",
-                   Type("class", "Order").field(Field("private", "Map<String,Map<Integer,Line>>", "m")),
-                   O + "Map | aggregation |\n" + O + "Map | association |\n" + O + "Line> | association |\n"});
+                   O + "List | aggregation |\n" + O + "Shape | association |\n" + O +
+                       "Queue | aggregation |\n" + O + "Job | association |\n" + O +
+                       "Deque | aggregation |\n"});
+  cases.push_back(
+      {"nested arguments are split at every comma",
+       Type("class", "Order").field(Field("private", "Map<String,Map<Integer,Line>>", "m")),
+       O + "Map | aggregation |\n" + O + "Map | association |\n" + O + "Line> | association |\n"});
   cases.push_back({"one kind reaches a target once, several kinds may reach it",
                    Type("class", "Order")
                        .field(Field("private final", "Customer", "buyer"))
@@ -110,16 +114,17 @@ TEST(Relations, Cases) {
   cases.push_back({"an interface's extends list is realisation",
                    Type("interface", "Order").implements("Comparable<Order>"),
                    O + "Comparable | implements |\n"});
-  cases.push_back({"direct nested types give supertypes only, repeats kept, no deeper",
-                   Type("class", "Order").nested(
-                       Type("class", "Line", "static")
-                           .extends("Base")
-                           .implements("Auditable")
-                           .implements("Auditable")
-                           .field(Field("private", "Product", "product"))
-                           .nested(Type("class", "Deep").extends("Base"))),
-                   "| com.shop.Order.Line | Base | extends |\n| com.shop.Order.Line | Auditable | implements |\n"
-                   "| com.shop.Order.Line | Auditable | implements |\n"});
+  cases.push_back(
+      {"direct nested types give supertypes only, repeats kept, no deeper",
+       Type("class", "Order")
+           .nested(Type("class", "Line", "static")
+                       .extends("Base")
+                       .implements("Auditable")
+                       .implements("Auditable")
+                       .field(Field("private", "Product", "product"))
+                       .nested(Type("class", "Deep").extends("Base"))),
+       "| com.shop.Order.Line | Base | extends |\n| com.shop.Order.Line | Auditable | implements |\n"
+       "| com.shop.Order.Line | Auditable | implements |\n"});
   for (auto& c : cases) {
     EXPECT_EQ(relationsOf(std::move(c.type)), c.want) << c.name;
   }
@@ -128,9 +133,11 @@ TEST(Relations, Cases) {
 TEST(Relations, DefaultPackageAndUnitOrder) {
   ProjectBuilder b;
   b.unit("", Type("class", "Main").field(Field("private", "App", "app")));
-  b.unit("a.b", Type("enum", "Color").implements("Shade"), Type("record", "Point").field(Field("private final", "Vec", "v")));
+  b.unit("a.b", Type("enum", "Color").implements("Shade"),
+         Type("record", "Point").field(Field("private final", "Vec", "v")));
   EXPECT_EQ(rows(BuildRelations(b.get())),
-            "| Main | App | association |\n| a.b.Color | Shade | implements |\n| a.b.Point | Vec | composition |\n");
+            "| Main | App | association |\n| a.b.Color | Shade | implements |\n| a.b.Point | Vec | "
+            "composition |\n");
 }
 
 TEST(Relations, TypeTextHelpers) {

@@ -68,13 +68,34 @@ struct Type {
     decl->IsFinal = m.isFinal || kind == "enum" || kind == "record";
     decl->IsAbstract = m.isAbstract || kind == "interface";
   }
-  Type&& extends(std::string super) && { decl->SuperClass = std::move(super); return std::move(*this); }
-  Type&& implements(std::string iface) && { decl->Interfaces.push_back(std::move(iface)); return std::move(*this); }
-  Type&& field(ast::Field f) && { decl->Fields.push_back(std::move(f)); return std::move(*this); }
-  Type&& method(ast::Method m) && { decl->Methods.push_back(std::move(m)); return std::move(*this); }
-  Type&& constant(std::string c) && { decl->EnumConstants.push_back(std::move(c)); return std::move(*this); }
-  Type&& annotation(std::string a) && { decl->Annotations.push_back(ast::AnnotationUsage{std::move(a), 0}); return std::move(*this); }
-  Type&& nested(Type inner) && { decl->InnerTypes.push_back(std::move(inner.decl)); return std::move(*this); }
+  Type&& extends(std::string super) && {
+    decl->SuperClass = std::move(super);
+    return std::move(*this);
+  }
+  Type&& implements(std::string iface) && {
+    decl->Interfaces.push_back(std::move(iface));
+    return std::move(*this);
+  }
+  Type&& field(ast::Field f) && {
+    decl->Fields.push_back(std::move(f));
+    return std::move(*this);
+  }
+  Type&& method(ast::Method m) && {
+    decl->Methods.push_back(std::move(m));
+    return std::move(*this);
+  }
+  Type&& constant(std::string c) && {
+    decl->EnumConstants.push_back(std::move(c));
+    return std::move(*this);
+  }
+  Type&& annotation(std::string a) && {
+    decl->Annotations.push_back(ast::AnnotationUsage{std::move(a), 0});
+    return std::move(*this);
+  }
+  Type&& nested(Type inner) && {
+    decl->InnerTypes.push_back(std::move(inner.decl));
+    return std::move(*this);
+  }
 };
 
 // A project built through AddUnit, so packages are stamped as in a real run.
@@ -141,21 +162,22 @@ inline void addRichUnits(ProjectBuilder& b) {
                          .field(Field("private", "Product", "product")))
              .nested(Type("enum", "Status").constant("NEW").constant("PAID")),
          Type("enum", "Color").implements("Shade").constant("RED").constant("GREEN"),
-         Type("record", "Point").field(Field("private final", "int", "x")).field(Field("private final", "int", "y")),
-         Type("annotation", "Audited"),
-         Type("interface", "Marker"),
+         Type("record", "Point")
+             .field(Field("private final", "int", "x"))
+             .field(Field("private final", "int", "y")),
+         Type("annotation", "Audited"), Type("interface", "Marker"),
          Type("class", "note", "").field(Field("", "String", "text")),
          Type("class", "Legacy$Impl").method(Method("public", "Optional<Order>", "find", {{"long", "id"}})));
-  b.unit("com.shop.repo",
-         Type("interface", "OrderRepository")
-             .annotation("Repository")
-             .implements("JpaRepository<Order,Long>")
-             .method(Method("", "List<Order>", "findByCustomer", {{"Customer", "c"}})));
+  b.unit("com.shop.repo", Type("interface", "OrderRepository")
+                              .annotation("Repository")
+                              .implements("JpaRepository<Order,Long>")
+                              .method(Method("", "List<Order>", "findByCustomer", {{"Customer", "c"}})));
   b.unit("com.shop.web", Type("class", "Router").field(Field("private", "Redirection", "target")),
          Type("class", "LRUCache").field(Field("private", "Entry", "head")), Type("class", "Redirection"));
-  b.unit("link", Type("class", "Node").field(Field("private", "Node", "next")).field(Field("private final", "Edge", "edge")));
-  b.unit("",
-         Type("class", "Main").method(Method("public static", "void", "main", {{"String[]", "args"}})),
+  b.unit("link", Type("class", "Node")
+                     .field(Field("private", "Node", "next"))
+                     .field(Field("private final", "Edge", "edge")));
+  b.unit("", Type("class", "Main").method(Method("public static", "void", "main", {{"String[]", "args"}})),
          Type("interface", "Plugin"));
 }
 
@@ -166,6 +188,8 @@ inline std::string readFile(const std::string& path) {
   return s.str();
 }
 
-inline std::string readTestdata(const std::string& name) { return readFile(std::string(CORVANTIS_TESTDATA) + "/" + name); }
+inline std::string readTestdata(const std::string& name) {
+  return readFile(std::string(CORVANTIS_TESTDATA) + "/" + name);
+}
 
 }  // namespace corvantis::uml::testing

@@ -65,8 +65,8 @@ std::string projectName(std::string_view dir) {
   return std::string(base::BaseName(dir));
 }
 
-Result<std::string> submitRequestBody(const model::AnalysisResult& analysis,
-                                      std::string_view projectName, std::string_view diagram) {
+Result<std::string> submitRequestBody(const model::AnalysisResult& analysis, std::string_view projectName,
+                                      std::string_view diagram) {
   std::set<std::string_view> seenTypes;
   std::set<std::string_view> files;
   ordered_json smells = ordered_json::array();

@@ -21,8 +21,8 @@ std::string projectName(std::string_view dir);
 
 /// The request body: compact JSON with camel-case keys, lists never null.
 /// Fails with "marshal: ..." when a number is not finite.
-Result<std::string> submitRequestBody(const model::AnalysisResult& analysis,
-                                      std::string_view projectName, std::string_view diagram);
+Result<std::string> submitRequestBody(const model::AnalysisResult& analysis, std::string_view projectName,
+                                      std::string_view diagram);
 
 /// Posts body to apiURL's /api/v1/analyses with the token; only 201 succeeds.
 Status postAnalysis(std::string_view apiURL, std::string_view token, const std::string& body);

@@ -72,9 +72,8 @@ TEST(Upload, ProjectName) {
   struct Case {
     std::string dir, want;
   } cases[] = {
-      {"", "untitled"},  {"src", "src"},     {"./src/", "src"},         {"./src//", "src"},
-      {".", "."},        {"./", "."},        {"/work/shop", "shop"},    {"/", "/"},
-      {"///", "/"},      {"a/b/..", ".."},
+      {"", "untitled"}, {"src", "src"},         {"./src/", "src"}, {"./src//", "src"}, {".", "."},
+      {"./", "."},      {"/work/shop", "shop"}, {"/", "/"},        {"///", "/"},       {"a/b/..", ".."},
   };
   for (const auto& c : cases) EXPECT_EQ(projectName(c.dir), c.want) << "dir " << c.dir;
 }
@@ -104,7 +103,8 @@ TEST(Upload, Body) {
   r.ClassStats["Gen"] = {"Gen", "", "", 0, 0, 9, 0, 1, 1};
   r.AI.Validated = true;
   r.AI.Model = "Groq (llama)";
-  r.AI.PatternSuggestions.push_back({"Strategy", "Pick the rule per customer", "com.shop.Order", "Rules vary"});
+  r.AI.PatternSuggestions.push_back(
+      {"Strategy", "Pick the rule per customer", "com.shop.Order", "Rules vary"});
   r.AI.PatternSuggestions.push_back({"Strategy", "Pick the tax per region", "Order <-> Tax", "Taxes vary"});
 
   auto body = submitRequestBody(r, "shop", "classDiagram\n  Base <|-- Order");
@@ -158,7 +158,8 @@ TEST(Upload, Failures) {
     std::string name, url, token, want;
   } cases[] = {
       {"200 is not success", ok.url(), std::string(kToken), R"(API returned 200: {"id":7})"},
-      {"a rejected token", rejected.url(), std::string(kToken), R"(API returned 401: {"error":"invalid token"})"},
+      {"a rejected token", rejected.url(), std::string(kToken),
+       R"(API returned 401: {"error":"invalid token"})"},
       {"a reply that echoes the token", echoing.url(), std::string(kToken),
        "API returned 403: token [redacted] is revoked"},
       {"a redirect is not followed", moved.url(), std::string(kToken), "API returned 307: moved"},

@@ -55,8 +55,8 @@ constexpr std::string_view kDiagram = R"(classDiagram
 
 AnalysisResult fixture() {
   AnalysisResult r;
-  auto add = [&](std::string file, int64_t line, std::string cls, std::string_view type,
-                 std::string message, std::string_view severity) {
+  auto add = [&](std::string file, int64_t line, std::string cls, std::string_view type, std::string message,
+                 std::string_view severity) {
     model::Violation v;
     v.File = std::move(file);
     v.Line = line;
@@ -80,9 +80,10 @@ AnalysisResult fixture() {
   add("src/com/shop/Order.java", 2, "com.shop.Order", "High Cohesion",
       "Class Order has low cohesion (LCOM=0.66)", "warning");
 
-  auto cls = [&](std::string key, std::string name, std::string file, int64_t methods,
-                 int64_t fields, int64_t cbo, int64_t violations) {
-    r.ClassStats[key] = {std::move(name), std::move(file), "com.shop", methods, fields, cbo, 0.5, 40, violations};
+  auto cls = [&](std::string key, std::string name, std::string file, int64_t methods, int64_t fields,
+                 int64_t cbo, int64_t violations) {
+    r.ClassStats[key] = {std::move(name), std::move(file), "com.shop", methods, fields, cbo, 0.5, 40,
+                         violations};
   };
   cls("com.shop.OrderService", "OrderService", "src/com/shop/OrderService.java", 12, 4, 12, 2);
   cls("com.shop.Order", "Order", "src/com/shop/Order.java", 9, 3, 2, 2);

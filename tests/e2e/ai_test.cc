@@ -24,14 +24,13 @@ const char kKey[] = "sk-e2e-secret-0042";
 class Provider {
  public:
   explicit Provider(std::vector<std::string> replies) : bodies(std::move(replies)) {
-    server.Post(
-        "/v1/chat/completions", [this](const httplib::Request& req, httplib::Response& res) {
-          std::lock_guard lock(mu);
-          prompts.push_back(nlohmann::json::parse(req.body)["messages"][1]["content"]);
-          auth.push_back(req.get_header_value("Authorization"));
-          size_t n = prompts.size() - 1;
-          res.set_content(n < this->bodies.size() ? this->bodies[n] : "{}", "application/json");
-        });
+    server.Post("/v1/chat/completions", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mu);
+      prompts.push_back(nlohmann::json::parse(req.body)["messages"][1]["content"]);
+      auth.push_back(req.get_header_value("Authorization"));
+      size_t n = prompts.size() - 1;
+      res.set_content(n < this->bodies.size() ? this->bodies[n] : "{}", "application/json");
+    });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::yield();
@@ -58,14 +57,13 @@ std::string chat(const std::string& content) {
 
 RunResult analyze(const TempDir& dir, const Provider& provider, bool keyInEnv) {
   dir.Write("src/shop/Order.java", kOrder);
-  std::string config =
-      "ai:\n  enabled: true\n  provider: openai\n  base_url: " + provider.url() + "\n";
+  std::string config = "ai:\n  enabled: true\n  provider: openai\n  base_url: " + provider.url() + "\n";
   if (!keyInEnv) config += std::string("  api_key: ") + kKey + "\n";
   dir.Write("corvantis.yaml", config);
   RunOptions opts{.cwd = dir.path(), .env = {}};
   if (keyInEnv) opts.env.emplace_back("OPENAI_API_KEY", kKey);
-  return RunCorvantis(
-      {"analyze", "src", "--config", "corvantis.yaml", "--format", "console,json,html"}, opts);
+  return RunCorvantis({"analyze", "src", "--config", "corvantis.yaml", "--format", "console,json,html"},
+                      opts);
 }
 
 void expectNoKey(const TempDir& dir, const RunResult& run) {
@@ -89,8 +87,7 @@ TEST(AnalyzeWithAI, KeepsTheConfirmedFindingsAndAddsSuggestions) {
     std::lock_guard lock(provider.mu);
     ASSERT_EQ(provider.prompts.size(), 2u);
     EXPECT_NE(provider.prompts[0].find("ID: V2\n"), std::string::npos);
-    EXPECT_NE(provider.prompts[0].find("--- File: Order.java (shop.Order) ---\n"),
-              std::string::npos);
+    EXPECT_NE(provider.prompts[0].find("--- File: Order.java (shop.Order) ---\n"), std::string::npos);
     EXPECT_NE(provider.prompts[1].find("MERMAID CLASS DIAGRAM:\n"), std::string::npos);
     EXPECT_EQ(provider.auth[0], std::string("Bearer ") + kKey);
   }
@@ -103,20 +100,17 @@ TEST(AnalyzeWithAI, KeepsTheConfirmedFindingsAndAddsSuggestions) {
   EXPECT_EQ(report["violations"].size(), 1u);
   EXPECT_EQ(report["pattern_suggestions"][0]["pattern"], "Builder");
   EXPECT_EQ(report["pattern_suggestions"][0]["applies_to"], "shop.Order");
-  EXPECT_NE(Slurp(dir.path() + "/out/report.html").find("Build prices step by step"),
-            std::string::npos);
+  EXPECT_NE(Slurp(dir.path() + "/out/report.html").find("Build prices step by step"), std::string::npos);
   expectNoKey(dir, run);
 }
 
 TEST(AnalyzeWithAI, AProviderErrorKeepsTheFindings) {
   TempDir dir;
-  Provider provider(
-      {std::string(R"({"error":{"message":"Incorrect API key provided: )") + kKey + "\"}}"});
+  Provider provider({std::string(R"({"error":{"message":"Incorrect API key provided: )") + kKey + "\"}}"});
   RunResult run = analyze(dir, provider, false);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(
-      run.err.find("AI validation warning: OpenAI API error: Incorrect API key provided: *****\n"),
-      std::string::npos)
+  EXPECT_NE(run.err.find("AI validation warning: OpenAI API error: Incorrect API key provided: *****\n"),
+            std::string::npos)
       << run.err;
   auto report = nlohmann::json::parse(Slurp(dir.path() + "/out/report.json"));
   EXPECT_FALSE(report.contains("ai_validated"));

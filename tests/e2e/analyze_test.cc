@@ -2,8 +2,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "tests/e2e/run.h"
@@ -21,7 +21,9 @@ const std::pair<std::string, std::string> kShop[] = {
      "  private List<Item> items;\n  private int total;\n\n"
      "  public int price(int a, int b, int c, int d, int e, int f, int g, int h, int i) {\n"
      "    int unused = 0;\n    return total + a + b + c + d + e + f;\n  }\n}\n"},
-    {"src/shop/Priced.java", "package shop;\n\npublic interface Priced {\n  int price(int a, int b, int c, int d, int e, int f, int g, int h, int i);\n}\n"},
+    {"src/shop/Priced.java",
+     "package shop;\n\npublic interface Priced {\n  int price(int a, int b, int c, int d, int e, int f, int "
+     "g, int h, int i);\n}\n"},
     {"src/shop/Item.java", "package shop;\n\npublic class Item {\n  private String name;\n}\n"},
 };
 
@@ -55,10 +57,16 @@ TEST(Analyze, FormatsWriteTheirFiles) {
       {"no options", {}, {}, true, ""},
       {"lower-cased entries", {"--format", "JSON,Html"}, {"out/report.json", "out/report.html"}, false, ""},
       {"unknown entry", {"--format", "pdf"}, {}, false, ""},
-      {"diagrams", {"--format", "mermaid,dot"}, {"out/classes.mmd", "out/classes.dot"}, false,
+      {"diagrams",
+       {"--format", "mermaid,dot"},
+       {"out/classes.mmd", "out/classes.dot"},
+       false,
        written("out/classes.mmd") + written("out/classes.dot")},
-      {"nested output directory", {"--format", "json,txt", "--output-dir", "a/b/c"},
-       {"a/b/c/report.json", "a/b/c/report.txt"}, false, ""},
+      {"nested output directory",
+       {"--format", "json,txt", "--output-dir", "a/b/c"},
+       {"a/b/c/report.json", "a/b/c/report.txt"},
+       false,
+       ""},
       {"console among files", {"--format", "txt,console"}, {"out/report.txt"}, true, ""},
   };
   for (const auto& c : cases) {
@@ -100,8 +108,9 @@ TEST(Analyze, JSONAndTextAgreeWithTheAnalysis) {
   }
   EXPECT_EQ(longParams, 2) << doc.dump(2);
   std::string txt = Slurp(shop.at("out/report.txt"));
-  EXPECT_TRUE(txt.starts_with("Corvantis GRASP Analysis Report\n===============================\n\nTotal violations: " +
-                              std::to_string(doc["violations"].size()) + "\nClasses analyzed: 3\n\n"))
+  EXPECT_TRUE(txt.starts_with(
+      "Corvantis GRASP Analysis Report\n===============================\n\nTotal violations: " +
+      std::to_string(doc["violations"].size()) + "\nClasses analyzed: 3\n\n"))
       << txt;
 }
 
@@ -151,7 +160,8 @@ TEST(Analyze, UploadRunsOnlyWithURLAndToken) {
   EXPECT_EQ(off.err, "");
   RunResult failing = shop.analyze({"--format", "pdf", "--api-url", url, "--api-token", "cvt_x"});
   EXPECT_EQ(failing.status, 0);
-  EXPECT_TRUE(failing.err.starts_with(kYellow + "⚠ Failed to push results to API:" + kReset + " ")) << failing.err;
+  EXPECT_TRUE(failing.err.starts_with(kYellow + "⚠ Failed to push results to API:" + kReset + " "))
+      << failing.err;
   RunResult accepted = shop.analyze({"--format", "pdf", "--api-url", url, "--api-token", "cvt_ok"});
   EXPECT_EQ(accepted.status, 0);
   EXPECT_EQ(accepted.err, kGreen + "✓ Results pushed to your Corvantis profile" + kReset + "\n");

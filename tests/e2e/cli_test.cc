@@ -13,7 +13,9 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-std::string expected(const std::string& name) { return Slurp(std::string(CORVANTIS_TESTDATA) + "/cli/" + name); }
+std::string expected(const std::string& name) {
+  return Slurp(std::string(CORVANTIS_TESTDATA) + "/cli/" + name);
+}
 
 size_t count(const std::string& text, const std::string& piece) {
   size_t n = 0;
@@ -53,11 +55,12 @@ TEST(Cli, HelpTexts) {
 
 TEST(Cli, UsageListing) {
   RunResult r = RunCorvantis({"--help"});
-  for (const char* line : {"  corvantis [command]\n", "\n  analyze ", "\n  catalog-patterns ", "\n  completion ",
-                           "\n  diagram ", "\n  help ", "\n  validate ",
-                           "      --output-dir string    output directory for reports (default \"out\")\n",
-                           "      --format strings       output formats: json, txt, html, mermaid, dot (default [console])\n",
-                           "      --ai-provider string   AI provider for validation (deepseek, claude, gemini, gpt, groq)\n"}) {
+  for (const char* line :
+       {"  corvantis [command]\n", "\n  analyze ", "\n  catalog-patterns ", "\n  completion ", "\n  diagram ",
+        "\n  help ", "\n  validate ",
+        "      --output-dir string    output directory for reports (default \"out\")\n",
+        "      --format strings       output formats: json, txt, html, mermaid, dot (default [console])\n",
+        "      --ai-provider string   AI provider for validation (deepseek, claude, gemini, gpt, groq)\n"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   }
   // Alphabetical order of the command list.
@@ -66,9 +69,9 @@ TEST(Cli, UsageListing) {
   EXPECT_LT(r.out.find("\n  help "), r.out.find("\n  validate "));
 
   r = RunCorvantis({"analyze", "--help"});
-  for (const char* line : {"  corvantis analyze [path] [flags]\n", "      --metrics string ", "(default \"all\")",
-                           "API token (cvt_...) for authenticating with the API", "Global Flags:\n",
-                           "      --ai-key string "}) {
+  for (const char* line :
+       {"  corvantis analyze [path] [flags]\n", "      --metrics string ", "(default \"all\")",
+        "API token (cvt_...) for authenticating with the API", "Global Flags:\n", "      --ai-key string "}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   }
   r = RunCorvantis({"diagram", "--help"});
@@ -109,14 +112,18 @@ TEST(Cli, Failures) {
       {{"foo", "analyze"}, "unknown command \"foo\" for \"corvantis\"", "Run 'corvantis --help' for usage."},
       {{"analyze", "--bogus"}, "unknown flag: --bogus", "Run 'corvantis analyze --help' for usage."},
       {{"--bogus=1", "validate"}, "unknown flag: --bogus", "Run 'corvantis validate --help' for usage."},
-      {{"analyze", "--config", missing}, "loading config: open " + missing + ": no such file or directory",
+      {{"analyze", "--config", missing},
+       "loading config: open " + missing + ": no such file or directory",
        "Usage:\n  corvantis analyze [path] [flags]"},
-      {{"--config", missing, "validate", "."}, "loading config: open " + missing + ": no such file or directory",
+      {{"--config", missing, "validate", "."},
+       "loading config: open " + missing + ": no such file or directory",
        "Usage:\n  corvantis validate [path] [flags]"},
-      {{"diagram", ".", "--config", badYAML}, "loading config: yaml: line 2: end of sequence flow not found",
+      {{"diagram", ".", "--config", badYAML},
+       "loading config: yaml: line 2: end of sequence flow not found",
        "Usage:\n  corvantis diagram [path] [flags]"},
       {{"analyze", ".", "--config", wrongType},
-       "loading config: json: thresholds.max_cbo: cannot use string \"many\" as an integer", "Usage:\n"},
+       "loading config: json: thresholds.max_cbo: cannot use string \"many\" as an integer",
+       "Usage:\n"},
       {{"validate", ".", "--config=" + emptyJSON}, "loading config: json: parse error", "Usage:\n"},
       {{"help", "nope"}, "unknown help topic \"nope\"", "Usage:\n  corvantis help [command] [flags]"},
   };
@@ -159,10 +166,11 @@ TEST(Cli, CompletionScripts) {
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     // Every command and every option is offered.
-    for (const char* word : {"analyze", "catalog-patterns", "diagram", "validate", "help", "completion", "config",
-                             "profile", "dir", "files", "output-dir", "format", "filter", "include", "exclude",
-                             "ai-provider", "ai-model", "ai-key", "metrics", "api-url", "api-token",
-                             "diagram-format", "split-packages"}) {
+    for (const char* word :
+         {"analyze", "catalog-patterns", "diagram",   "validate",       "help",          "completion",
+          "config",  "profile",          "dir",       "files",          "output-dir",    "format",
+          "filter",  "include",          "exclude",   "ai-provider",    "ai-model",      "ai-key",
+          "metrics", "api-url",          "api-token", "diagram-format", "split-packages"}) {
       EXPECT_NE(r.out.find(word), std::string::npos) << word;
     }
     const std::string script = dir.Write("corvantis." + c.shell, r.out);
@@ -209,8 +217,9 @@ TEST(Cli, BashCompletionOffers) {
 TEST(Cli, RepeatedFormat) {
   TempDir dir;
   dir.Write("src/com/shop/Cart.java", "package com.shop;\n\npublic class Cart {\n  private int items;\n}\n");
-  RunResult r = RunCorvantis({"--format", "json", "analyze", "src", "--format", "txt", "--output-dir", "reports"},
-                             RunOptions{dir.path(), {}});
+  RunResult r =
+      RunCorvantis({"--format", "json", "analyze", "src", "--format", "txt", "--output-dir", "reports"},
+                   RunOptions{dir.path(), {}});
   if (r.err.find("not built yet") != std::string::npos) GTEST_SKIP() << "analysis not built";
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "/reports/report.json"));

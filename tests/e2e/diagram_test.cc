@@ -15,10 +15,12 @@ struct Tree {
   TempDir dir;
   Tree() {
     dir.Write("src/a/b/Shape.java", "package a.b;\n\npublic interface Shape {\n  double area();\n}\n");
-    dir.Write("src/a/b/Circle.java", "package a.b;\n\npublic class Circle implements Shape {\n  private double r;\n"
-                                     "  public double area() { return r * r; }\n}\n");
-    dir.Write("src/c/Canvas.java", "package c;\n\nimport a.b.Shape;\nimport java.util.List;\n\n"
-                                   "public class Canvas {\n  private List<Shape> shapes;\n}\n");
+    dir.Write("src/a/b/Circle.java",
+              "package a.b;\n\npublic class Circle implements Shape {\n  private double r;\n"
+              "  public double area() { return r * r; }\n}\n");
+    dir.Write("src/c/Canvas.java",
+              "package c;\n\nimport a.b.Shape;\nimport java.util.List;\n\n"
+              "public class Canvas {\n  private List<Shape> shapes;\n}\n");
   }
   RunResult diagram(std::vector<std::string> args) const {
     args.insert(args.begin(), {"diagram", "src"});
@@ -37,10 +39,17 @@ TEST(Diagram, WritesTheChosenFormat) {
   };
   const std::vector<Case> cases = {
       {"default mermaid", {}, written("out/classes.mmd"), {"out/classes.mmd"}, false},
-      {"dot", {"--diagram-format", "dot", "--output-dir", "d/o/t"}, written("d/o/t/classes.dot"),
-       {"d/o/t/classes.dot"}, false},
+      {"dot",
+       {"--diagram-format", "dot", "--output-dir", "d/o/t"},
+       written("d/o/t/classes.dot"),
+       {"d/o/t/classes.dot"},
+       false},
       {"split", {"--split-packages"}, "", {"out/a.b.mmd", "out/c.mmd"}, false},
-      {"split with default package", {"--split-packages"}, "", {"out/a.b.mmd", "out/c.mmd", "out/default.mmd"}, true},
+      {"split with default package",
+       {"--split-packages"},
+       "",
+       {"out/a.b.mmd", "out/c.mmd", "out/default.mmd"},
+       true},
   };
   for (const auto& c : cases) {
     Tree tree;

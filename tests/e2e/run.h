@@ -14,7 +14,7 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string cwd;                                        // empty: the current directory
+  std::string cwd;                                       // empty: the current directory
   std::vector<std::pair<std::string, std::string>> env;  // added to a clean environment
 };
 

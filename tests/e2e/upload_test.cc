@@ -38,7 +38,8 @@ TEST(Upload, ProjectNameAndBody) {
   dir.Write("src/shop/Basket.java", "package shop;\npublic class Basket {}\n");
   auto analyze = [&](std::vector<std::string> args) {
     args.insert(args.begin(), "analyze");
-    for (std::string a : {"--format", "json", "--output-dir", "out", "--api-url", url.c_str(), "--api-token", kToken}) {
+    for (std::string a :
+         {"--format", "json", "--output-dir", "out", "--api-url", url.c_str(), "--api-token", kToken}) {
       args.push_back(a);
     }
     RunOptions opts;

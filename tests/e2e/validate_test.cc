@@ -10,9 +10,11 @@ namespace {
 const std::string kA = "package p;\n\npublic class A {\n  static class Inner {}\n}\n";
 const std::string kB = "package p;\nclass B {}\n";
 const std::string kBad = "package p\nclass Bad {}\n";  // missing ";"
-const std::string kWorse = "class {\n}\n";            // missing name
+const std::string kWorse = "class {\n}\n";             // missing name
 
-std::string expected(const std::string& name) { return Slurp(std::string(CORVANTIS_TESTDATA) + "/validate/" + name); }
+std::string expected(const std::string& name) {
+  return Slurp(std::string(CORVANTIS_TESTDATA) + "/validate/" + name);
+}
 
 RunOptions in(const TempDir& dir) { return RunOptions{dir.path(), {}}; }
 
@@ -22,7 +24,8 @@ std::string plain(const std::string& s) { return std::regex_replace(s, std::rege
 std::pair<int, int> counts(const std::string& out) {
   std::smatch m;
   std::string p = plain(out);
-  if (!std::regex_search(p, m, std::regex("Files parsed: (\\d+)[^]*Types discovered: (\\d+)"))) return {-1, -1};
+  if (!std::regex_search(p, m, std::regex("Files parsed: (\\d+)[^]*Types discovered: (\\d+)")))
+    return {-1, -1};
   return {std::stoi(m[1]), std::stoi(m[2])};
 }
 
@@ -39,7 +42,9 @@ TEST(Validate, SummaryText) {
       {"empty", {{"src/README", "no java here"}}, {"validate", "src"}, "empty.txt", 0},
       {"issues",
        {{"src/p/A.java", kA}, {"src/p/B.java", kB}, {"src/p/Bad.java", kBad}, {"src/q/Worse.java", kWorse}},
-       {"validate", "src"}, "issues.txt", 1},
+       {"validate", "src"},
+       "issues.txt",
+       1},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -65,16 +70,16 @@ TEST(Validate, FileSelection) {
   };
   const std::vector<Case> cases = {
       {{"validate", "a"}, 1, 2},
-      {{"validate", "a", "b"}, 1, 2},                       // later arguments after a directory are ignored
-      {{"validate", "--dir", "a", "b"}, 1, 2},              // --dir wins over the path
+      {{"validate", "a", "b"}, 1, 2},           // later arguments after a directory are ignored
+      {{"validate", "--dir", "a", "b"}, 1, 2},  // --dir wins over the path
       {{"validate", "--dir", "b", "--files", "a/A.java"}, 1, 1},
       {{"validate", "--files", "a/A.java,b/B.java"}, 2, 3},
-      {{"validate", "a/A.java", "b/B.java"}, 2, 3},         // a file makes every argument a file
-      {{"validate", "Readme.JAVA"}, 1, 1},                  // named files skip the suffix test
-      {{"validate", "a/ATest.java"}, 1, 1},                 // and the filters
-      {{"validate", "--dir", "missing"}, 0, 0},             // a missing --dir is an empty analysis
+      {{"validate", "a/A.java", "b/B.java"}, 2, 3},  // a file makes every argument a file
+      {{"validate", "Readme.JAVA"}, 1, 1},           // named files skip the suffix test
+      {{"validate", "a/ATest.java"}, 1, 1},          // and the filters
+      {{"validate", "--dir", "missing"}, 0, 0},      // a missing --dir is an empty analysis
       {{"validate", "--filter", "pkg:q", "."}, 0, 0},
-      {{"validate", "--filter", "q", "."}, 2, 3},           // no "pkg:" prefix: no effect
+      {{"validate", "--filter", "q", "."}, 2, 3},  // no "pkg:" prefix: no effect
       {{"validate", "--filter", "pkg:", "."}, 2, 3},
       {{"validate", "--exclude", "A*.java", "."}, 1, 1},
       {{"validate", "--include", "B.java", "."}, 1, 1},
@@ -105,7 +110,9 @@ TEST(Validate, Failures) {
   EXPECT_EQ(unreadable.status, 1);
   std::string p = plain(unreadable.out);
   EXPECT_NE(p.find("Files parsed: 0\n"), std::string::npos) << p;
-  EXPECT_NE(p.find("Files with parse issues: 1\n\n  gone/X.java\n    • open gone/X.java: "), std::string::npos) << p;
+  EXPECT_NE(p.find("Files with parse issues: 1\n\n  gone/X.java\n    • open gone/X.java: "),
+            std::string::npos)
+      << p;
   EXPECT_TRUE(p.ends_with("Parse success rate: 0.0%\n")) << p;
 
   // The same class in two files of one package is one type.
