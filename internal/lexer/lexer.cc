@@ -300,6 +300,25 @@ class Lexer {
     return 0;
   }
 
+  /// After the digits of a hex literal: a fraction and the binary exponent
+  /// that make it a hex floating-point literal (0x1.8p3, 0x.8P-2f). Without
+  /// the exponent nothing is consumed, so 0x1 stays an integer.
+  bool readHexFloatTail() {
+    const char* q = p_;
+    if (q < end_ && *q == '.') {
+      ++q;
+      while (q < end_ && (classOf(*q) & kHex || *q == '_')) ++q;
+    }
+    if (q >= end_ || (*q != 'p' && *q != 'P')) return false;
+    ++q;
+    if (q < end_ && (*q == '+' || *q == '-')) ++q;
+    p_ = q;
+    consumeDigitRun(false);
+    char suffix = p_ < end_ ? *p_ : 0;
+    if (suffix == 'f' || suffix == 'F' || suffix == 'd' || suffix == 'D') ++p_;
+    return true;
+  }
+
   void readNumber() {
     int32_t l = line(), c = col();
     const char* start = p_;
@@ -313,6 +332,10 @@ class Lexer {
         int n = digitAt(p_);
         if (n == 0) break;
         consumeWide(n);
+      }
+      if (readHexFloatTail()) {
+        emit(T::FLOAT_LIT, start, p_, l, c);
+        return;
       }
       consumeNumSuffix();
       emit(T::INT_LIT, start, p_, l, c);

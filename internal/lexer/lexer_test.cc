@@ -91,6 +91,11 @@ TEST(LexerTest, Kinds) {
        "FLOAT_LIT(1e10) FLOAT_LIT(1.0f) FLOAT_LIT(3D) FLOAT_LIT(1e) FLOAT_LIT(2E+) FLOAT_LIT(5e-3d) EOF"},
       {"0xFFL 1_000 10L 0777 0x1Fd 0XaF",
        "INT_LIT(0xFFL) INT_LIT(1_000) INT_LIT(10L) INT_LIT(0777) INT_LIT(0x1Fd) INT_LIT(0XaF) EOF"},
+      // Hex floating point: one token with its fraction, binary exponent and
+      // suffix; without an exponent a hex literal stays an integer.
+      {"0x1.8p3 0x1p-3f 0X.8P+2D 0x1_0.Fp1 0xAp0d",
+       "FLOAT_LIT(0x1.8p3) FLOAT_LIT(0x1p-3f) FLOAT_LIT(0X.8P+2D) FLOAT_LIT(0x1_0.Fp1) FLOAT_LIT(0xAp0d) EOF"},
+      {"0x1.f 0x1.toString", "INT_LIT(0x1) . IDENT(f) INT_LIT(0x1) . IDENT(toString) EOF"},
       {"0b1010L 0B1_1 0b102", "INT_LIT(0b1010L) INT_LIT(0B1_1) INT_LIT(0b10) INT_LIT(2) EOF"},
       {"1e_1", "FLOAT_LIT(1e) IDENT(_1) EOF"},
       {"1Lx", "INT_LIT(1L) IDENT(x) EOF"},

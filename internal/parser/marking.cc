@@ -57,6 +57,35 @@ bool declares(const Token* prev, const ast::LocalVar& var) {
 
 bool isLiteral(TokenType t) { return t >= TokenType::INT_LIT && t <= TokenType::NULL_LIT; }
 
+// Index of the nearest token after i that is not a comment, or tokens.size().
+size_t nextCode(std::span<const Token> tokens, size_t i) {
+  while (++i < tokens.size()) {
+    if (!lexer::IsComment(tokens[i])) return i;
+  }
+  return tokens.size();
+}
+
+// When tokens[at] is the "@" of an annotation with arguments, the index of
+// the ")" that closes them (or the last token of an unclosed list); else at.
+// Literals there configure the annotation (@SuppressWarnings("unchecked"),
+// @PathVariable("id")) and are no magic values of the method.
+size_t annotationEnd(std::span<const Token> tokens, size_t at) {
+  size_t i = nextCode(tokens, at);
+  if (i >= tokens.size() || tokens[i].Type != TokenType::IDENT) return at;
+  for (i = nextCode(tokens, i); i < tokens.size() && tokens[i].Type == TokenType::DOT;) {
+    i = nextCode(tokens, i);
+    if (i >= tokens.size() || tokens[i].Type != TokenType::IDENT) return at;
+    i = nextCode(tokens, i);
+  }
+  if (i >= tokens.size() || tokens[i].Type != TokenType::LPAREN) return at;
+  int64_t depth = 0;
+  for (; i < tokens.size(); ++i) {
+    if (tokens[i].Type == TokenType::LPAREN) ++depth;
+    if (tokens[i].Type == TokenType::RPAREN && --depth == 0) return i;
+  }
+  return tokens.size() - 1;
+}
+
 // A "-" is a sign when nothing that ends an operand stands before it.
 bool isUnaryMinus(std::span<const Token> tokens, size_t minus) {
   size_t p = previousCode(tokens, minus);
@@ -122,6 +151,10 @@ void CollectLiterals(ast::MethodBody* body, std::span<const Token> tokens, int64
   if (body == nullptr) return;
   for (size_t i = firstOnLine(tokens, firstLine); i < tokens.size() && tokens[i].Line <= lastLine; ++i) {
     const Token& t = tokens[i];
+    if (t.Type == TokenType::AT) {
+      i = annotationEnd(tokens, i);
+      continue;
+    }
     if (!isLiteral(t.Type)) continue;
     std::string text;
     switch (t.Type) {
