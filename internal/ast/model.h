@@ -117,6 +117,7 @@ struct Method {
   bool IsFinal = false;
   bool IsAbstract = false;
   bool IsDefault = false;
+  std::vector<std::string> TypeParams;  // as declared: "T extends Comparable<T>"
   std::vector<Param> Params;
   std::vector<std::string> Throws;
   std::vector<AnnotationUsage> Annotations;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 
 #include "internal/base/strings.h"
 
@@ -18,7 +19,7 @@ struct BuiltInName {
 
 // Compared exactly and case-sensitively, so "string" or "java.lang.String"
 // count as ordinary names.
-constexpr std::array<BuiltInName, 25> kBuiltIns = {{
+constexpr BuiltInName kBuiltIns[] = {
     {"int", Tier::kPrimitive},   {"long", Tier::kPrimitive},   {"void", Tier::kPrimitive},
     {"byte", Tier::kPrimitive},  {"char", Tier::kPrimitive},   {"float", Tier::kPrimitive},
     {"short", Tier::kPrimitive}, {"double", Tier::kPrimitive}, {"boolean", Tier::kPrimitive},
@@ -26,14 +27,62 @@ constexpr std::array<BuiltInName, 25> kBuiltIns = {{
     {"Float", Tier::kCore},      {"Short", Tier::kCore},       {"Double", Tier::kCore},
     {"Object", Tier::kCore},     {"String", Tier::kCore},      {"Number", Tier::kCore},
     {"Boolean", Tier::kCore},    {"Integer", Tier::kCore},     {"Character", Tier::kCore},
-    {"Math", Tier::kBuiltIn},    {"Enum", Tier::kBuiltIn},     {"Class", Tier::kBuiltIn},
-    {"System", Tier::kBuiltIn},
-}};
+    // The rest of java.lang: interfaces, classes, annotations, exceptions, errors.
+    {"Appendable", Tier::kBuiltIn}, {"AutoCloseable", Tier::kBuiltIn}, {"CharSequence", Tier::kBuiltIn},
+    {"Cloneable", Tier::kBuiltIn}, {"Comparable", Tier::kBuiltIn}, {"Iterable", Tier::kBuiltIn},
+    {"Readable", Tier::kBuiltIn}, {"Runnable", Tier::kBuiltIn}, {"ProcessHandle", Tier::kBuiltIn},
+    {"Class", Tier::kBuiltIn}, {"ClassLoader", Tier::kBuiltIn}, {"ClassValue", Tier::kBuiltIn},
+    {"Compiler", Tier::kBuiltIn}, {"Enum", Tier::kBuiltIn}, {"InheritableThreadLocal", Tier::kBuiltIn},
+    {"Math", Tier::kBuiltIn}, {"Module", Tier::kBuiltIn}, {"ModuleLayer", Tier::kBuiltIn},
+    {"Package", Tier::kBuiltIn}, {"Process", Tier::kBuiltIn}, {"ProcessBuilder", Tier::kBuiltIn},
+    {"Record", Tier::kBuiltIn}, {"Runtime", Tier::kBuiltIn}, {"RuntimePermission", Tier::kBuiltIn},
+    {"SecurityManager", Tier::kBuiltIn}, {"StackTraceElement", Tier::kBuiltIn}, {"StackWalker", Tier::kBuiltIn},
+    {"StrictMath", Tier::kBuiltIn}, {"StringBuffer", Tier::kBuiltIn}, {"StringBuilder", Tier::kBuiltIn},
+    {"System", Tier::kBuiltIn}, {"Thread", Tier::kBuiltIn}, {"ThreadGroup", Tier::kBuiltIn},
+    {"ThreadLocal", Tier::kBuiltIn}, {"Throwable", Tier::kBuiltIn},
+    {"Deprecated", Tier::kBuiltIn}, {"FunctionalInterface", Tier::kBuiltIn}, {"Override", Tier::kBuiltIn},
+    {"SafeVarargs", Tier::kBuiltIn}, {"SuppressWarnings", Tier::kBuiltIn},
+    {"ArithmeticException", Tier::kBuiltIn}, {"ArrayIndexOutOfBoundsException", Tier::kBuiltIn},
+    {"ArrayStoreException", Tier::kBuiltIn}, {"ClassCastException", Tier::kBuiltIn},
+    {"ClassNotFoundException", Tier::kBuiltIn}, {"CloneNotSupportedException", Tier::kBuiltIn},
+    {"EnumConstantNotPresentException", Tier::kBuiltIn}, {"Exception", Tier::kBuiltIn},
+    {"IllegalAccessException", Tier::kBuiltIn}, {"IllegalArgumentException", Tier::kBuiltIn},
+    {"IllegalCallerException", Tier::kBuiltIn}, {"IllegalMonitorStateException", Tier::kBuiltIn},
+    {"IllegalStateException", Tier::kBuiltIn}, {"IllegalThreadStateException", Tier::kBuiltIn},
+    {"IndexOutOfBoundsException", Tier::kBuiltIn}, {"InstantiationException", Tier::kBuiltIn},
+    {"InterruptedException", Tier::kBuiltIn}, {"LayerInstantiationException", Tier::kBuiltIn},
+    {"NegativeArraySizeException", Tier::kBuiltIn}, {"NoSuchFieldException", Tier::kBuiltIn},
+    {"NoSuchMethodException", Tier::kBuiltIn}, {"NullPointerException", Tier::kBuiltIn},
+    {"NumberFormatException", Tier::kBuiltIn}, {"ReflectiveOperationException", Tier::kBuiltIn},
+    {"RuntimeException", Tier::kBuiltIn}, {"SecurityException", Tier::kBuiltIn},
+    {"StringIndexOutOfBoundsException", Tier::kBuiltIn}, {"TypeNotPresentException", Tier::kBuiltIn},
+    {"UnsupportedOperationException", Tier::kBuiltIn}, {"AbstractMethodError", Tier::kBuiltIn},
+    {"AssertionError", Tier::kBuiltIn}, {"BootstrapMethodError", Tier::kBuiltIn},
+    {"ClassCircularityError", Tier::kBuiltIn}, {"ClassFormatError", Tier::kBuiltIn}, {"Error", Tier::kBuiltIn},
+    {"ExceptionInInitializerError", Tier::kBuiltIn}, {"IllegalAccessError", Tier::kBuiltIn},
+    {"IncompatibleClassChangeError", Tier::kBuiltIn}, {"InstantiationError", Tier::kBuiltIn},
+    {"InternalError", Tier::kBuiltIn}, {"LinkageError", Tier::kBuiltIn}, {"NoClassDefFoundError", Tier::kBuiltIn},
+    {"NoSuchFieldError", Tier::kBuiltIn}, {"NoSuchMethodError", Tier::kBuiltIn},
+    {"OutOfMemoryError", Tier::kBuiltIn}, {"StackOverflowError", Tier::kBuiltIn}, {"ThreadDeath", Tier::kBuiltIn},
+    {"UnknownError", Tier::kBuiltIn}, {"UnsatisfiedLinkError", Tier::kBuiltIn},
+    {"UnsupportedClassVersionError", Tier::kBuiltIn}, {"VerifyError", Tier::kBuiltIn},
+    {"VirtualMachineError", Tier::kBuiltIn},
+};
 
 bool inTier(std::string_view name, Tier tier) {
-  auto it =
-      std::find_if(kBuiltIns.begin(), kBuiltIns.end(), [&](const BuiltInName& b) { return b.name == name; });
-  return it != kBuiltIns.end() && it->tier <= tier;
+  // Looked up for every name of every signature and body, so by hash.
+  static const std::unordered_map<std::string_view, Tier> kByName = [] {
+    std::unordered_map<std::string_view, Tier> m;
+    for (const BuiltInName& b : kBuiltIns) m.emplace(b.name, b.tier);
+    return m;
+  }();
+  auto it = kByName.find(name);
+  return it != kByName.end() && it->second <= tier;
+}
+
+bool isNameByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+         c == '.' || static_cast<unsigned char>(c) >= 0x80;
 }
 
 }  // namespace
@@ -59,6 +108,41 @@ std::vector<std::string_view> TypeArguments(std::string_view text) {
     if (!piece.empty() && piece != "?") out.push_back(piece);
     if (comma == std::string_view::npos) break;
     args.remove_prefix(comma + 1);
+  }
+  return out;
+}
+
+std::vector<std::string_view> TypeNames(std::string_view text) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    if (c == '@') {
+      // An annotation: its name, then its arguments if any.
+      ++i;
+      while (i < text.size() && isNameByte(text[i])) ++i;
+      if (i < text.size() && text[i] == '(') {
+        int depth = 0;
+        for (; i < text.size(); ++i) {
+          if (text[i] == '(') ++depth;
+          if (text[i] == ')' && --depth == 0) {
+            ++i;
+            break;
+          }
+        }
+      }
+      continue;
+    }
+    if (!isNameByte(c) || c == '.') {
+      ++i;
+      continue;
+    }
+    size_t start = i;
+    while (i < text.size() && isNameByte(text[i])) ++i;
+    std::string_view name = text.substr(start, i - start);
+    while (name.ends_with('.')) name.remove_suffix(1);  // varargs "..."
+    if (name.empty() || name == "extends" || name == "super" || (name[0] >= '0' && name[0] <= '9')) continue;
+    out.push_back(name);
   }
   return out;
 }

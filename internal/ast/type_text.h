@@ -23,6 +23,13 @@ std::string_view DropArraySuffix(std::string_view text);
 /// A text without "<" has no arguments.
 std::vector<std::string_view> TypeArguments(std::string_view text);
 
+/// Every type name a type text mentions, outermost first, with respect to
+/// generic nesting: "Map<String,List<Order>>" gives Map, String, List and
+/// Order; "java.util.List<T>[]" gives java.util.List and T. Wildcards, bounds'
+/// keywords and annotations (with their arguments) are passed over, and an
+/// unbalanced text gives the names it has, never a piece holding "<" or ">".
+std::vector<std::string_view> TypeNames(std::string_view text);
+
 // Names that stand for no dependency worth showing. One table in three tiers,
 // each taking in the ones before it.
 
@@ -31,8 +38,10 @@ bool IsPrimitive(std::string_view name);
 /// A primitive word or a java.lang type that values are made of: the
 /// wrappers, Object, String, Number and Void. Diagrams leave these out.
 bool IsCoreType(std::string_view name);
-/// A core type or one of Math, System, Class and Enum, which code reaches for
-/// without designing a dependency. The coupling count leaves these out.
+/// A core type or any other type of java.lang (Math, System, Class, Enum,
+/// Override, Runnable, StringBuilder, the exceptions and errors...), which
+/// code reaches for without designing a dependency. The coupling count leaves
+/// these out.
 bool IsBuiltIn(std::string_view name);
 
 }  // namespace corvantis::ast

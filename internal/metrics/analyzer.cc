@@ -24,7 +24,12 @@ void Analyzer::analyzeType(const ast::TypeDecl& type) {
   runChecks(type, key);
   result_.ClassStats[key].Violations = countViolationsForClass(key);
 
+  const size_t outer = outerTypeParams_.size();
+  for (const auto& p : type.TypeParams) {
+    outerTypeParams_.push_back(std::string_view(p).substr(0, std::string_view(p).find_first_of(" <&")));
+  }
   for (const auto& inner : type.InnerTypes) analyzeType(*inner);
+  outerTypeParams_.resize(outer);
 }
 
 // The fixed order of the checks; each runs only when its rule is on.

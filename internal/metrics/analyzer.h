@@ -52,6 +52,9 @@ class Analyzer {
   void checkUnusedVars(const ast::TypeDecl& type);
 
   const config::Config* config_;  // read-only; must outlive the analyzer
+  // The type parameters of the types enclosing the one being analysed: an
+  // inner class names its outer class's E without depending on a type E.
+  std::vector<std::string_view> outerTypeParams_;
   AnalysisResult result_;
   // Findings added so far per class, so that counting stays linear in the
   // number of types; mirrors result_.Violations.

@@ -1,7 +1,8 @@
 // Coupling between objects (CBO): the number of distinct other types a type
 // depends on through its fields, signatures, throws clauses and the type
 // names its method bodies mention. Names are not resolved, so anything that
-// is not a primitive or a core library name counts. A type past the threshold
+// is not a primitive, a java.lang type, a type parameter in scope or one of
+// the type's own fields counts. A type past the threshold
 // breaks whenever any of many others changes.
 
 #include <algorithm>
@@ -54,23 +55,53 @@ class CouplingTable {
   std::unordered_map<std::string, size_t> index_;
 };
 
-CouplingTable couplingOf(const ast::TypeDecl& type) {
-  const std::string_view own = type.Name;
-  CouplingTable table;
-  for (const auto& f : type.Fields) {
-    table.AddAll(extractTypeRefs(f.TypeName, own), "field '" + f.Name + "'");
+// The name a type parameter declares: "T extends Comparable<T>" gives "T".
+std::string_view declaredName(std::string_view param) {
+  size_t end = 0;
+  while (end < param.size() && param[end] != ' ' && param[end] != '<' && param[end] != '&') ++end;
+  return param.substr(0, end);
+}
+
+// Names that denote no other type here: the type's own and enclosing type
+// parameters, and the type's own fields (constants named in bodies).
+struct NotTypes {
+  const std::vector<std::string_view>& outerParams;
+  std::vector<std::string_view> names;
+
+  bool contains(std::string_view name) const {
+    return std::find(names.begin(), names.end(), name) != names.end() ||
+           std::find(outerParams.begin(), outerParams.end(), name) != outerParams.end();
   }
+};
+
+void addTypeText(CouplingTable& table, std::string_view text, std::string_view own, const NotTypes& skip,
+                 const std::string& reason) {
+  for (std::string_view name : extractTypeRefs(text, own)) {
+    if (!skip.contains(name)) table.Add(name, reason);
+  }
+}
+
+CouplingTable couplingOf(const ast::TypeDecl& type, const std::vector<std::string_view>& outerParams) {
+  const std::string_view own = type.Name;
+  NotTypes skip{outerParams, {}};
+  for (const auto& p : type.TypeParams) skip.names.push_back(declaredName(p));
+  const size_t typeLevel = skip.names.size();
+  CouplingTable table;
+  for (const auto& f : type.Fields) addTypeText(table, f.TypeName, own, skip, "field '" + f.Name + "'");
   for (const auto& m : type.Methods) {
-    table.AddAll(extractTypeRefs(m.ReturnType, own), "return of " + m.Name + "()");
+    skip.names.resize(typeLevel);
+    for (const auto& p : m.TypeParams) skip.names.push_back(declaredName(p));
+    addTypeText(table, m.ReturnType, own, skip, "return of " + m.Name + "()");
     for (const auto& p : m.Params) {
-      table.AddAll(extractTypeRefs(p.TypeName, own), "param '" + p.Name + "' in " + m.Name + "()");
+      addTypeText(table, p.TypeName, own, skip, "param '" + p.Name + "' in " + m.Name + "()");
     }
-    for (const auto& t : m.Throws) {
-      table.AddAll(extractTypeRefs(t, own), "throws in " + m.Name + "()");
-    }
+    for (const auto& t : m.Throws) addTypeText(table, t, own, skip, "throws in " + m.Name + "()");
     if (m.Body) {
       for (const auto& name : m.Body->TypeRefs) {
-        if (name != own && !ast::IsBuiltIn(name)) table.Add(name, "used in " + m.Name + "()");
+        if (name == own || ast::IsBuiltIn(name) || skip.contains(name)) continue;
+        bool field = std::any_of(type.Fields.begin(), type.Fields.end(),
+                                 [&](const ast::Field& f) { return f.Name == name; });
+        if (!field) table.Add(name, "used in " + m.Name + "()");
       }
     }
   }
@@ -81,21 +112,14 @@ CouplingTable couplingOf(const ast::TypeDecl& type) {
 
 std::vector<std::string> extractTypeRefs(std::string_view text, std::string_view own) {
   std::vector<std::string> out;
-  if (text.empty() || text == "void") return out;
-  auto keep = [&](std::string_view name) {
+  for (std::string_view name : ast::TypeNames(text)) {
     if (name != own && !ast::IsBuiltIn(name)) out.emplace_back(name);
-  };
-  if (text.find('<') == std::string_view::npos) {
-    keep(ast::DropArraySuffix(text));
-    return out;
   }
-  keep(ast::BaseTypeName(text));
-  for (std::string_view arg : ast::TypeArguments(text)) keep(ast::DropArraySuffix(arg));
   return out;
 }
 
 int64_t Analyzer::checkCoupling(const ast::TypeDecl& type) {
-  CouplingTable table = couplingOf(type);
+  CouplingTable table = couplingOf(type, outerTypeParams_);
   const int64_t cbo = table.Size();
   const int64_t threshold = config_->Thresholds.MaxCBO;
   if (cbo <= threshold) return cbo;

@@ -148,9 +148,18 @@ class BodyParser {
     }
   }
 
+  // A capitalised name after "." names a type only behind a package name
+  // (java.util.ArrayList); behind a type or an expression it is a member
+  // (RoundingMode.HALF_UP, this.MAX), not a dependency.
+  bool isMember() const {
+    if (r_.prev().Type != T::DOT) return false;
+    const lexer::Token& before = r_.behind(2);
+    return before.Type != T::IDENT || before.Value.empty() || !(before.Value[0] >= 'a' && before.Value[0] <= 'z');
+  }
+
   void collectBodyRefs(const lexer::Token& t) {
     if (t.Type == T::IDENT) {
-      if (!t.Value.empty() && t.Value[0] >= 'A' && t.Value[0] <= 'Z') types_.add(t.Value);
+      if (!t.Value.empty() && t.Value[0] >= 'A' && t.Value[0] <= 'Z' && !isMember()) types_.add(t.Value);
       const lexer::Token& next = r_.peek();
       if (next.Type == T::IDENT) {
         types_.add(t.Value);

@@ -473,7 +473,7 @@ class Parser {
   ast::Method parseConstructor(const std::string& name, Annotations annos, const Modifiers& mods) {
     ast::Method m;
     m.Line = cur().Line;
-    parseTypeParams();
+    m.TypeParams = parseTypeParams();
     r_.expect(T::IDENT);
     m.Name = name;
     m.Visibility = mods.visibility;
@@ -497,7 +497,7 @@ class Parser {
 
   void parseFieldOrMethod(ast::TypeDecl& t, Annotations annos, const Modifiers& mods) {
     int64_t line = cur().Line;
-    parseTypeParams();
+    std::vector<std::string> typeParams = parseTypeParams();
     std::string type = parseTypeRef();
     if (type.empty()) {
       skipToSemicolonOrBrace();
@@ -521,6 +521,7 @@ class Parser {
       m.IsDefault = mods.isDefault;
       m.Annotations = std::move(annos);
       m.Line = line;
+      m.TypeParams = std::move(typeParams);
       m.Params = parseParams();
       m.Throws = parseThrows();
       // An annotation type element's default value.

@@ -26,6 +26,10 @@ class Reader {
   const lexer::Token& prev() const {
     return pos_ > 0 && pos_ <= tokens_.size() ? tokens_[pos_ - 1] : kPastEnd;
   }
+  /// The token n places back, or the EOF sentinel before the start.
+  const lexer::Token& behind(size_t n) const {
+    return pos_ >= n && pos_ - n < tokens_.size() ? tokens_[pos_ - n] : kPastEnd;
+  }
   bool at(lexer::TokenType t) const { return cur().Type == t; }
   bool atEOF() const { return at(lexer::TokenType::EOF_); }
   void advance() {
