@@ -6,6 +6,14 @@ Analyzer NewAnalyzer(const config::Config& config) { return Analyzer(config); }
 
 void Analyzer::Analyze(const ast::Project& project) {
   for (const auto& unit : project.Units) {
+    // "import static java.time.temporal.ChronoField.YEAR" brings a member
+    // into scope by its simple name; bodies then name it bare.
+    staticImports_.clear();
+    for (const auto& imp : unit->Imports) {
+      if (!imp.IsStatic || imp.IsStar) continue;
+      std::string_view path = imp.Path;
+      staticImports_.push_back(path.substr(path.rfind('.') + 1));
+    }
     for (const auto& type : unit->Types) analyzeType(*type);
   }
 }

@@ -1,8 +1,8 @@
 // Coupling between objects (CBO): the number of distinct other types a type
 // depends on through its fields, signatures, throws clauses and the type
 // names its method bodies mention. Names are not resolved, so anything that
-// is not a primitive, a java.lang type, a type parameter in scope or one of
-// the type's own fields counts. A type past the threshold
+// is not a primitive, a java.lang type, a type parameter in scope, one of the
+// type's own fields or a constant (by its spelling or a static import) counts. A type past the threshold
 // breaks whenever any of many others changes.
 
 #include <algorithm>
@@ -74,6 +74,17 @@ struct NotTypes {
   }
 };
 
+// UPPER_CASE with an underscore is how Java spells constants, never types; a
+// body names inherited and star-imported ones bare.
+bool isConstantName(std::string_view name) {
+  bool underscore = false;
+  for (char c : name) {
+    if (c >= 'a' && c <= 'z') return false;
+    underscore = underscore || c == '_';
+  }
+  return underscore;
+}
+
 void addTypeText(CouplingTable& table, std::string_view text, std::string_view own, const NotTypes& skip,
                  const std::string& reason) {
   for (std::string_view name : extractTypeRefs(text, own)) {
@@ -81,7 +92,8 @@ void addTypeText(CouplingTable& table, std::string_view text, std::string_view o
   }
 }
 
-CouplingTable couplingOf(const ast::TypeDecl& type, const std::vector<std::string_view>& outerParams) {
+CouplingTable couplingOf(const ast::TypeDecl& type, const std::vector<std::string_view>& outerParams,
+                         const std::vector<std::string_view>& staticImports) {
   const std::string_view own = type.Name;
   NotTypes skip{outerParams, {}};
   for (const auto& p : type.TypeParams) skip.names.push_back(declaredName(p));
@@ -98,7 +110,8 @@ CouplingTable couplingOf(const ast::TypeDecl& type, const std::vector<std::strin
     for (const auto& t : m.Throws) addTypeText(table, t, own, skip, "throws in " + m.Name + "()");
     if (m.Body) {
       for (const auto& name : m.Body->TypeRefs) {
-        if (name == own || ast::IsBuiltIn(name) || skip.contains(name)) continue;
+        if (name == own || ast::IsBuiltIn(name) || skip.contains(name) || isConstantName(name)) continue;
+        if (std::find(staticImports.begin(), staticImports.end(), name) != staticImports.end()) continue;
         bool field = std::any_of(type.Fields.begin(), type.Fields.end(),
                                  [&](const ast::Field& f) { return f.Name == name; });
         if (!field) table.Add(name, "used in " + m.Name + "()");
@@ -119,7 +132,7 @@ std::vector<std::string> extractTypeRefs(std::string_view text, std::string_view
 }
 
 int64_t Analyzer::checkCoupling(const ast::TypeDecl& type) {
-  CouplingTable table = couplingOf(type, outerTypeParams_);
+  CouplingTable table = couplingOf(type, outerTypeParams_, staticImports_);
   const int64_t cbo = table.Size();
   const int64_t threshold = config_->Thresholds.MaxCBO;
   if (cbo <= threshold) return cbo;

@@ -91,14 +91,14 @@ TEST(Coupling, ReasonsInOrderMetAndDistinct) {
   t->Fields.push_back(testing::FieldNamed("when", "Date"));
   ast::Method m = testing::MethodNamed("at", "Date");
   m.Params = {{"d", "Date"}};
-  m.Body->TypeRefs = {"Date", "Date", "MAX_SIZE", "Math", "System", "Node"};
+  m.Body->TypeRefs = {"Date", "Date", "Clock", "MAX_SIZE", "Math", "System", "Node"};
   t->Methods.push_back(m);
   t->Methods.push_back(m);
   AnalysisResult r = Coupling(0, std::move(t));
   ASSERT_EQ(r.Violations.size(), 1u);
   EXPECT_EQ(r.Violations[0].Details.at("coupling_breakdown"),
-            "Date (via field 'when', return of at(), param 'd' in at(), used in at()); MAX_SIZE (via "
-            "used in at()); java.util.Date (via field 'date')");
+            "Clock (via used in at()); Date (via field 'when', return of at(), param 'd' in at(), used in "
+            "at()); java.util.Date (via field 'date')");
   EXPECT_EQ(ToString(r.Violations[0].Severity), "critical");  // threshold 0
 }
 

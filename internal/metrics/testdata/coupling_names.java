@@ -4,6 +4,7 @@ package shop;
 import java.math.BigDecimal;
 import java.math.RoundingMode;
 import java.util.Map;
+import static java.time.temporal.ChronoField.YEAR;
 
 // Only names that denote other types count: constants, enum constants, the
 // type's own fields, type parameters in scope and java.lang types do not.
@@ -23,7 +24,7 @@ class Pricing<K> { // expect@1: critical 3
     }
 
     BigDecimal round(BigDecimal v) {
-        return v.setScale(SCALE, RoundingMode.HALF_UP).add(BigDecimal.ZERO);
+        return v.setScale(SCALE, RoundingMode.HALF_UP).add(BigDecimal.ZERO).max(at(YEAR, MAX_VALUE));
     }
 
     class Entry {
