@@ -71,10 +71,10 @@ TEST(Graphviz, Nodes) {
                        .method(Method("", "Optional<Order>", "first")),
                    "  p_Box [label=\"{Box|- items : List\\<Order\\>\\l|+ Box(Map\\<K,V\\>, int[])\\l"
                    "# clear()\\l~ first() : Optional\\<Order\\>\\l}\"];\n"});
-  cases.push_back({"nested types follow their enclosing type under their own qualified name",
+  cases.push_back({"nested types follow their enclosing type, named with its name at any depth",
                    Type("class", "Order").nested(Type("class", "Line").nested(Type("interface", "Deep"))),
-                   "  p_Order [label=\"{Order||}\"];\n  p_Line [label=\"{Line||}\"];\n"
-                   "  Deep [label=\"{\\<\\<interface\\>\\>\\nDeep||}\"];\n"});
+                   "  p_Order [label=\"{Order||}\"];\n  p_Order_Line [label=\"{Line||}\"];\n"
+                   "  p_Order_Line_Deep [label=\"{\\<\\<interface\\>\\>\\nDeep||}\"];\n"});
   for (auto& c : cases) EXPECT_EQ(nodesOf(std::move(c.type)), c.want) << c.name;
 }
 
