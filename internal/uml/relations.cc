@@ -105,6 +105,65 @@ ast::RelationKind inferFieldRelation(const ast::Field& field) {
   return ast::RelationKind::Association;
 }
 
+TypeResolver::TypeResolver(const ast::Project& project) {
+  for (const auto& unit : project.Units) {
+    for (const auto& type : unit->Types) add(*type, *unit);
+  }
+}
+
+void TypeResolver::add(const ast::TypeDecl& type, const ast::CompilationUnit& unit) {
+  std::string name = type.QualifiedName();
+  unitOf_[name] = &unit;
+  types_.insert(std::move(name));
+  for (const auto& inner : type.InnerTypes) add(*inner, unit);
+}
+
+std::optional<std::string> TypeResolver::Resolve(std::string_view from, std::string_view target) const {
+  if (target.empty()) return std::nullopt;
+  // In "Outer.Inner" only the first name is looked up in scope; the rest is
+  // a member of what it found.
+  const std::string_view first = target.substr(0, target.find('.'));
+  const std::string_view rest = target.substr(first.size());
+  auto known = [&](std::string_view prefix, std::string_view tail) -> std::optional<std::string> {
+    std::string name(prefix);
+    if (!name.empty() && !tail.empty() && !tail.starts_with('.')) name += '.';
+    name += tail;
+    if (types_.contains(name)) return name;
+    return std::nullopt;
+  };
+
+  // The source type and every type enclosing it, innermost first: their
+  // members, and their own names.
+  for (std::string_view scope = from; types_.contains(std::string(scope));) {
+    if (auto found = known(scope, target)) return found;
+    const size_t last = scope.rfind('.');
+    const std::string_view own = last == std::string_view::npos ? scope : scope.substr(last + 1);
+    if (own == first) {
+      if (auto found = known(scope, rest)) return found;
+    }
+    if (last == std::string_view::npos) break;
+    scope = scope.substr(0, last);
+  }
+
+  if (auto unit = unitOf_.find(std::string(from)); unit != unitOf_.end()) {
+    const ast::CompilationUnit& u = *unit->second;
+    for (const auto& import : u.Imports) {
+      const std::string_view path = import.Path;
+      if (import.IsStar || shortName(path) != first) continue;
+      if (auto found = known(path, rest)) return found;
+    }
+    if (auto found = known(u.Package, target)) return found;
+    for (const auto& import : u.Imports) {
+      std::string_view path = import.Path;
+      if (!import.IsStar || !path.ends_with(".*")) continue;
+      path.remove_suffix(2);
+      if (auto found = known(path, target)) return found;
+    }
+  }
+  if (auto found = known("java.lang", target)) return found;
+  return known("", target);
+}
+
 std::vector<ast::Relation> BuildRelations(const ast::Project& project) {
   Builder builder;
   for (const auto& unit : project.Units) {
