@@ -114,6 +114,11 @@ TypeResolver::TypeResolver(const ast::Project& project) {
 void TypeResolver::add(const ast::TypeDecl& type, const ast::CompilationUnit& unit) {
   std::string name = type.QualifiedName();
   unitOf_[name] = &unit;
+  if (!type.Enclosing.empty()) {
+    std::string outermost = type.Enclosing.substr(0, type.Enclosing.find('.'));
+    if (!type.Package.empty()) outermost = type.Package + "." + outermost;
+    members_[type.Name].push_back(Member{name, std::move(outermost), type.Package});
+  }
   types_.insert(std::move(name));
   for (const auto& inner : type.InnerTypes) add(*inner, unit);
 }
@@ -145,7 +150,8 @@ std::optional<std::string> TypeResolver::Resolve(std::string_view from, std::str
     scope = scope.substr(0, last);
   }
 
-  if (auto unit = unitOf_.find(std::string(from)); unit != unitOf_.end()) {
+  const auto unit = unitOf_.find(std::string(from));
+  if (unit != unitOf_.end()) {
     const ast::CompilationUnit& u = *unit->second;
     for (const auto& import : u.Imports) {
       const std::string_view path = import.Path;
@@ -161,7 +167,40 @@ std::optional<std::string> TypeResolver::Resolve(std::string_view from, std::str
     }
   }
   if (auto found = known("java.lang", target)) return found;
-  return known("", target);
+  if (auto found = known("", target)) return found;
+  if (unit == unitOf_.end() || !rest.empty()) return std::nullopt;
+  return visibleMember(*unit->second, target);
+}
+
+// Field and signature targets are cleaned to their last name, so Order.Line
+// arrives as Line, which Java would not find in scope. A nested type of that
+// name is taken when its outermost type is visible from the unit and no other
+// such type would be.
+std::optional<std::string> TypeResolver::visibleMember(const ast::CompilationUnit& unit,
+                                                       std::string_view name) const {
+  auto candidates = members_.find(std::string(name));
+  if (candidates == members_.end()) return std::nullopt;
+  auto visible = [&](const Member& m) {
+    if (m.package == unit.Package || m.package == "java.lang") return true;
+    for (const auto& import : unit.Imports) {
+      std::string_view path = import.Path;
+      if (!import.IsStar) {
+        if (path == m.outermost) return true;
+        continue;
+      }
+      if (path.ends_with(".*")) path.remove_suffix(2);
+      if (path == m.package || path == m.outermost) return true;
+    }
+    return false;
+  };
+  const Member* found = nullptr;
+  for (const Member& m : candidates->second) {
+    if (!visible(m)) continue;
+    if (found != nullptr) return std::nullopt;
+    found = &m;
+  }
+  if (found == nullptr) return std::nullopt;
+  return found->name;
 }
 
 std::vector<ast::Relation> BuildRelations(const ast::Project& project) {

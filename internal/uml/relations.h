@@ -32,7 +32,9 @@ ast::RelationKind inferFieldRelation(const ast::Field& field);
 /// to look them up the way Java scopes a name written inside the source type:
 /// member types of the type and its enclosing types, single-type imports, the
 /// own package, on-demand imports, java.lang, and last the name as a fully
-/// qualified one. Inherited member types are not followed.
+/// qualified one; then, for a simple name, the one nested type of that name
+/// whose outermost type is visible (cleaned targets lose "Order." of
+/// Order.Line). Inherited member types are not followed.
 class TypeResolver {
  public:
   /// The project must outlive the resolver.
@@ -43,10 +45,18 @@ class TypeResolver {
   std::optional<std::string> Resolve(std::string_view from, std::string_view target) const;
 
  private:
+  struct Member {
+    std::string name;       // qualified
+    std::string outermost;  // qualified name of its top-level type
+    std::string package;
+  };
+
   void add(const ast::TypeDecl& type, const ast::CompilationUnit& unit);
+  std::optional<std::string> visibleMember(const ast::CompilationUnit& unit, std::string_view name) const;
 
   std::unordered_set<std::string> types_;  // every depth, so deep nested targets resolve too
   std::unordered_map<std::string, const ast::CompilationUnit*> unitOf_;
+  std::unordered_map<std::string, std::vector<Member>> members_;  // nested types by simple name
 };
 
 /// Exact-match look-up in the fixed collection names.

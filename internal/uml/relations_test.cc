@@ -197,6 +197,12 @@ TEST(Relations, ResolverFindsProjectTypesAsJavaScopesNames) {
       {"com.shop.billing.Invoice", "Customer", ""},
       {"com.shop.billing.Invoice", "com.shop.Customer", "com.shop.Customer"},
       {"com.shop.billing.Invoice", "List", ""},
+      {"com.shop.billing.Invoice", "Line", "com.shop.Order.Line"},  // Order.Line, cleaned
+      {"com.shop.billing.Invoice", "Tax", "com.shop.Order.Line.Tax"},
+      {"com.shop.web.Page", "Builder", ""},  // Order's or Customer's: neither is taken
+      {"com.shop.web.Page", "Line", "com.shop.Order.Line"},
+      {"com.shop.Customer", "Line", "com.shop.Order.Line"},
+      {"Main", "Line", ""},
       {"com.shop.web.Page", "Customer", "com.shop.Customer"},
       {"com.shop.web.Page", "Thread", "java.lang.Thread"},
       {"com.shop.web.Page", "Main", "Main"},
