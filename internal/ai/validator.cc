@@ -123,11 +123,22 @@ std::string Validator::collectSourceCode(const std::vector<model::Violation>& vi
   std::map<std::string_view, int64_t> perClass;
   for (const auto& v : violations) ++perClass[v.Class];
 
+  // A file is headed by its top-level types, while the findings of the types
+  // nested in them, named Outer.Inner, count for the file as well.
   std::map<std::string, std::vector<std::string>> classesByFile;
+  std::map<std::string, int64_t> nestedCount;
+  auto countNested = [&](auto& self, const ast::TypeDecl& type, const std::string& file) -> void {
+    for (const auto& inner : type.InnerTypes) {
+      if (auto it = perClass.find(inner->QualifiedName()); it != perClass.end())
+        nestedCount[file] += it->second;
+      self(self, *inner, file);
+    }
+  };
   for (const auto& unit : project.Units) {
     for (const auto& type : unit->Types) {
       std::string name = unit->Package.empty() ? type->Name : unit->Package + "." + type->Name;
       classesByFile[unit->File].push_back(std::move(name));
+      countNested(countNested, *type, unit->File);
     }
   }
 
@@ -137,6 +148,7 @@ std::string Validator::collectSourceCode(const std::vector<model::Violation>& vi
     if (content == sources.end()) continue;
     sourceEntry entry;
     entry.filePath = path;
+    entry.violationCount = nestedCount[path];
     for (const auto& name : classes) {
       if (!entry.className.empty()) entry.className += ", ";
       entry.className += name;

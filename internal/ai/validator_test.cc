@@ -223,6 +223,31 @@ TEST(CollectSourceCode, OrdersCutsAndCountsFiles) {
   EXPECT_EQ(nothing.collectSourceCode(vs, 100000), "");
 }
 
+TEST(CollectSourceCode, FindingsOfNestedTypesCountForTheirFile) {
+  Sources dir;
+  ast::Project project;
+  addUnit(project, dir.write("a/Plain.java", "plain\n"), "p", {"Plain"});
+  auto host = std::make_unique<ast::CompilationUnit>();
+  host->File = dir.write("b/Host.java", "host\n");
+  host->Package = "p";
+  host->Types.push_back(std::make_unique<ast::TypeDecl>());
+  host->Types[0]->Name = "Host";
+  host->Types[0]->InnerTypes.push_back(std::make_unique<ast::TypeDecl>());
+  host->Types[0]->InnerTypes[0]->Name = "Inner";
+  host->Types[0]->InnerTypes[0]->InnerTypes.push_back(std::make_unique<ast::TypeDecl>());
+  host->Types[0]->InnerTypes[0]->InnerTypes[0]->Name = "Deep";
+  project.AddUnit(std::move(host));
+  std::vector<model::Violation> vs = {
+      violation("p.Plain", "Controller", "1"), violation("p.Plain", "Controller", "2"),
+      violation("p.Host.Inner", "Controller", "3"), violation("p.Host.Inner.Deep", "Controller", "4"),
+      violation("p.Host.Inner.Deep", "Controller", "5")};
+  auto c = client("gpt");
+  Validator validator(*c, project, dir.texts, "", {});
+  // Three findings inside Host.java outrank Plain.java's two; the header names top-level types.
+  EXPECT_EQ(validator.collectSourceCode(vs, 100000),
+            "--- File: Host.java (p.Host) ---\nhost\n\n\n--- File: Plain.java (p.Plain) ---\nplain\n\n\n");
+}
+
 // The length of the first file's text in an excerpt that was cut.
 size_t cutLength(const std::string& prompt) {
   auto start = prompt.find(") ---\n");

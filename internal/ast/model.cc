@@ -102,8 +102,10 @@ std::string_view ToString(RelationKind kind) {
 }
 
 std::string TypeDecl::QualifiedName() const {
-  if (Package.empty()) return Name;
-  return Package + "." + Name;
+  std::string name = Package;
+  if (!Enclosing.empty()) name += name.empty() ? Enclosing : "." + Enclosing;
+  if (name.empty()) return Name;
+  return name + "." + Name;
 }
 
 std::optional<TypeKind> ParseTypeKind(std::string_view s) { return parseKind(s, TypeKind::Annotation); }
@@ -113,18 +115,25 @@ std::optional<StatementKind> ParseStatementKind(std::string_view s) {
 }
 std::optional<RelationKind> ParseRelationKind(std::string_view s) { return parseKind(s, RelationKind::Uses); }
 
+namespace {
+
+// A finding about a type at any depth must point at its file.
+void stamp(TypeDecl& type, const CompilationUnit& unit, std::string enclosing) {
+  type.File = unit.File;
+  type.Package = unit.Package;
+  type.Enclosing = std::move(enclosing);
+  const std::string inner = type.Enclosing.empty() ? type.Name : type.Enclosing + "." + type.Name;
+  for (auto& nested : type.InnerTypes) stamp(*nested, unit, inner);
+}
+
+}  // namespace
+
 void Project::AddUnit(std::unique_ptr<CompilationUnit> unit) {
   for (auto& type : unit->Types) {
-    type->File = unit->File;
-    type->Package = unit->Package;
-    std::string outer = type->QualifiedName();
-    TypeIndex[outer] = type.get();
-    // Only direct nested types are indexed; deeper ones keep an empty file and package.
-    for (auto& inner : type->InnerTypes) {
-      inner->File = unit->File;
-      inner->Package = unit->Package;
-      TypeIndex[outer + "." + inner->Name] = inner.get();
-    }
+    stamp(*type, *unit, "");
+    TypeIndex[type->QualifiedName()] = type.get();
+    // Deeper types are left out: the index holds what the relation builder names.
+    for (auto& inner : type->InnerTypes) TypeIndex[inner->QualifiedName()] = inner.get();
   }
   Units.push_back(std::move(unit));
 }

@@ -145,9 +145,13 @@ struct TypeDecl {
   std::vector<AnnotationUsage> Annotations;
   int64_t Line = 0;
   int64_t EndLine = 0;
+  /// The enclosing types' simple names joined by ".", outermost first; empty
+  /// for a top-level type. Like File and Package, AddUnit sets it.
+  std::string Enclosing;
 
-  /// Package, ".", and the simple name; the bare name without a package.
-  /// Enclosing type names are never part of it.
+  /// Package, enclosing types and the simple name, joined by "." (p.Outer.Inner),
+  /// the one key by which findings, statistics and diagrams name the type:
+  /// without the enclosing names every nested Builder of a project would merge.
   std::string QualifiedName() const;
 };
 
@@ -170,8 +174,9 @@ struct Project {
   std::map<std::string, TypeDecl*> TypeIndex;
   std::vector<Relation> Relations;
 
-  /// Appends the unit, stamps its top-level and direct nested types with the
-  /// unit's file and package, and indexes them; a later key replaces an earlier one.
+  /// Appends the unit, stamps its types at every depth with the unit's file,
+  /// package and their enclosing names, and indexes the top-level and direct
+  /// nested ones; a later key replaces an earlier one.
   void AddUnit(std::unique_ptr<CompilationUnit> unit);
 };
 

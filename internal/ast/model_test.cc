@@ -21,14 +21,26 @@ std::unique_ptr<CompilationUnit> unit(std::string file, std::string pkg, std::un
 }
 
 TEST(ModelTest, QualifiedName) {
-  TypeDecl t;
-  t.Name = "Inner";
-  EXPECT_EQ("Inner", t.QualifiedName());
-  t.Package = "p.q";
-  EXPECT_EQ("p.q.Inner", t.QualifiedName());
+  struct Case {
+    const char* package;
+    const char* enclosing;
+    const char* want;
+  } cases[] = {
+      {"", "", "Inner"},
+      {"p.q", "", "p.q.Inner"},
+      {"", "Outer", "Outer.Inner"},
+      {"p", "Outer.Mid", "p.Outer.Mid.Inner"},
+  };
+  for (const auto& c : cases) {
+    TypeDecl t;
+    t.Name = "Inner";
+    t.Package = c.package;
+    t.Enclosing = c.enclosing;
+    EXPECT_EQ(c.want, t.QualifiedName()) << c.package << " " << c.enclosing;
+  }
 }
 
-TEST(ModelTest, AddUnitStampsAndIndexesTopLevelAndDirectNestedTypes) {
+TEST(ModelTest, AddUnitStampsEveryDepthAndIndexesTopLevelAndDirectNestedTypes) {
   auto project = NewProject();
   EXPECT_TRUE(project->TypeIndex.empty());
 
@@ -41,22 +53,25 @@ TEST(ModelTest, AddUnitStampsAndIndexesTopLevelAndDirectNestedTypes) {
   const TypeDecl* outer = project->Units.at(0)->Types.at(0).get();
   const TypeDecl* in = outer->InnerTypes.at(0).get();
   const TypeDecl* deep = in->InnerTypes.at(0).get();
-  EXPECT_EQ("Outer.java", outer->File);
-  EXPECT_EQ("Outer.java", in->File);
+  for (const TypeDecl* t : {outer, in, deep}) EXPECT_EQ("Outer.java", t->File) << t->Name;
+  EXPECT_EQ("Outer", outer->QualifiedName());
+  EXPECT_EQ("Outer.Inner", in->QualifiedName());
+  EXPECT_EQ("Outer.Inner.Deep", deep->QualifiedName());
   EXPECT_EQ(outer, project->TypeIndex.at("Outer"));
   EXPECT_EQ(in, project->TypeIndex.at("Outer.Inner"));
-  // Two levels deep: not stamped, not indexed, named by its bare name.
-  EXPECT_EQ("", deep->File);
-  EXPECT_EQ("", deep->Package);
-  EXPECT_EQ("Deep", deep->QualifiedName());
-  EXPECT_EQ(2u, project->TypeIndex.size());
+  EXPECT_EQ(2u, project->TypeIndex.size());  // two levels deep is not indexed
 
+  std::vector<std::unique_ptr<TypeDecl>> deeper2;
+  deeper2.push_back(type("Deep"));
   std::vector<std::unique_ptr<TypeDecl>> inner2;
-  inner2.push_back(type("Inner"));
+  inner2.push_back(type("Inner", std::move(deeper2)));
   project->AddUnit(unit("p/Outer.java", "p", type("Outer", std::move(inner2))));
   const TypeDecl* pin = project->Units.at(1)->Types.at(0)->InnerTypes.at(0).get();
-  EXPECT_EQ("p", pin->Package);
-  EXPECT_EQ("p.Inner", pin->QualifiedName());  // enclosing names are never part of it
+  const TypeDecl* pdeep = pin->InnerTypes.at(0).get();
+  EXPECT_EQ("p", pdeep->Package);
+  EXPECT_EQ("p/Outer.java", pdeep->File);
+  EXPECT_EQ("p.Outer.Inner", pin->QualifiedName());
+  EXPECT_EQ("p.Outer.Inner.Deep", pdeep->QualifiedName());
   EXPECT_EQ(pin, project->TypeIndex.at("p.Outer.Inner"));
 }
 

@@ -52,24 +52,40 @@ config::Config oneMethodIsTooMany() {
   return c;
 }
 
-TEST(Analyzer, NestedTypesFollowTheirOuterTypeAndCountSeparately) {
-  auto outer = TypeNamed("Order", "com.shop");
-  outer->Methods.push_back(MethodNamed("a"));
-  auto entry = TypeNamed("Entry", "com.shop");
-  entry->Methods.push_back(MethodNamed("b"));
-  auto deep = TypeNamed("Deep");  // two levels down: no package
-  deep->Methods.push_back(MethodNamed("c"));
-  entry->InnerTypes.push_back(std::move(deep));
-  outer->InnerTypes.push_back(std::move(entry));
+// Nested types are keyed by their enclosing types' names: two Builders of one
+// package stay two classes, and a type at any depth points at its file.
+TEST(Analyzer, NestedTypesAreKeyedUnderTheirEnclosingTypes) {
+  std::vector<std::unique_ptr<ast::TypeDecl>> types;
+  for (const char* name : {"Order", "Invoice"}) {
+    auto outer = TypeNamed(name, "com.shop");
+    outer->Methods.push_back(MethodNamed("a"));
+    auto builder = TypeNamed("Builder");
+    builder->Methods.push_back(MethodNamed("build"));
+    auto deep = TypeNamed("Step");
+    deep->Methods.push_back(MethodNamed("next"));
+    builder->InnerTypes.push_back(std::move(deep));
+    outer->InnerTypes.push_back(std::move(builder));
+    types.push_back(std::move(outer));
+  }
 
-  AnalysisResult r = testing::RunOne(oneMethodIsTooMany(), std::move(outer));
-  ASSERT_EQ(r.Violations.size(), 3u);
-  EXPECT_EQ(r.Violations[0].Class, "com.shop.Order");
-  EXPECT_EQ(r.Violations[1].Class, "com.shop.Entry");
-  EXPECT_EQ(r.Violations[2].Class, "Deep");
-  EXPECT_EQ(r.ClassStats.at("com.shop.Order").Violations, 1);
-  EXPECT_EQ(r.ClassStats.at("com.shop.Entry").Violations, 1);
-  EXPECT_EQ(r.ClassStats.at("Deep").Violations, 1);
+  AnalysisResult r = testing::Run(oneMethodIsTooMany(), std::move(types));
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& v : r.Violations) found.emplace_back(v.Class, v.File);
+  EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{
+                       {"com.shop.Order", "src/Order.java"},
+                       {"com.shop.Order.Builder", "src/Order.java"},
+                       {"com.shop.Order.Builder.Step", "src/Order.java"},
+                       {"com.shop.Invoice", "src/Invoice.java"},
+                       {"com.shop.Invoice.Builder", "src/Invoice.java"},
+                       {"com.shop.Invoice.Builder.Step", "src/Invoice.java"},
+                   }));
+  ASSERT_EQ(r.ClassStats.size(), 6u);
+  for (const auto& [key, stats] : r.ClassStats) {
+    EXPECT_EQ(stats.Violations, 1) << key;
+    EXPECT_EQ(stats.Package, "com.shop") << key;
+    EXPECT_TRUE(key.ends_with("." + stats.Name)) << key;
+  }
+  EXPECT_EQ(r.ClassStats.at("com.shop.Invoice.Builder.Step").File, "src/Invoice.java");
 }
 
 TEST(Analyzer, SameQualifiedNameReplacesStatsAndCountsBoth) {

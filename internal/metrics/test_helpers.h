@@ -55,14 +55,16 @@ inline std::vector<ast::Statement> Stmts(std::initializer_list<const char*> kind
   return out;
 }
 
-/// Runs the analyzer over a project made of the given top-level types, one unit each.
+/// Runs the analyzer over a project made of the given top-level types, one unit
+/// each, added as the engine adds them so nested types are named and stamped.
 inline AnalysisResult Run(const config::Config& config, std::vector<std::unique_ptr<ast::TypeDecl>> types) {
   ast::Project project;
   for (auto& t : types) {
     auto unit = std::make_unique<ast::CompilationUnit>();
     unit->File = t->File;
+    unit->Package = t->Package;
     unit->Types.push_back(std::move(t));
-    project.Units.push_back(std::move(unit));
+    project.AddUnit(std::move(unit));
   }
   Analyzer analyzer = NewAnalyzer(config);
   analyzer.Analyze(project);

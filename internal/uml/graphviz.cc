@@ -5,6 +5,7 @@
 
 #include "internal/base/strings.h"
 #include "internal/uml/helpers.h"
+#include "internal/uml/relations.h"
 
 namespace corvantis::uml {
 namespace {
@@ -84,7 +85,8 @@ std::string GraphvizGenerator::Generate() const {
     for (const auto& type : unit->Types) writeNode(out, *type);
   }
   out += "\n";
-  for (const auto& relation : relations_) writeEdge(out, relation);
+  const TypeResolver resolver(project_);
+  for (const auto& relation : relations_) writeEdge(out, relation, resolver);
   out += "}\n";
   return out;
 }
@@ -131,14 +133,18 @@ void GraphvizGenerator::writeNode(std::string& out, const ast::TypeDecl& type) c
   for (const auto& inner : type.InnerTypes) writeNode(out, *inner);
 }
 
-void GraphvizGenerator::writeEdge(std::string& out, const ast::Relation& relation) const {
+void GraphvizGenerator::writeEdge(std::string& out, const ast::Relation& relation,
+                                  const TypeResolver& resolver) const {
   std::string_view attributes = edgeAttributes(relation.Kind);
   // A relation to an empty name (an unreadable supertype) has nothing to point at.
   if (attributes.empty() || relation.From.empty() || relation.To.empty()) return;
   out += "  ";
   out += nodeID(relation.From);
   out += " -> ";
-  out += nodeID(relation.To);
+  // Targets are kept as written; pointing at the bare name would give Graphviz
+  // a second, empty box beside the declared one.
+  const std::optional<std::string> target = resolver.Resolve(relation.From, relation.To);
+  out += nodeID(target ? *target : relation.To);
   out += attributes;
 }
 

@@ -10,6 +10,8 @@
 
 namespace corvantis::uml {
 
+class TypeResolver;
+
 class GraphvizGenerator {
  public:
   /// Both arguments must outlive the generator.
@@ -21,7 +23,7 @@ class GraphvizGenerator {
 
  private:
   void writeNode(std::string& out, const ast::TypeDecl& type) const;
-  void writeEdge(std::string& out, const ast::Relation& relation) const;
+  void writeEdge(std::string& out, const ast::Relation& relation, const TypeResolver& resolver) const;
 
   const ast::Project& project_;
   const std::vector<ast::Relation>& relations_;

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "internal/uml/relations.h"
 #include "internal/uml/test_model.h"
@@ -71,10 +75,10 @@ TEST(Graphviz, Nodes) {
                        .method(Method("", "Optional<Order>", "first")),
                    "  p_Box [label=\"{Box|- items : List\\<Order\\>\\l|+ Box(Map\\<K,V\\>, int[])\\l"
                    "# clear()\\l~ first() : Optional\\<Order\\>\\l}\"];\n"});
-  cases.push_back({"nested types follow their enclosing type under their own qualified name",
+  cases.push_back({"nested types follow their enclosing type, named with its name at any depth",
                    Type("class", "Order").nested(Type("class", "Line").nested(Type("interface", "Deep"))),
-                   "  p_Order [label=\"{Order||}\"];\n  p_Line [label=\"{Line||}\"];\n"
-                   "  Deep [label=\"{\\<\\<interface\\>\\>\\nDeep||}\"];\n"});
+                   "  p_Order [label=\"{Order||}\"];\n  p_Order_Line [label=\"{Line||}\"];\n"
+                   "  p_Order_Line_Deep [label=\"{\\<\\<interface\\>\\>\\nDeep||}\"];\n"});
   for (auto& c : cases) EXPECT_EQ(nodesOf(std::move(c.type)), c.want) << c.name;
 }
 
@@ -129,6 +133,54 @@ TEST(Graphviz, RichProjectRendersWithDot) {
   std::ofstream(path, std::ios::binary) << dotOf(b);
   std::string cmd = "dot -Tsvg " + path + " -o " + path + ".svg 2>" + path + ".err";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << testing::readFile(path + ".err");
+}
+
+// Graphviz makes a box of its own for every name an edge mentions that no
+// node declared; an edge between two project types must join their boxes.
+TEST(Graphviz, EdgesBetweenProjectTypesJoinTheirBoxes) {
+  if (std::system("command -v dot >/dev/null 2>&1") != 0) GTEST_SKIP() << "Graphviz dot is not installed";
+  ProjectBuilder b;
+  b.unit("com.shop",
+         Type("class", "Order")
+             .extends("BaseEntity")
+             .field(Field("private final", "Customer", "customer"))
+             .field(Field("private", "List<Line>", "lines"))
+             .nested(Type("class", "Line", "static").implements("Priced"))
+             .nested(Type("class", "Builder", "static")),
+         Type("class", "Customer").nested(Type("class", "Builder", "static").extends("Order.Builder")),
+         Type("class", "BaseEntity", "public abstract").implements("java.io.Serializable"),
+         Type("interface", "Priced"));
+  b.unit("com.shop.billing",
+         Type("class", "Invoice").implements("Priced").field(Field("private", "Order", "order")))
+      .imports({"com.shop.*"});
+  std::string path = ::testing::TempDir() + "uml_joined.dot";
+  std::ofstream(path, std::ios::binary) << dotOf(b);
+  std::string cmd = "dot -Tjson0 " + path + " -o " + path + ".json 2>" + path + ".err";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << testing::readFile(path + ".err");
+
+  auto graph = nlohmann::json::parse(testing::readFile(path + ".json"));
+  std::vector<std::pair<std::string, bool>> nodes;  // by _gvid: name, declared with a label
+  for (const auto& node : graph.at("objects"))
+    nodes.emplace_back(node.at("name").get<std::string>(), node.value("label", "\\N") != "\\N");
+  std::set<std::string> bare;
+  for (const auto& [name, labelled] : nodes)
+    if (!labelled) bare.insert(name);
+  std::set<std::string> joined;
+  for (const auto& edge : graph.at("edges")) {
+    const auto& tail = nodes.at(edge.at("tail").get<size_t>());
+    const auto& head = nodes.at(edge.at("head").get<size_t>());
+    if (tail.second && head.second) joined.insert(tail.first + " -> " + head.first);
+  }
+  EXPECT_EQ(joined, (std::set<std::string>{
+                        "com_shop_Order -> com_shop_BaseEntity",
+                        "com_shop_Order -> com_shop_Customer",
+                        "com_shop_Order -> com_shop_Order_Line",
+                        "com_shop_Order_Line -> com_shop_Priced",
+                        "com_shop_Customer_Builder -> com_shop_Order_Builder",
+                        "com_shop_billing_Invoice -> com_shop_Priced",
+                        "com_shop_billing_Invoice -> com_shop_Order",
+                    }));
+  EXPECT_EQ(bare, (std::set<std::string>{"List", "java_io_Serializable"}));  // outside the project
 }
 
 }  // namespace

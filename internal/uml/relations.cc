@@ -105,6 +105,104 @@ ast::RelationKind inferFieldRelation(const ast::Field& field) {
   return ast::RelationKind::Association;
 }
 
+TypeResolver::TypeResolver(const ast::Project& project) {
+  for (const auto& unit : project.Units) {
+    for (const auto& type : unit->Types) add(*type, *unit);
+  }
+}
+
+void TypeResolver::add(const ast::TypeDecl& type, const ast::CompilationUnit& unit) {
+  std::string name = type.QualifiedName();
+  unitOf_[name] = &unit;
+  if (!type.Enclosing.empty()) {
+    std::string outermost = type.Enclosing.substr(0, type.Enclosing.find('.'));
+    if (!type.Package.empty()) outermost = type.Package + "." + outermost;
+    members_[type.Name].push_back(Member{name, std::move(outermost), type.Package});
+  }
+  types_.insert(std::move(name));
+  for (const auto& inner : type.InnerTypes) add(*inner, unit);
+}
+
+std::optional<std::string> TypeResolver::Resolve(std::string_view from, std::string_view target) const {
+  if (target.empty()) return std::nullopt;
+  // In "Outer.Inner" only the first name is looked up in scope; the rest is
+  // a member of what it found.
+  const std::string_view first = target.substr(0, target.find('.'));
+  const std::string_view rest = target.substr(first.size());
+  auto known = [&](std::string_view prefix, std::string_view tail) -> std::optional<std::string> {
+    std::string name(prefix);
+    if (!name.empty() && !tail.empty() && !tail.starts_with('.')) name += '.';
+    name += tail;
+    if (types_.contains(name)) return name;
+    return std::nullopt;
+  };
+
+  // The source type and every type enclosing it, innermost first: their
+  // members, and their own names.
+  for (std::string_view scope = from; types_.contains(std::string(scope));) {
+    if (auto found = known(scope, target)) return found;
+    const size_t last = scope.rfind('.');
+    const std::string_view own = last == std::string_view::npos ? scope : scope.substr(last + 1);
+    if (own == first) {
+      if (auto found = known(scope, rest)) return found;
+    }
+    if (last == std::string_view::npos) break;
+    scope = scope.substr(0, last);
+  }
+
+  const auto unit = unitOf_.find(std::string(from));
+  if (unit != unitOf_.end()) {
+    const ast::CompilationUnit& u = *unit->second;
+    for (const auto& import : u.Imports) {
+      const std::string_view path = import.Path;
+      if (import.IsStar || shortName(path) != first) continue;
+      if (auto found = known(path, rest)) return found;
+    }
+    if (auto found = known(u.Package, target)) return found;
+    for (const auto& import : u.Imports) {
+      std::string_view path = import.Path;
+      if (!import.IsStar || !path.ends_with(".*")) continue;
+      path.remove_suffix(2);
+      if (auto found = known(path, target)) return found;
+    }
+  }
+  if (auto found = known("java.lang", target)) return found;
+  if (auto found = known("", target)) return found;
+  if (unit == unitOf_.end() || !rest.empty()) return std::nullopt;
+  return visibleMember(*unit->second, target);
+}
+
+// Field and signature targets are cleaned to their last name, so Order.Line
+// arrives as Line, which Java would not find in scope. A nested type of that
+// name is taken when its outermost type is visible from the unit and no other
+// such type would be.
+std::optional<std::string> TypeResolver::visibleMember(const ast::CompilationUnit& unit,
+                                                       std::string_view name) const {
+  auto candidates = members_.find(std::string(name));
+  if (candidates == members_.end()) return std::nullopt;
+  auto visible = [&](const Member& m) {
+    if (m.package == unit.Package || m.package == "java.lang") return true;
+    for (const auto& import : unit.Imports) {
+      std::string_view path = import.Path;
+      if (!import.IsStar) {
+        if (path == m.outermost) return true;
+        continue;
+      }
+      if (path.ends_with(".*")) path.remove_suffix(2);
+      if (path == m.package || path == m.outermost) return true;
+    }
+    return false;
+  };
+  const Member* found = nullptr;
+  for (const Member& m : candidates->second) {
+    if (!visible(m)) continue;
+    if (found != nullptr) return std::nullopt;
+    found = &m;
+  }
+  if (found == nullptr) return std::nullopt;
+  return found->name;
+}
+
 std::vector<ast::Relation> BuildRelations(const ast::Project& project) {
   Builder builder;
   for (const auto& unit : project.Units) {

@@ -3,8 +3,11 @@
 // or at a name the project does not declare.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "internal/ast/model.h"
@@ -23,6 +26,38 @@ std::string resolveType(std::string_view text);
 std::vector<std::string> extractGenericTypes(std::string_view text);
 /// "aggregation", "composition" or "association".
 ast::RelationKind inferFieldRelation(const ast::Field& field);
+
+/// Finds the project type that a relation's target denotes. Relations keep
+/// the names as written, so a diagram that joins edges to declared types has
+/// to look them up the way Java scopes a name written inside the source type:
+/// member types of the type and its enclosing types, single-type imports, the
+/// own package, on-demand imports, java.lang, and last the name as a fully
+/// qualified one; then, for a simple name, the one nested type of that name
+/// whose outermost type is visible (cleaned targets lose "Order." of
+/// Order.Line). Inherited member types are not followed.
+class TypeResolver {
+ public:
+  /// The project must outlive the resolver.
+  explicit TypeResolver(const ast::Project& project);
+
+  /// The qualified name of the project type that `target`, written inside the
+  /// type qualified `from`, denotes; nothing for a type outside the project.
+  std::optional<std::string> Resolve(std::string_view from, std::string_view target) const;
+
+ private:
+  struct Member {
+    std::string name;       // qualified
+    std::string outermost;  // qualified name of its top-level type
+    std::string package;
+  };
+
+  void add(const ast::TypeDecl& type, const ast::CompilationUnit& unit);
+  std::optional<std::string> visibleMember(const ast::CompilationUnit& unit, std::string_view name) const;
+
+  std::unordered_set<std::string> types_;  // every depth, so deep nested targets resolve too
+  std::unordered_map<std::string, const ast::CompilationUnit*> unitOf_;
+  std::unordered_map<std::string, std::vector<Member>> members_;  // nested types by simple name
+};
 
 /// Exact-match look-up in the fixed collection names.
 bool isCollection(std::string_view name);

@@ -163,5 +163,57 @@ TEST(Relations, TypeTextHelpers) {
   }
 }
 
+TEST(Relations, ResolverFindsProjectTypesAsJavaScopesNames) {
+  ProjectBuilder b;
+  b.unit("com.shop",
+         Type("class", "Order")
+             .nested(Type("class", "Line").nested(Type("class", "Tax")))
+             .nested(Type("class", "Builder")),
+         Type("class", "Customer").nested(Type("class", "Builder")));
+  b.unit("com.shop.billing", Type("class", "Invoice").nested(Type("class", "Item")))
+      .imports({"com.shop.Order", "static com.shop.Customer.Builder", "java.util.*"});
+  b.unit("com.shop.web", Type("class", "Page")).imports({"com.shop.*"});
+  b.unit("java.lang", Type("class", "Thread"));
+  b.unit("", Type("class", "Main"));
+  TypeResolver resolver(b.get());
+
+  struct {
+    const char* from;
+    const char* target;
+    const char* want;  // empty: outside the project
+  } cases[] = {
+      {"com.shop.Order", "Customer", "com.shop.Customer"},
+      {"com.shop.Order", "Builder", "com.shop.Order.Builder"},
+      {"com.shop.Customer", "Builder", "com.shop.Customer.Builder"},
+      {"com.shop.Order.Line", "Builder", "com.shop.Order.Builder"},
+      {"com.shop.Order.Line", "Tax", "com.shop.Order.Line.Tax"},
+      {"com.shop.Order.Line.Tax", "Order", "com.shop.Order"},
+      {"com.shop.Order.Line.Tax", "Line", "com.shop.Order.Line"},
+      {"com.shop.Order.Line", "Order.Builder", "com.shop.Order.Builder"},
+      {"com.shop.billing.Invoice", "Order", "com.shop.Order"},
+      {"com.shop.billing.Invoice", "Order.Line.Tax", "com.shop.Order.Line.Tax"},
+      {"com.shop.billing.Invoice", "Builder", "com.shop.Customer.Builder"},
+      {"com.shop.billing.Invoice", "Item", "com.shop.billing.Invoice.Item"},
+      {"com.shop.billing.Invoice", "Customer", ""},
+      {"com.shop.billing.Invoice", "com.shop.Customer", "com.shop.Customer"},
+      {"com.shop.billing.Invoice", "List", ""},
+      {"com.shop.billing.Invoice", "Line", "com.shop.Order.Line"},  // Order.Line, cleaned
+      {"com.shop.billing.Invoice", "Tax", "com.shop.Order.Line.Tax"},
+      {"com.shop.web.Page", "Builder", ""},  // Order's or Customer's: neither is taken
+      {"com.shop.web.Page", "Line", "com.shop.Order.Line"},
+      {"com.shop.Customer", "Line", "com.shop.Order.Line"},
+      {"Main", "Line", ""},
+      {"com.shop.web.Page", "Customer", "com.shop.Customer"},
+      {"com.shop.web.Page", "Thread", "java.lang.Thread"},
+      {"com.shop.web.Page", "Main", "Main"},
+      {"Main", "Order", ""},
+      {"not.a.Type", "com.shop.Order", "com.shop.Order"},
+      {"com.shop.Order", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(resolver.Resolve(c.from, c.target).value_or(""), c.want) << c.from << " " << c.target;
+  }
+}
+
 }  // namespace
 }  // namespace corvantis::uml

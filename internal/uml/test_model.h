@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -108,6 +109,17 @@ class ProjectBuilder {
     u->File = "File" + std::to_string(project_.Units.size()) + ".java";
     (u->Types.push_back(std::move(types.decl)), ...);
     project_.AddUnit(std::move(u));
+    return *this;
+  }
+  // Imports of the last unit, written as in Java: "a.B", "a.*", "static a.B.C".
+  ProjectBuilder& imports(std::initializer_list<std::string> paths) {
+    for (const std::string& path : paths) {
+      ast::Import imp;
+      imp.IsStatic = path.starts_with("static ");
+      imp.Path = imp.IsStatic ? path.substr(7) : path;
+      imp.IsStar = imp.Path.ends_with(".*");
+      project_.Units.back()->Imports.push_back(std::move(imp));
+    }
     return *this;
   }
   ast::Project& get() { return project_; }
