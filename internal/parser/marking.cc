@@ -9,6 +9,7 @@
 #include "internal/parser/marking.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,14 +31,6 @@ size_t previousCode(std::span<const Token> tokens, size_t i) {
     if (!lexer::IsComment(tokens[i])) return i;
   }
   return kNone;
-}
-
-// Tokens are in line order, so a method's lines are one contiguous range
-// starting here.
-size_t firstOnLine(std::span<const Token> tokens, int64_t line) {
-  auto first =
-      std::partition_point(tokens.begin(), tokens.end(), [&](const Token& t) { return t.Line < line; });
-  return static_cast<size_t>(first - tokens.begin());
 }
 
 // The locals of one body that share a name, in declaration order.
@@ -78,7 +71,7 @@ bool isUnaryMinus(std::span<const Token> tokens, size_t minus) {
 
 }  // namespace
 
-void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens, int64_t firstLine, int64_t lastLine) {
+void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens) {
   if (body == nullptr || body->LocalVars.empty()) return;
   auto& vars = body->LocalVars;
 
@@ -94,7 +87,7 @@ void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens, int64_t 
     names.back().vars.push_back(i);
   }
 
-  for (size_t i = firstOnLine(tokens, firstLine); i < tokens.size() && tokens[i].Line <= lastLine; ++i) {
+  for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
     if (t.Type != TokenType::IDENT) continue;
     if (i > 0 && tokens[i - 1].Type == TokenType::DOT) continue;
@@ -117,10 +110,9 @@ void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens, int64_t 
   }
 }
 
-void CollectLiterals(ast::MethodBody* body, std::span<const Token> tokens, int64_t firstLine,
-                     int64_t lastLine) {
+void CollectLiterals(ast::MethodBody* body, std::span<const Token> tokens) {
   if (body == nullptr) return;
-  for (size_t i = firstOnLine(tokens, firstLine); i < tokens.size() && tokens[i].Line <= lastLine; ++i) {
+  for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
     if (!isLiteral(t.Type)) continue;
     std::string text;
@@ -137,8 +129,7 @@ void CollectLiterals(ast::MethodBody* body, std::span<const Token> tokens, int64
       case TokenType::INT_LIT:
       case TokenType::FLOAT_LIT: {
         size_t p = previousCode(tokens, i);
-        if (p != kNone && tokens[p].Type == TokenType::MINUS && tokens[p].Line >= firstLine &&
-            isUnaryMinus(tokens, p)) {
+        if (p != kNone && tokens[p].Type == TokenType::MINUS && isUnaryMinus(tokens, p)) {
           text = "-";
         }
         text.append(t.Value);
