@@ -58,6 +58,13 @@ TEST(MarkUsedVars, Cases) {
            Case{"for (Item item : items) { }\nfor (Item item : items) { item.check(); }",
                 {"item:unused", "item:used"}},
            Case{"Item spare = null;", {"spare:unused"}},  // the next method's spare is not counted
+           // A namesake inside an anonymous class once took over the uses after it.
+           Case{
+               "String result = run(new Task() { public String get() { String result = a(); return result; } "
+               "});\nreturn result;",
+               {"result:used", "result:used"}},
+           Case{"{ Item block = a(); }\nlog(block);", {"block:unused"}},
+           Case{"log(late);\nItem late = a();", {"late:unused"}},  // a field of that name, read earlier
        }) {
     EXPECT_EQ(Marks(c.body), c.want) << c.body;
   }

@@ -25,6 +25,16 @@ class Tasks {
         walker.next(null);
     }
 
+    String setting() {
+        String result = run(new Task() {
+            public String get() {
+                String result = read();
+                return result;
+            }
+        });
+        return result;
+    }
+
     void annotated() {
         @SuppressWarnings("unchecked") List raw = load();
         @Deprecated Item old = load(); // expect@-: info 0
