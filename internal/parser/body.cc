@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace corvantis::parser {
 
@@ -55,6 +58,7 @@ struct Open {
   bool inClass;       // the nearest enclosing brace is a class body
   size_t firstLocal;  // LocalVars.size() when it opened
   size_t firstBare;   // bare_.size() when it opened
+  size_t brace;       // index of the nearest brace frame, itself for a brace
 };
 
 bool isPrimitive(T t) {
@@ -78,14 +82,14 @@ class BodyParser {
  public:
   BodyParser(Reader& r, ast::MethodBody& body, const std::vector<ast::Param>& params)
       : r_(r), body_(body), types_(body.TypeRefs), fields_(body.ReferencedFields) {
-    for (const auto& p : params) hidden_.insert(p.Name);
+    for (const auto& p : params) ++hidden_[p.Name];
   }
 
   int64_t run() {
     int64_t open = r_.cur().Line;
     body_.FirstToken = r_.pos();
     r_.expect(T::LBRACE);
-    stack_.push_back({Frame::Block, false, 0, 0});
+    stack_.push_back({Frame::Block, false, 0, 0, 0});
     for (;;) {
       const lexer::Token& t = r_.cur();
       if (t.Type == T::EOF_) {
@@ -131,8 +135,8 @@ class BodyParser {
     pendingClass_ = false;
     pendingNew_ = false;
     afterNewArgs_ = false;
-    stack_.push_back(
-        {classBody ? Frame::ClassBody : Frame::Block, classBody, body_.LocalVars.size(), bare_.size()});
+    stack_.push_back({classBody ? Frame::ClassBody : Frame::Block, classBody, body_.LocalVars.size(),
+                      bare_.size(), stack_.size()});
   }
 
   // Pops up to and including the nearest brace; true when that was the body's own.
@@ -140,7 +144,10 @@ class BodyParser {
     while (stack_.size() > 1) {
       Frame kind = stack_.back().kind;
       stack_.pop_back();
-      if (kind == Frame::Block || kind == Frame::ClassBody) return false;
+      if (kind == Frame::Block || kind == Frame::ClassBody) {
+        unhide();
+        return false;
+      }
     }
     return true;
   }
@@ -154,7 +161,7 @@ class BodyParser {
       kind = Frame::NewArgs;
     }
     pendingNew_ = false;
-    stack_.push_back({kind, inClass(), body_.LocalVars.size(), bare_.size()});
+    stack_.push_back({kind, inClass(), body_.LocalVars.size(), bare_.size(), stack_.back().brace});
   }
 
   // A ")" closes only a parenthesis; a stray one inside braces is left alone.
@@ -165,9 +172,9 @@ class BodyParser {
     afterNewArgs_ = top.kind == Frame::NewArgs && r_.peek().Type == T::LBRACE;
     if (r_.peek().Type != T::ARROW) return;
     // Typed lambda parameters were taken for locals and bare names on the way in.
-    for (size_t i = top.firstLocal; i < body_.LocalVars.size(); ++i) hidden_.insert(body_.LocalVars[i].Name);
+    for (size_t i = top.firstLocal; i < body_.LocalVars.size(); ++i) hide(body_.LocalVars[i].Name);
     body_.LocalVars.resize(top.firstLocal);
-    for (size_t i = top.firstBare; i < bare_.size(); ++i) hidden_.insert(std::string(bare_[i]));
+    for (size_t i = top.firstBare; i < bare_.size(); ++i) hide(bare_[i]);
     bare_.resize(top.firstBare);
   }
 
@@ -276,7 +283,7 @@ class BodyParser {
         closeParen();
         return;
       default:
-        if (isPrimitive(t.Type) && r_.peek().Type == T::IDENT) hidden_.insert(std::string(r_.peek().Value));
+        if (isPrimitive(t.Type) && r_.peek().Type == T::IDENT) hide(r_.peek().Value);
         return;
     }
   }
@@ -289,7 +296,7 @@ class BodyParser {
       types_.add(t.Value);
       // `Type name(` declares a method of a local or anonymous class.
       if (r_.peek(2).Type == T::LPAREN) return;
-      hidden_.insert(std::string(next.Value));
+      hide(next.Value);
       if (inClass() || stack_.back().kind == Frame::Header) return;
       body_.LocalVars.push_back(ast::LocalVar{std::string(next.Value), std::string(t.Value), t.Line, false});
       return;
@@ -297,10 +304,27 @@ class BodyParser {
     if (before.Type == T::DOT || before.Type == T::DOUBLE_COLON || before.Type == T::AT) return;
     if (next.Type == T::LPAREN) return;
     if (next.Type == T::ARROW || declaresAfter(before, next)) {
-      hidden_.insert(std::string(t.Value));
+      hide(t.Value);
       return;
     }
     if (!hidden_.contains(t.Value)) bare_.push_back(t.Value);
+  }
+
+  // A name declared in a header (for, catch, lambda parameters) lives on in
+  // the block that follows, so every declaration lasts until the nearest
+  // enclosing brace closes.
+  void hide(std::string_view name) {
+    auto [it, fresh] = hidden_.try_emplace(std::string(name), 0);
+    ++it->second;
+    scoped_.emplace_back(it->first, stack_.back().brace);
+  }
+
+  void unhide() {
+    while (!scoped_.empty() && scoped_.back().second >= stack_.size()) {
+      auto it = hidden_.find(scoped_.back().first);
+      if (--it->second == 0) hidden_.erase(it);
+      scoped_.pop_back();
+    }
   }
 
   // A name right after an array or generic type is declared, not read:
@@ -321,9 +345,12 @@ class BodyParser {
   UniqueNames fields_;
   std::vector<Open> stack_;
   std::vector<std::string_view> bare_;
-  std::unordered_set<std::string, Hash, std::equal_to<>> hidden_;  // parameters and locals so far
-  bool pendingNew_ = false;                                        // after `new`, until its "(" or "["
-  bool pendingClass_ = false;                                      // after `class Name`, until its "{"
+  // Parameters and the locals in reach, with how many declarations hide each
+  // name; scoped_ lists the locals with the frame they end with, in order.
+  std::unordered_map<std::string, int, Hash, std::equal_to<>> hidden_;
+  std::vector<std::pair<std::string, size_t>> scoped_;
+  bool pendingNew_ = false;    // after `new`, until its "(" or "["
+  bool pendingClass_ = false;  // after `class Name`, until its "{"
   bool afterNewArgs_ = false;  // just closed the arguments of `new Foo(...)`
 };
 

@@ -16,7 +16,7 @@ struct ParsedBody {
   ast::MethodBody Body;
   int64_t EndLine = 0;  // the closing brace, or EOF for an unclosed body
   /// Names the body writes bare that may be fields of the enclosing type: not
-  /// after ".", not called, not a parameter or a local declared before them.
+  /// after ".", not called, not a parameter or a local whose block is open.
   /// Each once; the declaration parser keeps those that are fields.
   std::vector<std::string> BareNames;
 };
