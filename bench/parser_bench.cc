@@ -4,6 +4,8 @@
 // thread, so a busy machine does not skew them.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "bench/jdk_corpus.h"
 #include "internal/parser/source.h"
 
@@ -33,6 +35,30 @@ void BM_ParseSource(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ParseSource)->Unit(benchmark::kMillisecond);
+
+// Generated and minified sources put a whole class on one line, with methods
+// nesting lambdas in anonymous classes; the time must grow with the length.
+void BM_OneLineClass(benchmark::State& state) {
+  std::string text = "class Gen { Item seed;";
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    std::string n = std::to_string(i);
+    text += " void m" + n + "(Item p) { Item a" + n +
+            " = seed; run(() -> new Runnable() { public void run() { log(a" + n + ", " + n + "); } }); }";
+  }
+  text += " }";
+  for (auto _ : state) {
+    parser::ParsedSource out = parser::ParseSource(text, "Gen.java");
+    benchmark::DoNotOptimize(out.Unit.get());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_OneLineClass)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 14)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvantis::bench

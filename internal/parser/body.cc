@@ -1,8 +1,13 @@
 #include "internal/parser/body.h"
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace corvantis::parser {
 
@@ -37,31 +42,72 @@ class UniqueNames {
   std::unordered_set<std::string_view> seen_;
 };
 
+// Which construct an open "(" or "{" belongs to. Braces and parentheses share
+// one stack, so a lambda inside an anonymous class inside a lambda costs one
+// entry per level and no recursion.
+enum class Frame : uint8_t {
+  Block,      // code: a method body, a block, a lambda body, an initialiser
+  ClassBody,  // an anonymous or local class: its members are not locals
+  Parens,     // any other "(": a call, a condition, a for header, a cast
+  NewArgs,    // the arguments of `new Foo(...)`, which may open a class body
+  Header,     // a catch clause, a resource list or a record header
+};
+
+struct Open {
+  Frame kind;
+  bool inClass;       // the nearest enclosing brace is a class body
+  size_t firstLocal;  // LocalVars.size() when it opened
+  size_t firstBare;   // bare_.size() when it opened
+  size_t brace;       // index of the nearest brace frame, itself for a brace
+};
+
+bool isPrimitive(T t) {
+  switch (t) {
+    case T::BOOLEAN:
+    case T::BYTE:
+    case T::SHORT:
+    case T::INT:
+    case T::LONG:
+    case T::FLOAT:
+    case T::DOUBLE:
+    case T::CHAR:
+    case T::VAR:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class BodyParser {
  public:
-  BodyParser(Reader& r, ast::MethodBody& body)
-      : r_(r), body_(body), types_(body.TypeRefs), fields_(body.ReferencedFields) {}
+  BodyParser(Reader& r, ast::MethodBody& body, const std::vector<ast::Param>& params)
+      : r_(r), body_(body), types_(body.TypeRefs), fields_(body.ReferencedFields) {
+    for (const auto& p : params) ++hidden_[p.Name];
+  }
 
   int64_t run() {
     int64_t open = r_.cur().Line;
+    body_.FirstToken = r_.pos();
     r_.expect(T::LBRACE);
-    int64_t depth = 1;
+    stack_.push_back({Frame::Block, false, 0, 0, 0});
     for (;;) {
       const lexer::Token& t = r_.cur();
       if (t.Type == T::EOF_) {
         body_.Lines = t.Line - open + 1;
+        body_.LastToken = r_.pos();
         return t.Line;
       }
       if (t.Type == T::RBRACE) {
+        body_.LastToken = r_.pos();
         r_.advance();
-        if (--depth == 0) {
+        if (closeBrace()) {
           body_.Lines = t.Line - open + 1;
           return t.Line;
         }
         continue;
       }
       if (t.Type == T::LBRACE) {
-        ++depth;
+        openBrace();
         add(ast::StatementKind::Block, t.Line);
         r_.advance();
         continue;
@@ -70,9 +116,66 @@ class BodyParser {
     }
   }
 
+  std::vector<std::string> bareNames() const {
+    std::vector<std::string> out;
+    UniqueNames unique(out);
+    for (auto name : bare_) unique.add(name);
+    return out;
+  }
+
  private:
   void add(ast::StatementKind kind, int64_t line) {
     body_.Statements.push_back(ast::Statement{kind, line, {}});
+  }
+
+  bool inClass() const { return stack_.back().inClass; }
+
+  void openBrace() {
+    bool classBody = pendingClass_ || afterNewArgs_;
+    pendingClass_ = false;
+    pendingNew_ = false;
+    afterNewArgs_ = false;
+    stack_.push_back({classBody ? Frame::ClassBody : Frame::Block, classBody, body_.LocalVars.size(),
+                      bare_.size(), stack_.size()});
+  }
+
+  // Pops up to and including the nearest brace; true when that was the body's own.
+  bool closeBrace() {
+    while (stack_.size() > 1) {
+      Frame kind = stack_.back().kind;
+      stack_.pop_back();
+      if (kind == Frame::Block || kind == Frame::ClassBody) {
+        unhide();
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void openParen() {
+    const lexer::Token& before = r_.prev();
+    Frame kind = Frame::Parens;
+    if (before.Type == T::CATCH || before.Type == T::TRY || pendingClass_) {
+      kind = Frame::Header;
+    } else if (pendingNew_ && (before.Type == T::IDENT || before.Type == T::GT)) {
+      kind = Frame::NewArgs;
+    }
+    pendingNew_ = false;
+    stack_.push_back({kind, inClass(), body_.LocalVars.size(), bare_.size(), stack_.back().brace});
+  }
+
+  // A ")" closes only a parenthesis; a stray one inside braces is left alone.
+  void closeParen() {
+    const Open top = stack_.back();
+    if (top.kind == Frame::Block || top.kind == Frame::ClassBody) return;
+    stack_.pop_back();
+    afterNewArgs_ = top.kind == Frame::NewArgs && r_.peek().Type == T::LBRACE;
+    if (r_.peek().Type != T::ARROW) return;
+    // Typed lambda parameters were taken for locals and bare names on the way in.
+    for (size_t i = top.firstLocal; i < body_.LocalVars.size(); ++i) hide(body_.LocalVars[i].Name);
+    body_.LocalVars.resize(top.firstLocal);
+    for (size_t i = top.firstBare; i < bare_.size(); ++i) hide(bare_[i]);
+    bare_.resize(top.firstBare);
   }
 
   void parseStatement() {
@@ -158,30 +261,115 @@ class BodyParser {
   }
 
   void collectBodyRefs(const lexer::Token& t) {
-    if (t.Type == T::IDENT) {
-      if (!t.Value.empty() && t.Value[0] >= 'A' && t.Value[0] <= 'Z' && !isMember()) types_.add(t.Value);
-      const lexer::Token& next = r_.peek();
-      if (next.Type == T::IDENT) {
-        types_.add(t.Value);
-        body_.LocalVars.push_back(
-            ast::LocalVar{std::string(next.Value), std::string(t.Value), t.Line, false});
-      }
+    if (t.Type != T::RPAREN) afterNewArgs_ = false;
+    switch (t.Type) {
+      case T::IDENT:
+        collectName(t);
+        return;
+      case T::THIS:
+        if (r_.peek(1).Type == T::DOT && isName(r_.peek(2))) fields_.add(r_.peek(2).Value);
+        return;
+      case T::NEW:
+        pendingNew_ = true;
+        return;
+      case T::LBRACKET:
+      case T::SEMICOLON:
+        pendingNew_ = false;
+        return;
+      case T::CLASS:
+      case T::INTERFACE:
+      case T::ENUM:
+        // Foo.class is a literal, not a declaration.
+        if (r_.prev().Type != T::DOT) pendingClass_ = true;
+        return;
+      case T::RECORD:
+        if (r_.peek().Type == T::IDENT) pendingClass_ = true;
+        return;
+      case T::LPAREN:
+        openParen();
+        return;
+      case T::RPAREN:
+        closeParen();
+        return;
+      default:
+        if (isPrimitive(t.Type) && r_.peek().Type == T::IDENT) hide(r_.peek().Value);
+        return;
+    }
+  }
+
+  void collectName(const lexer::Token& t) {
+    if (!t.Value.empty() && t.Value[0] >= 'A' && t.Value[0] <= 'Z' && !isMember()) types_.add(t.Value);
+    const lexer::Token& before = r_.prev();
+    const lexer::Token& next = r_.peek();
+    if (next.Type == T::IDENT && before.Type != T::AT) {
+      types_.add(t.Value);
+      // `Type name(` declares a method of a local or anonymous class.
+      if (r_.peek(2).Type == T::LPAREN) return;
+      hide(next.Value);
+      if (inClass() || stack_.back().kind == Frame::Header) return;
+      body_.LocalVars.push_back(ast::LocalVar{std::string(next.Value), std::string(t.Value), t.Line, false});
       return;
     }
-    if (t.Type == T::THIS && r_.peek(1).Type == T::DOT && isName(r_.peek(2))) fields_.add(r_.peek(2).Value);
+    if (before.Type == T::DOT || before.Type == T::DOUBLE_COLON || before.Type == T::AT) return;
+    if (next.Type == T::LPAREN) return;
+    if (next.Type == T::ARROW || declaresAfter(before, next)) {
+      hide(t.Value);
+      return;
+    }
+    if (!hidden_.contains(t.Value)) bare_.push_back(t.Value);
   }
+
+  // A name declared in a header (for, catch, lambda parameters) lives on in
+  // the block that follows, so every declaration lasts until the nearest
+  // enclosing brace closes.
+  void hide(std::string_view name) {
+    auto [it, fresh] = hidden_.try_emplace(std::string(name), 0);
+    ++it->second;
+    scoped_.emplace_back(it->first, stack_.back().brace);
+  }
+
+  void unhide() {
+    while (!scoped_.empty() && scoped_.back().second >= stack_.size()) {
+      auto it = hidden_.find(scoped_.back().first);
+      if (--it->second == 0) hidden_.erase(it);
+      scoped_.pop_back();
+    }
+  }
+
+  // A name right after an array or generic type is declared, not read:
+  // `Foo[] items = ...`, `List<Foo> items = ...`, `for (Map<K, V> m : maps)`.
+  static bool declaresAfter(const lexer::Token& before, const lexer::Token& next) {
+    if (before.Type == T::RBRACKET) return next.Type != T::LBRACKET;
+    return before.Type == T::GT && (next.Type == T::ASSIGN || next.Type == T::COLON);
+  }
+
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
 
   Reader& r_;
   ast::MethodBody& body_;
   UniqueNames types_;
   UniqueNames fields_;
+  std::vector<Open> stack_;
+  std::vector<std::string_view> bare_;
+  // Parameters and the locals in reach, with how many declarations hide each
+  // name; scoped_ lists the locals with the frame they end with, in order.
+  std::unordered_map<std::string, int, Hash, std::equal_to<>> hidden_;
+  std::vector<std::pair<std::string, size_t>> scoped_;
+  bool pendingNew_ = false;    // after `new`, until its "(" or "["
+  bool pendingClass_ = false;  // after `class Name`, until its "{"
+  bool afterNewArgs_ = false;  // just closed the arguments of `new Foo(...)`
 };
 
 }  // namespace
 
-ParsedBody parseMethodBody(Reader& r) {
+ParsedBody parseMethodBody(Reader& r, const std::vector<ast::Param>& params) {
   ParsedBody out;
-  out.EndLine = BodyParser(r, out.Body).run();
+  BodyParser parser(r, out.Body, params);
+  out.EndLine = parser.run();
+  out.BareNames = parser.bareNames();
   return out;
 }
 

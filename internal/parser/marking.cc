@@ -1,7 +1,9 @@
 // Used variables: every occurrence of a local's name that is not a member
-// access (after ".") and not itself a declaration marks the variable declared
-// last before it, so two loops that each declare `Item item` are judged each
-// on its own uses.
+// access (after ".") and not itself a declaration marks the variable of that
+// name declared last before it whose block is still open. So two loops that
+// each declare `Item item` are judged each on its own uses, and a namesake
+// declared inside an anonymous class's method does not take over the uses
+// that follow the class. A name seen before any declaration is no local.
 //
 // Literals are keyed by their source text: strings and characters keep their
 // quotes (so "1" and 1 differ), and a number after a unary minus keeps the
@@ -9,8 +11,10 @@
 #include "internal/parser/marking.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "internal/lexer/lexer.h"
@@ -32,20 +36,12 @@ size_t previousCode(std::span<const Token> tokens, size_t i) {
   return kNone;
 }
 
-// Tokens are in line order, so a method's lines are one contiguous range
-// starting here.
-size_t firstOnLine(std::span<const Token> tokens, int64_t line) {
-  auto first =
-      std::partition_point(tokens.begin(), tokens.end(), [&](const Token& t) { return t.Line < line; });
-  return static_cast<size_t>(first - tokens.begin());
-}
-
 // The locals of one body that share a name, in declaration order.
 struct NameUse {
   std::string_view name;
   std::vector<size_t> vars;  // indices into LocalVars
   size_t nextDecl = 0;       // first variable whose declaration is not yet seen
-  size_t owner = 0;          // the variable the next occurrence belongs to
+  std::vector<size_t> open;  // declared variables whose block is open, innermost last
 };
 
 // A declaration is the name right after its type identifier, on the
@@ -107,7 +103,7 @@ bool isUnaryMinus(std::span<const Token> tokens, size_t minus) {
 
 }  // namespace
 
-void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens, int64_t firstLine, int64_t lastLine) {
+void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens) {
   if (body == nullptr || body->LocalVars.empty()) return;
   auto& vars = body->LocalVars;
 
@@ -119,12 +115,24 @@ void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens, int64_t 
                    [&](size_t a, size_t b) { return vars[a].Name < vars[b].Name; });
   std::vector<NameUse> names;
   for (size_t i : order) {
-    if (names.empty() || names.back().name != vars[i].Name) names.push_back({vars[i].Name, {}});
+    if (names.empty() || names.back().name != vars[i].Name) names.push_back({vars[i].Name, {}, 0, {}});
     names.back().vars.push_back(i);
   }
 
-  for (size_t i = firstOnLine(tokens, firstLine); i < tokens.size() && tokens[i].Line <= lastLine; ++i) {
+  // Declarations in the order seen, with the brace depth they were made at;
+  // closing a block ends those made inside it.
+  std::vector<std::pair<NameUse*, int64_t>> declared;
+  int64_t depth = 0;
+  for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
+    if (t.Type == TokenType::LBRACE) ++depth;
+    if (t.Type == TokenType::RBRACE) {
+      --depth;
+      while (!declared.empty() && declared.back().second > depth) {
+        declared.back().first->open.pop_back();
+        declared.pop_back();
+      }
+    }
     if (t.Type != TokenType::IDENT) continue;
     if (i > 0 && tokens[i - 1].Type == TokenType::DOT) continue;
     auto it = std::lower_bound(names.begin(), names.end(), t.Value,
@@ -136,20 +144,20 @@ void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens, int64_t 
     bool isDecl = false;
     for (size_t k = it->nextDecl; k < it->vars.size(); ++k) {
       if (declares(prev, vars[it->vars[k]])) {
-        it->owner = k;
+        it->open.push_back(k);
+        declared.emplace_back(&*it, depth);
         it->nextDecl = k + 1;
         isDecl = true;
         break;
       }
     }
-    if (!isDecl) vars[it->vars[it->owner]].Used = true;
+    if (!isDecl && !it->open.empty()) vars[it->vars[it->open.back()]].Used = true;
   }
 }
 
-void CollectLiterals(ast::MethodBody* body, std::span<const Token> tokens, int64_t firstLine,
-                     int64_t lastLine) {
+void CollectLiterals(ast::MethodBody* body, std::span<const Token> tokens) {
   if (body == nullptr) return;
-  for (size_t i = firstOnLine(tokens, firstLine); i < tokens.size() && tokens[i].Line <= lastLine; ++i) {
+  for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
     if (t.Type == TokenType::AT) {
       i = annotationEnd(tokens, i);
@@ -170,8 +178,7 @@ void CollectLiterals(ast::MethodBody* body, std::span<const Token> tokens, int64
       case TokenType::INT_LIT:
       case TokenType::FLOAT_LIT: {
         size_t p = previousCode(tokens, i);
-        if (p != kNone && tokens[p].Type == TokenType::MINUS && tokens[p].Line >= firstLine &&
-            isUnaryMinus(tokens, p)) {
+        if (p != kNone && tokens[p].Type == TokenType::MINUS && isUnaryMinus(tokens, p)) {
           text = "-";
         }
         text.append(t.Value);

@@ -4,7 +4,6 @@
 // in the list (they are skipped where a neighbour matters).
 #pragma once
 
-#include <cstdint>
 #include <span>
 
 #include "internal/ast/model.h"
@@ -13,15 +12,13 @@
 namespace corvantis::parser {
 
 /// Sets Used on the local variables of body whose name occurs in tokens (the
-/// file's full list, comments included) between firstLine and lastLine other
-/// than at a declaration of that name. A null body is ignored.
-void MarkUsedVars(ast::MethodBody* body, std::span<const lexer::Token> tokens, int64_t firstLine,
-                  int64_t lastLine);
+/// body's own tokens from the file's full list, comments included) other than
+/// at a declaration of that name. A null body is ignored.
+void MarkUsedVars(ast::MethodBody* body, std::span<const lexer::Token> tokens);
 
-/// Appends to body->Literals every literal token between firstLine and
-/// lastLine, with its source text: strings and characters keep their quotes,
-/// and a number after a unary minus is taken with the sign ("-1").
-void CollectLiterals(ast::MethodBody* body, std::span<const lexer::Token> tokens, int64_t firstLine,
-                     int64_t lastLine);
+/// Appends to body->Literals every literal token in tokens (the body's own),
+/// with its source text: strings and characters keep their quotes, and a
+/// number after a unary minus is taken with the sign ("-1").
+void CollectLiterals(ast::MethodBody* body, std::span<const lexer::Token> tokens);
 
 }  // namespace corvantis::parser

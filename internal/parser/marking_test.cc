@@ -58,16 +58,23 @@ TEST(MarkUsedVars, Cases) {
            Case{"for (Item item : items) { }\nfor (Item item : items) { item.check(); }",
                 {"item:unused", "item:used"}},
            Case{"Item spare = null;", {"spare:unused"}},  // the next method's spare is not counted
+           // A namesake inside an anonymous class once took over the uses after it.
+           Case{
+               "String result = run(new Task() { public String get() { String result = a(); return result; } "
+               "});\nreturn result;",
+               {"result:used", "result:used"}},
+           Case{"{ Item block = a(); }\nlog(block);", {"block:unused"}},
+           Case{"log(late);\nItem late = a();", {"late:unused"}},  // a field of that name, read earlier
        }) {
     EXPECT_EQ(Marks(c.body), c.want) << c.body;
   }
 }
 
 TEST(MarkUsedVars, ToleratesMissingInput) {
-  MarkUsedVars(nullptr, {}, 1, 10);
+  MarkUsedVars(nullptr, {});
   ast::MethodBody body;
   body.LocalVars.push_back({"name", "String", 3});
-  MarkUsedVars(&body, {}, 1, 10);
+  MarkUsedVars(&body, {});
   EXPECT_FALSE(body.LocalVars[0].Used);
 }
 
@@ -92,6 +99,26 @@ TEST(CollectLiterals, SourceTextPerOccurrence) {
            Case{"t = \"\"\"\n  text\n  \"\"\"; u = \"\";", {"\"\"@5"}},  // text blocks are left out
        }) {
     EXPECT_EQ(Literals(c.body), c.want) << c.body;
+  }
+}
+
+// Generated sources put whole classes on one line; each method is marked from
+// its own tokens, not from the lines it shares with its neighbours.
+TEST(ParseSource, MethodsOnOneLineAreMarkedApart) {
+  const int n = 10000;
+  std::string text = "class Big {";
+  for (int i = 0; i < n; ++i)
+    text += " void f" + std::to_string(i) + "() { Item a1 = make(); f(" + std::to_string(i) + "); }";
+  text += " void last() { use(a1); } }";
+  ParsedSource s = ParseSource(text, "Big.java");
+  const auto& methods = s.Unit->Types.at(0)->Methods;
+  ASSERT_EQ(static_cast<size_t>(n + 1), methods.size());
+  for (int i = 0; i < n; ++i) {
+    const ast::MethodBody& b = *methods[i].Body;
+    ASSERT_EQ(1u, b.LocalVars.size());
+    EXPECT_FALSE(b.LocalVars[0].Used) << i;
+    ASSERT_EQ(1u, b.Literals.size());
+    EXPECT_EQ(std::to_string(i), b.Literals[0].Text);
   }
 }
 

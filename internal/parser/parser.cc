@@ -5,6 +5,11 @@
 // members are skipped, so no input can exhaust the stack.
 #include "internal/parser/parser.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "internal/base/strings.h"
@@ -411,6 +416,27 @@ class Parser {
       skipMembers();
       return;
     }
+    std::vector<std::vector<std::string>> bare;  // per method, in t.Methods order
+    parseMemberList(t, bare);
+    keepFieldNames(t, bare);
+  }
+
+  /// A bare name in a body counts as a field reference only once the type's
+  /// fields are known, and fields may be declared after the methods using them.
+  static void keepFieldNames(ast::TypeDecl& t, std::vector<std::vector<std::string>>& bare) {
+    std::unordered_set<std::string_view> fields;
+    for (const auto& f : t.Fields) fields.insert(f.Name);
+    for (size_t i = 0; i < bare.size() && i < t.Methods.size(); ++i) {
+      if (!t.Methods[i].Body) continue;
+      auto& refs = t.Methods[i].Body->ReferencedFields;
+      std::unordered_set<std::string_view> have(refs.begin(), refs.end());
+      for (auto& name : bare[i]) {
+        if (fields.contains(name) && !have.contains(name)) refs.push_back(std::move(name));
+      }
+    }
+  }
+
+  void parseMemberList(ast::TypeDecl& t, std::vector<std::vector<std::string>>& bare) {
     for (;;) {
       if (at(T::RBRACE) || r_.atEOF()) return;
       if (at(T::SEMICOLON)) {
@@ -435,6 +461,11 @@ class Parser {
       } else {
         parseFieldOrMethod(t, std::move(annos), mods);
       }
+      if (t.Methods.size() > bare.size()) {
+        bare.resize(t.Methods.size());
+        bare.back() = std::move(bareNames_);
+      }
+      bareNames_.clear();
     }
   }
 
@@ -486,8 +517,9 @@ class Parser {
 
   void readBodyOrSemicolon(ast::Method& m) {
     if (at(T::LBRACE)) {
-      ParsedBody b = parseMethodBody(r_);
+      ParsedBody b = parseMethodBody(r_, m.Params);
       m.Body = std::move(b.Body);
+      bareNames_ = std::move(b.BareNames);
       m.EndLine = b.EndLine;
     } else {
       r_.expect(T::SEMICOLON);
@@ -827,6 +859,7 @@ class Parser {
   Reader r_;
   std::string_view file_;
   int depth_ = 0;
+  std::vector<std::string> bareNames_;  // of the body read last, until its type takes them
 };
 
 }  // namespace

@@ -161,6 +161,29 @@ TEST(ParserTest, DeepNestingIsBounded) {
   EXPECT_EQ("m", p.Unit->Types[0]->Fields[0].Name);
 }
 
+// Each level runs a lambda that builds an anonymous class whose method holds a
+// lambda: one stack entry per bracket and no recursion, however deep.
+TEST(ParserTest, NestedAnonymousClassesAndLambdasOnOneLine) {
+  const int n = 5000;
+  std::string src = "class A { Item seed; void f() { ";
+  for (int i = 0; i < n; ++i)
+    src += "Item v" + std::to_string(i) + " = seed; run(() -> new Runnable() { public void run() { ";
+  for (int i = n - 1; i >= 0; --i) src += "} }); log(v" + std::to_string(i) + "); ";
+  src += "} }";
+  auto p = parse(src);
+  EXPECT_TRUE(p.Errors.empty());
+  const ast::MethodBody& body = *p.Unit->Types.at(0)->Methods.at(0).Body;
+  ASSERT_EQ(static_cast<size_t>(n), body.LocalVars.size());
+  EXPECT_TRUE(
+      std::all_of(body.LocalVars.begin(), body.LocalVars.end(), [](const auto& v) { return v.Used; }));
+  EXPECT_EQ(std::vector<std::string>{"seed"}, body.ReferencedFields);
+
+  // Cut off halfway, the same nesting still ends at EOF.
+  p = parse(src.substr(0, src.size() / 2));
+  ASSERT_EQ(1u, p.Unit->Types.size());
+  EXPECT_FALSE(p.Errors.empty());
+}
+
 TEST(ParserTest, LargeFile) {
   std::string src = "class Big {\n";
   const int n = 20000;

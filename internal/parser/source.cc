@@ -1,5 +1,9 @@
 #include "internal/parser/source.h"
 
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "internal/lexer/lexer.h"
 #include "internal/parser/marking.h"
 #include "internal/parser/parser.h"
@@ -7,13 +11,21 @@
 namespace corvantis::parser {
 namespace {
 
-void markType(ast::TypeDecl& type, std::span<const lexer::Token> tokens) {
+// The parser saw the tokens without comments; fullIndex takes a position in
+// that list to the same token in the full one.
+void markType(ast::TypeDecl& type, std::span<const lexer::Token> tokens,
+              const std::vector<uint32_t>& fullIndex) {
   for (ast::Method& m : type.Methods) {
     if (!m.Body) continue;
-    MarkUsedVars(&*m.Body, tokens, m.Line, m.EndLine);
-    CollectLiterals(&*m.Body, tokens, m.Line, m.EndLine);
+    ast::MethodBody& b = *m.Body;
+    if (b.FirstToken >= fullIndex.size() || b.LastToken >= fullIndex.size()) continue;
+    b.FirstToken = fullIndex[b.FirstToken];
+    b.LastToken = fullIndex[b.LastToken];
+    auto own = tokens.subspan(b.FirstToken, b.LastToken - b.FirstToken + 1);
+    MarkUsedVars(&b, own);
+    CollectLiterals(&b, own);
   }
-  for (auto& inner : type.InnerTypes) markType(*inner, tokens);
+  for (auto& inner : type.InnerTypes) markType(*inner, tokens, fullIndex);
 }
 
 }  // namespace
@@ -22,15 +34,19 @@ ParsedSource ParseSource(std::string_view text, std::string_view file) {
   ParsedSource out;
   out.Tokens = lexer::Tokenize(text, file);
   ParseOutput parsed;
+  std::vector<uint32_t> fullIndex;
   {
     std::vector<lexer::Token> code;
     code.reserve(out.Tokens.size());
-    for (const lexer::Token& t : out.Tokens) {
-      if (!lexer::IsComment(t)) code.push_back(t);
+    fullIndex.reserve(out.Tokens.size());
+    for (size_t i = 0; i < out.Tokens.size(); ++i) {
+      if (lexer::IsComment(out.Tokens[i])) continue;
+      code.push_back(out.Tokens[i]);
+      fullIndex.push_back(static_cast<uint32_t>(i));
     }
     parsed = Parse(code, file);
   }
-  for (auto& type : parsed.Unit->Types) markType(*type, out.Tokens);
+  for (auto& type : parsed.Unit->Types) markType(*type, out.Tokens, fullIndex);
   out.Unit = std::move(parsed.Unit);
   out.Errors = std::move(parsed.Errors);
   return out;

@@ -1,5 +1,5 @@
 // check: cohesion thresholds: 0.3 0.7
-class Account { // expect@0.3: warning 0.66
+class Account { // expect@0.3: warning 0.33
     private int balance;
     private String owner;
     private static int count;
