@@ -9,7 +9,9 @@ void Analyzer::Analyze(const ast::Project& project) {
     // "import static java.time.temporal.ChronoField.YEAR" brings a member
     // into scope by its simple name; bodies then name it bare.
     staticImports_.clear();
+    staticStarImport_ = false;
     for (const auto& imp : unit->Imports) {
+      staticStarImport_ = staticStarImport_ || (imp.IsStatic && imp.IsStar);
       if (!imp.IsStatic || imp.IsStar) continue;
       std::string_view path = imp.Path;
       staticImports_.push_back(path.substr(path.rfind('.') + 1));

@@ -55,8 +55,10 @@ class Analyzer {
   // The type parameters of the types enclosing the one being analysed: an
   // inner class names its outer class's E without depending on a type E.
   std::vector<std::string_view> outerTypeParams_;
-  // The members the current unit imports statically by name.
+  // The members the current unit imports statically by name, and whether it
+  // imports any with "*".
   std::vector<std::string_view> staticImports_;
+  bool staticStarImport_ = false;
   AnalysisResult result_;
   // Findings added so far per class, so that counting stays linear in the
   // number of types; mirrors result_.Violations.

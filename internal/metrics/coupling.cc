@@ -75,14 +75,16 @@ struct NotTypes {
 };
 
 // UPPER_CASE with an underscore is how Java spells constants, never types; a
-// body names inherited and star-imported ones bare.
-bool isConstantName(std::string_view name) {
+// body names inherited and star-imported ones bare. Behind "import static
+// x.Y.*" a name without lower case (YEAR, DAYS) is taken for one of its
+// constants too, though an acronym type (URL) is then missed in bodies.
+bool isConstantName(std::string_view name, bool staticStarImport) {
   bool underscore = false;
   for (char c : name) {
     if (c >= 'a' && c <= 'z') return false;
     underscore = underscore || c == '_';
   }
-  return underscore;
+  return underscore || (staticStarImport && name.size() > 1);
 }
 
 void addTypeText(CouplingTable& table, std::string_view text, std::string_view own, const NotTypes& skip,
@@ -93,7 +95,7 @@ void addTypeText(CouplingTable& table, std::string_view text, std::string_view o
 }
 
 CouplingTable couplingOf(const ast::TypeDecl& type, const std::vector<std::string_view>& outerParams,
-                         const std::vector<std::string_view>& staticImports) {
+                         const std::vector<std::string_view>& staticImports, bool staticStarImport) {
   const std::string_view own = type.Name;
   NotTypes skip{outerParams, {}};
   for (const auto& p : type.TypeParams) skip.names.push_back(declaredName(p));
@@ -110,7 +112,9 @@ CouplingTable couplingOf(const ast::TypeDecl& type, const std::vector<std::strin
     for (const auto& t : m.Throws) addTypeText(table, t, own, skip, "throws in " + m.Name + "()");
     if (m.Body) {
       for (const auto& name : m.Body->TypeRefs) {
-        if (name == own || ast::IsBuiltIn(name) || skip.contains(name) || isConstantName(name)) continue;
+        if (name == own || ast::IsBuiltIn(name) || skip.contains(name) ||
+            isConstantName(name, staticStarImport))
+          continue;
         if (std::find(staticImports.begin(), staticImports.end(), name) != staticImports.end()) continue;
         bool field = std::any_of(type.Fields.begin(), type.Fields.end(),
                                  [&](const ast::Field& f) { return f.Name == name; });
@@ -132,7 +136,7 @@ std::vector<std::string> extractTypeRefs(std::string_view text, std::string_view
 }
 
 int64_t Analyzer::checkCoupling(const ast::TypeDecl& type) {
-  CouplingTable table = couplingOf(type, outerTypeParams_, staticImports_);
+  CouplingTable table = couplingOf(type, outerTypeParams_, staticImports_, staticStarImport_);
   const int64_t cbo = table.Size();
   const int64_t threshold = config_->Thresholds.MaxCBO;
   if (cbo <= threshold) return cbo;
