@@ -2,8 +2,9 @@
 // depends on through its fields, signatures, throws clauses and the type
 // names its method bodies mention. Names are not resolved, so anything that
 // is not a primitive, a java.lang type, a type parameter in scope, one of the
-// type's own fields or a constant (by its spelling or a static import) counts. A type past the threshold
-// breaks whenever any of many others changes.
+// type's own fields or enum constants, or a constant (by its spelling or a
+// static import) counts; a nested type counts as its outermost type. A type
+// past the threshold breaks whenever any of many others changes.
 
 #include <algorithm>
 #include <string>
@@ -118,7 +119,9 @@ CouplingTable couplingOf(const ast::TypeDecl& type, const std::vector<std::strin
         if (std::find(staticImports.begin(), staticImports.end(), name) != staticImports.end()) continue;
         bool field = std::any_of(type.Fields.begin(), type.Fields.end(),
                                  [&](const ast::Field& f) { return f.Name == name; });
-        if (!field) table.Add(name, "used in " + m.Name + "()");
+        bool constant =
+            std::find(type.EnumConstants.begin(), type.EnumConstants.end(), name) != type.EnumConstants.end();
+        if (!field && !constant) table.Add(name, "used in " + m.Name + "()");
       }
     }
   }
@@ -127,9 +130,23 @@ CouplingTable couplingOf(const ast::TypeDecl& type, const std::vector<std::strin
 
 }  // namespace
 
+// A qualified type counts as its outermost type, as a body names it:
+// java.util.Map.Entry and Map.Entry are both Map.
+std::string_view outermostType(std::string_view name) {
+  size_t start = 0;
+  while (start < name.size() && !(name[start] >= 'A' && name[start] <= 'Z')) {
+    size_t dot = name.find('.', start);
+    if (dot == std::string_view::npos) return name;
+    start = dot + 1;
+  }
+  if (start >= name.size()) return name;
+  return name.substr(start, name.find('.', start) - start);
+}
+
 std::vector<std::string> extractTypeRefs(std::string_view text, std::string_view own) {
   std::vector<std::string> out;
-  for (std::string_view name : ast::TypeNames(text)) {
+  for (std::string_view qualified : ast::TypeNames(text)) {
+    std::string_view name = outermostType(qualified);
     if (name != own && !ast::IsBuiltIn(name)) out.emplace_back(name);
   }
   return out;

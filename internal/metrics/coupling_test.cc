@@ -24,8 +24,11 @@ TEST(Coupling, ExtractTypeRefs) {
            Case{"List<?>", {"List"}},
            Case{"List<? extends Shape>", {"List", "Shape"}},
            Case{"Map<? super Key, Value[]>", {"Map", "Key", "Value"}},
-           Case{"java.util.List<T>", {"java.util.List", "T"}},
-           Case{"Node<T>", {"T"}},  // the type's own name
+           Case{"java.util.List<T>", {"List", "T"}},  // as a body names it
+           Case{"Map.Entry<K,V>", {"Map", "K", "V"}},
+           Case{"java.util.Map.Entry", {"Map"}},
+           Case{"Node.Builder", {}},  // a nested type of its own
+           Case{"Node<T>", {"T"}},    // the type's own name
            Case{"Node", {}},
            Case{"Map<Order", {"Map", "Order"}},
            Case{"Optional<Object>", {"Optional"}},
@@ -97,8 +100,8 @@ TEST(Coupling, ReasonsInOrderMetAndDistinct) {
   AnalysisResult r = Coupling(0, std::move(t));
   ASSERT_EQ(r.Violations.size(), 1u);
   EXPECT_EQ(r.Violations[0].Details.at("coupling_breakdown"),
-            "Clock (via used in at()); Date (via field 'when', return of at(), param 'd' in at(), used in "
-            "at()); java.util.Date (via field 'date')");
+            "Clock (via used in at()); Date (via field 'date', field 'when', return of at(), param 'd' in "
+            "at(), used in at())");
   EXPECT_EQ(ToString(r.Violations[0].Severity), "critical");  // threshold 0
 }
 

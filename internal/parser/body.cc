@@ -1,5 +1,6 @@
 #include "internal/parser/body.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -139,11 +140,18 @@ class BodyParser {
                       bare_.size(), stack_.size()});
   }
 
+  // A statement's declarators end with the frame it was in.
+  void pop() {
+    stack_.pop_back();
+    if (declarators_ > stack_.size()) declarators_ = 0;
+    if (genericStatement_ > stack_.size()) genericStatement_ = 0;
+  }
+
   // Pops up to and including the nearest brace; true when that was the body's own.
   bool closeBrace() {
     while (stack_.size() > 1) {
       Frame kind = stack_.back().kind;
-      stack_.pop_back();
+      pop();
       if (kind == Frame::Block || kind == Frame::ClassBody) {
         unhide();
         return false;
@@ -168,7 +176,7 @@ class BodyParser {
   void closeParen() {
     const Open top = stack_.back();
     if (top.kind == Frame::Block || top.kind == Frame::ClassBody) return;
-    stack_.pop_back();
+    pop();
     afterNewArgs_ = top.kind == Frame::NewArgs && r_.peek().Type == T::LBRACE;
     if (r_.peek().Type != T::ARROW) return;
     // Typed lambda parameters were taken for locals and bare names on the way in.
@@ -257,7 +265,8 @@ class BodyParser {
   bool isMember() const {
     if (r_.prev().Type != T::DOT) return false;
     const lexer::Token& before = r_.behind(2);
-    return before.Type != T::IDENT || before.Value.empty() || !(before.Value[0] >= 'a' && before.Value[0] <= 'z');
+    return before.Type != T::IDENT || before.Value.empty() ||
+           !(before.Value[0] >= 'a' && before.Value[0] <= 'z');
   }
 
   void collectBodyRefs(const lexer::Token& t) {
@@ -267,14 +276,30 @@ class BodyParser {
         collectName(t);
         return;
       case T::THIS:
-        if (r_.peek(1).Type == T::DOT && isName(r_.peek(2))) fields_.add(r_.peek(2).Value);
+        // this.name( calls a method that may share a field's name.
+        if (r_.peek(1).Type == T::DOT && isName(r_.peek(2)) && r_.peek(3).Type != T::LPAREN) {
+          fields_.add(r_.peek(2).Value);
+        }
         return;
       case T::NEW:
         pendingNew_ = true;
         return;
       case T::LBRACKET:
+        pendingNew_ = false;
+        return;
       case T::SEMICOLON:
         pendingNew_ = false;
+        declarators_ = 0;
+        genericStatement_ = 0;
+        return;
+      case T::COMMA:
+        nextDeclarator();
+        return;
+      case T::ASSIGN:
+        genericStatement_ = 0;
+        return;
+      case T::LT:
+        declareTypeParams();
         return;
       case T::CLASS:
       case T::INTERFACE:
@@ -292,31 +317,88 @@ class BodyParser {
         closeParen();
         return;
       default:
-        if (isPrimitive(t.Type) && r_.peek().Type == T::IDENT) hide(r_.peek().Value);
+        if (isPrimitive(t.Type) && r_.peek().Type == T::IDENT) declare(r_.peek().Value);
         return;
     }
   }
 
   void collectName(const lexer::Token& t) {
-    if (!t.Value.empty() && t.Value[0] >= 'A' && t.Value[0] <= 'Z' && !isMember()) types_.add(t.Value);
     const lexer::Token& before = r_.prev();
     const lexer::Token& next = r_.peek();
+    if (namesType(t)) types_.add(t.Value);
     if (next.Type == T::IDENT && before.Type != T::AT) {
-      types_.add(t.Value);
       // `Type name(` declares a method of a local or anonymous class.
       if (r_.peek(2).Type == T::LPAREN) return;
-      hide(next.Value);
+      declare(next.Value);
       if (inClass() || stack_.back().kind == Frame::Header) return;
       body_.LocalVars.push_back(ast::LocalVar{std::string(next.Value), std::string(t.Value), t.Line, false});
       return;
     }
     if (before.Type == T::DOT || before.Type == T::DOUBLE_COLON || before.Type == T::AT) return;
     if (next.Type == T::LPAREN) return;
-    if (next.Type == T::ARROW || declaresAfter(before, next)) {
-      hide(t.Value);
+    if (declaredHere(before, next)) {
+      declare(t.Value);
       return;
     }
+    if (next.Type == T::LT && startsStatement(before)) genericStatement_ = stack_.size();
     if (!hidden_.contains(t.Value)) bare_.push_back(t.Value);
+  }
+
+  // Whether a capitalised name in a body names a type the method depends on.
+  // Locals and parameters may be capitalised too (`byte[] D`); a capitalised
+  // name called without `new` is a method; and a name spelled without lower
+  // case is a constant unless it stands where only a type can (`URL u`,
+  // `VM.isBooted()`, `new URI(...)`, `List<UUID>`). Declared type parameters
+  // are hidden like locals.
+  bool namesType(const lexer::Token& t) const {
+    std::string_view name = t.Value;
+    if (name.empty() || name[0] < 'A' || name[0] > 'Z' || isMember()) return false;
+    if (hidden_.contains(name)) return false;
+    const lexer::Token& before = r_.prev();
+    const lexer::Token& next = r_.peek();
+    if (declaredHere(before, next)) return false;
+    if (follows(T::AT) || follows(T::NEW)) return true;
+    if (next.Type == T::LPAREN) return false;
+    if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return true;
+    if (name.size() == 1) return true;  // a type parameter or a one-letter type, never a constant alone
+    switch (next.Type) {
+      case T::IDENT:
+      case T::DOT:
+      case T::DOUBLE_COLON:
+      case T::ELLIPSIS:
+        return true;
+      case T::LBRACKET:
+        return r_.peek(2).Type == T::RBRACKET;
+      default:
+        break;
+    }
+    switch (before.Type) {
+      case T::INSTANCEOF:
+      case T::EXTENDS:
+      case T::IMPLEMENTS:
+      case T::THROWS:
+        return true;
+      case T::LT:
+        return isGenericClose(next.Type) || next.Type == T::COMMA;
+      case T::COMMA:
+        return isGenericClose(next.Type);
+      default:
+        return false;
+    }
+  }
+
+  // Whether the current name, or the qualified name it ends, follows `word`.
+  bool follows(T word) const {
+    size_t back = 1;
+    while (r_.behind(back).Type == T::DOT && r_.behind(back + 1).Type == T::IDENT) back += 2;
+    return r_.behind(back).Type == word;
+  }
+
+  static bool isGenericClose(T t) { return t == T::GT || t == T::SHR || t == T::USHR; }
+
+  static bool startsStatement(const lexer::Token& before) {
+    return before.Type == T::SEMICOLON || before.Type == T::LBRACE || before.Type == T::RBRACE ||
+           before.Type == T::FINAL || before.Type == T::EOF_;
   }
 
   // A name declared in a header (for, catch, lambda parameters) lives on in
@@ -337,10 +419,74 @@ class BodyParser {
   }
 
   // A name right after an array or generic type is declared, not read:
-  // `Foo[] items = ...`, `List<Foo> items = ...`, `for (Map<K, V> m : maps)`.
-  static bool declaresAfter(const lexer::Token& before, const lexer::Token& next) {
+  // `Foo[] items = ...`, `Map<K, List<V>> items = ...`, `for (Map<K, V> m :
+  // maps)`, and `List<Foo> items;` in a statement that began with the type.
+  // A lambda parameter is declared too.
+  bool declaredHere(const lexer::Token& before, const lexer::Token& next) const {
+    if (next.Type == T::ARROW) return true;
     if (before.Type == T::RBRACKET) return next.Type != T::LBRACKET;
-    return before.Type == T::GT && (next.Type == T::ASSIGN || next.Type == T::COLON);
+    if (!isGenericClose(before.Type)) return false;
+    if (next.Type == T::ASSIGN || next.Type == T::COLON) return true;
+    return genericStatement_ == stack_.size() && (next.Type == T::SEMICOLON || next.Type == T::COMMA);
+  }
+
+  // Declares a local or parameter name; a comma at this level then declares
+  // the next one of the same statement (`int a = 0, b;`).
+  void declare(std::string_view name) {
+    hide(name);
+    declarators_ = stack_.size();
+  }
+
+  // After `Type a = x,` the name that follows is another declarator.
+  void nextDeclarator() {
+    if (declarators_ != stack_.size() || !isName(r_.peek())) return;
+    T after = r_.peek(2).Type;
+    if (after == T::ASSIGN || after == T::COMMA || after == T::SEMICOLON || after == T::LBRACKET) {
+      hide(r_.peek().Value);
+    }
+  }
+
+  // `<T, U extends Foo<T>>` before a method of a local or anonymous class (or
+  // after a local class's name) declares type parameters, which are no
+  // dependencies; they stay hidden until the enclosing block closes.
+  void declareTypeParams() {
+    const T before = r_.prev().Type;
+    const bool member = inClass() && (before == T::LBRACE || before == T::RBRACE || before == T::SEMICOLON ||
+                                      isModifier(before));
+    const T keyword = r_.behind(2).Type;
+    const bool localClass = pendingClass_ && before == T::IDENT &&
+                            (keyword == T::CLASS || keyword == T::INTERFACE || keyword == T::RECORD);
+    if (!member && !localClass) return;
+    int depth = 1;
+    for (size_t k = 1; depth > 0 && k <= kTypeParamLookahead; ++k) {
+      const lexer::Token& tok = r_.peek(k);
+      const T prior = r_.peek(k - 1).Type;
+      if (tok.Type == T::IDENT && depth == 1 && (prior == T::LT || prior == T::COMMA)) hide(tok.Value);
+      if (tok.Type == T::LT) ++depth;
+      if (tok.Type == T::GT) --depth;
+      if (tok.Type == T::SHR) depth -= 2;
+      if (tok.Type == T::USHR) depth -= 3;
+      if (tok.Type == T::LPAREN || tok.Type == T::LBRACE || tok.Type == T::SEMICOLON || tok.Type == T::EOF_) {
+        return;
+      }
+    }
+  }
+
+  static bool isModifier(T t) {
+    switch (t) {
+      case T::PUBLIC:
+      case T::PROTECTED:
+      case T::PRIVATE:
+      case T::STATIC:
+      case T::FINAL:
+      case T::ABSTRACT:
+      case T::SYNCHRONIZED:
+      case T::NATIVE:
+      case T::DEFAULT:
+        return true;
+      default:
+        return false;
+    }
   }
 
   struct Hash {
@@ -361,6 +507,13 @@ class BodyParser {
   bool pendingNew_ = false;    // after `new`, until its "(" or "["
   bool pendingClass_ = false;  // after `class Name`, until its "{"
   bool afterNewArgs_ = false;  // just closed the arguments of `new Foo(...)`
+  // The stack depth at which a comma declares the next name, or 0.
+  size_t declarators_ = 0;
+  // The stack depth of a statement that began with a generic type, or 0.
+  size_t genericStatement_ = 0;
+  // How far `<...>` is read for type parameters; they are short, and a stray
+  // "<" must not cost a scan of the rest of the body.
+  static constexpr size_t kTypeParamLookahead = 64;
 };
 
 }  // namespace
