@@ -27,7 +27,7 @@ constexpr std::string_view kCohesionRemediation =
     "Apply Pure Fabrication — extract unrelated behaviors into cohesive, reusable classes";
 
 using FieldSet = std::vector<std::string_view>;  // sorted, unique
-using AccessTable = std::map<std::string_view, FieldSet>;
+using AccessTable = std::vector<FieldSet>;       // one set per method, in method-list order
 
 struct cohesionGroup {
   std::vector<std::string_view> methods;
@@ -43,7 +43,7 @@ std::vector<const ast::Method*> cohesionMethods(const ast::TypeDecl& type) {
   return out;
 }
 
-// Keyed by name, so the last of several overloads decides for all of them.
+// One entry per method, so each overload keeps the fields it uses itself.
 AccessTable buildAccessTable(const std::vector<const ast::Method*>& methods,
                              const std::unordered_set<std::string_view>& fields) {
   AccessTable table;
@@ -56,7 +56,7 @@ AccessTable buildAccessTable(const std::vector<const ast::Method*>& methods,
     }
     std::sort(used.begin(), used.end());
     used.erase(std::unique(used.begin(), used.end()), used.end());
-    table[m->Name] = std::move(used);
+    table.push_back(std::move(used));
   }
   return table;
 }
@@ -65,9 +65,8 @@ double lcomOf(const std::vector<const ast::Method*>& methods, const AccessTable&
   int64_t p = 0;
   int64_t q = 0;
   for (size_t i = 0; i < methods.size(); ++i) {
-    const FieldSet& a = table.at(methods[i]->Name);
     for (size_t j = i + 1; j < methods.size(); ++j) {
-      if (hasCommon(a, table.at(methods[j]->Name))) {
+      if (hasCommon(table[i], table[j])) {
         ++q;
       } else {
         ++p;
@@ -81,32 +80,32 @@ double lcomOf(const std::vector<const ast::Method*>& methods, const AccessTable&
 
 std::vector<cohesionGroup> buildCohesionGroups(const std::vector<const ast::Method*>& methods,
                                                const AccessTable& table) {
-  std::map<std::string_view, std::string_view> parent;
-  for (const ast::Method* m : methods) parent[m->Name] = m->Name;
-  auto find = [&](std::string_view name) {
-    std::string_view root = name;
+  // Union-find over method positions.
+  std::vector<size_t> parent(methods.size());
+  for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+  auto find = [&](size_t at) {
+    size_t root = at;
     while (parent[root] != root) root = parent[root];
-    while (parent[name] != root) name = std::exchange(parent[name], root);
+    while (parent[at] != root) at = std::exchange(parent[at], root);
     return root;
   };
   for (size_t i = 0; i < methods.size(); ++i) {
     for (size_t j = i + 1; j < methods.size(); ++j) {
-      if (!hasCommon(table.at(methods[i]->Name), table.at(methods[j]->Name))) continue;
-      std::string_view a = find(methods[i]->Name);
-      std::string_view b = find(methods[j]->Name);
+      if (!hasCommon(table[i], table[j])) continue;
+      size_t a = find(i);
+      size_t b = find(j);
       if (a != b) parent[a] = b;
     }
   }
 
   std::vector<cohesionGroup> groups;
-  std::map<std::string_view, size_t> groupOf;  // root -> index in groups
-  for (const ast::Method* m : methods) {
-    auto [it, fresh] = groupOf.try_emplace(find(m->Name), groups.size());
+  std::map<size_t, size_t> groupOf;  // root -> index in groups
+  for (size_t i = 0; i < methods.size(); ++i) {
+    auto [it, fresh] = groupOf.try_emplace(find(i), groups.size());
     if (fresh) groups.emplace_back();
     cohesionGroup& g = groups[it->second];
-    g.methods.push_back(m->Name);
-    const FieldSet& used = table.at(m->Name);
-    g.fields.insert(g.fields.end(), used.begin(), used.end());
+    g.methods.push_back(methods[i]->Name);
+    g.fields.insert(g.fields.end(), table[i].begin(), table[i].end());
   }
   for (auto& g : groups) {
     std::sort(g.fields.begin(), g.fields.end());
@@ -168,12 +167,12 @@ double Analyzer::checkCohesion(const ast::TypeDecl& type) {
   std::vector<cohesionGroup> groups = buildCohesionGroups(methods, table);
   std::vector<std::string_view> isolated;
   std::string accessMap;
-  for (const ast::Method* m : methods) {
-    const FieldSet& used = table.at(m->Name);
-    if (used.empty()) {
-      isolated.push_back(m->Name);
+  for (size_t i = 0; i < methods.size(); ++i) {
+    std::string_view name = methods[i]->Name;
+    if (table[i].empty()) {
+      isolated.push_back(name);
     } else {
-      accessMap.append(m->Name).append("() -> {").append(joinNames(used)).append("}; ");
+      accessMap.append(name).append("() -> {").append(joinNames(table[i])).append("}; ");
     }
   }
 

@@ -91,12 +91,12 @@ TEST(Cohesion, EdgeCases) {
        1,
        head + "LCOM=1.00 (threshold: 0.60) — 2 method(s) access no fields: f(), g() — 2 disconnected "
               "method groups detected"},
-      {"overloads share the set of the last one",
+      {"each overload keeps its own set",
        0.6,
        {{"f", {"a"}}, {"f", {}}, {"g", {"b"}}},
        {kA, kB},
        1,
-       head + "LCOM=1.00 (threshold: 0.60) — 2 method(s) access no fields: f(), f() — 2 disconnected "
+       head + "LCOM=1.00 (threshold: 0.60) — 1 method(s) access no fields: f() — 3 disconnected "
               "method groups detected"},
       {"static methods and fields play no part",
        0.0,
@@ -126,13 +126,13 @@ TEST(Cohesion, EdgeCases) {
 
 TEST(Cohesion, OverloadsAppearInEveryList) {
   AnalysisResult r = Cohesion(0.6, Shop({{"f", {"a"}}, {"f", {"b"}}, {"g", {"a"}}}, {kA, kB}));
-  // Both f take {b}: (f,f) shares, (f,g) twice does not: LCOM (2-1)/3.
+  // f(a) and g share a; the other two pairs share nothing: LCOM (2-1)/3.
   EXPECT_DOUBLE_EQ(r.ClassStats.at("com.acme.Shop").LCOM, 1.0 / 3);
   r = Cohesion(0.3, Shop({{"f", {"a"}}, {"f", {"b"}}, {"g", {"a"}}}, {kA, kB}));
   ASSERT_EQ(r.Violations.size(), 1u);
   EXPECT_EQ(r.Violations[0].Details.at("cohesion_groups"),
-            "Group 1: methods [f(), f()] share fields [b]; Group 2: methods [g()] share fields [a]");
-  EXPECT_EQ(r.Violations[0].Details.at("field_access_map"), "f() -> {b}; f() -> {b}; g() -> {a}; ");
+            "Group 1: methods [f(), g()] share fields [a]; Group 2: methods [f()] share fields [b]");
+  EXPECT_EQ(r.Violations[0].Details.at("field_access_map"), "f() -> {a}; f() -> {b}; g() -> {a}; ");
   EXPECT_EQ(r.Violations[0].Details.count("isolated_methods"), 0u);
 }
 

@@ -573,7 +573,8 @@ class Parser {
       f.TypeName = type;
       appendDims(f.TypeName);  // int a[];
       f.Visibility = mods.visibility;
-      f.IsStatic = mods.isStatic;
+      // Every field of an interface or annotation type is a constant.
+      f.IsStatic = mods.isStatic || t.Kind == ast::TypeKind::Interface || t.Kind == ast::TypeKind::Annotation;
       f.IsFinal = mods.isFinal;
       f.IsVolatile = mods.isVolatile;
       f.IsTransient = mods.isTransient;
@@ -597,9 +598,17 @@ class Parser {
     r_.expect(T::SEMICOLON);
   }
 
-  /// Adds "[]" for every "[" "]" pair at the position.
+  /// Adds "[]" for every "[" "]" pair at the position, passing over the
+  /// annotations a dimension may carry (`String @Nullable []`).
   void appendDims(std::string& type) {
-    while (at(T::LBRACKET) && r_.peek().Type == T::RBRACKET) {
+    for (;;) {
+      const size_t start = r_.pos();
+      Annotations ignored;
+      parseAnnotationsInto(ignored);
+      if (!at(T::LBRACKET) || r_.peek().Type != T::RBRACKET) {
+        r_.seek(start);
+        return;
+      }
       advance();
       advance();
       type += "[]";
