@@ -40,6 +40,7 @@ parseResult parseFile(const std::string& path, bool keepText) {
     return r;
   }
   std::string text = lexer::DecodeUTF8(std::move(*bytes));
+  lexer::NormalizeLineEnds(text);
   {
     // The tokens view text and path, so they go before the text may move.
     parser::ParsedSource parsed = parser::ParseSource(text, path);

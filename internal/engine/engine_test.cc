@@ -210,6 +210,16 @@ TEST(Engine, MarksLocalsOfNestedTypes) {
   EXPECT_FALSE(locals[1].Used);  // z
 }
 
+TEST(Engine, LinesEndedByCarriageReturnsAloneCount) {
+  Dir d;
+  std::string f = d.write("Old.java", "class Old {\r\r  void m() {\r    Item kept = make();\r  }\r}\r");
+  config::Config cfg = quiet();
+  cfg.Rules.UnusedVariables = true;
+  Result r = New(cfg).AnalyzeFiles({f});
+  ASSERT_EQ(r.Analysis.Violations.size(), 1u);
+  EXPECT_EQ(r.Analysis.Violations[0].Line, 4);
+}
+
 TEST(Engine, DuplicateBlocksAcrossFiles) {
   Dir d;
   std::string block =

@@ -578,6 +578,12 @@ class Lexer {
 
 }  // namespace
 
+void NormalizeLineEnds(std::string& text) {
+  for (size_t cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', cr + 1)) {
+    if (cr + 1 == text.size() || text[cr + 1] != '\n') text[cr] = '\n';
+  }
+}
+
 std::string DecodeUTF8(std::string bytes) {
   const char* p = bytes.data();
   const char* end = p + bytes.size();

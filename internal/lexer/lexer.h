@@ -15,6 +15,10 @@ namespace corvantis::lexer {
 /// Valid input comes back unchanged without a copy.
 std::string DecodeUTF8(std::string bytes);
 
+/// Java ends a line with LF, CR or CRLF. A lone CR becomes LF in place, so
+/// that every line count downstream (tokens, duplicate blocks) sees one kind.
+void NormalizeLineEnds(std::string& text);
+
 /// The complete token list of one file, comments included, ending with one EOF
 /// token. Token values view text, token files view file: both must outlive the
 /// list. Columns count code points.

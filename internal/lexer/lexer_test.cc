@@ -94,7 +94,8 @@ TEST(LexerTest, Kinds) {
       // Hex floating point: one token with its fraction, binary exponent and
       // suffix; without an exponent a hex literal stays an integer.
       {"0x1.8p3 0x1p-3f 0X.8P+2D 0x1_0.Fp1 0xAp0d",
-       "FLOAT_LIT(0x1.8p3) FLOAT_LIT(0x1p-3f) FLOAT_LIT(0X.8P+2D) FLOAT_LIT(0x1_0.Fp1) FLOAT_LIT(0xAp0d) EOF"},
+       "FLOAT_LIT(0x1.8p3) FLOAT_LIT(0x1p-3f) FLOAT_LIT(0X.8P+2D) FLOAT_LIT(0x1_0.Fp1) FLOAT_LIT(0xAp0d) "
+       "EOF"},
       {"0x1.f 0x1.toString", "INT_LIT(0x1) . IDENT(f) INT_LIT(0x1) . IDENT(toString) EOF"},
       {"0b1010L 0B1_1 0b102", "INT_LIT(0b1010L) INT_LIT(0B1_1) INT_LIT(0b10) INT_LIT(2) EOF"},
       {"1e_1", "FLOAT_LIT(1e) IDENT(_1) EOF"},
@@ -237,6 +238,17 @@ TEST(DecodeTest, InvalidBytesBecomeReplacementCharacters) {
       {std::string("\0\x80", 2), std::string("\0\uFFFD", 4)},
   };
   for (const auto& c : cases) EXPECT_EQ(c.want, DecodeUTF8(c.src)) << c.src;
+}
+
+TEST(DecodeTest, LoneCarriageReturnsEndLines) {
+  const Case cases[] = {
+      {"a\rb", "a\nb"}, {"a\r\nb", "a\r\nb"}, {"a\r\r\nb\r", "a\n\r\nb\n"}, {"\r", "\n"}, {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.src;
+    NormalizeLineEnds(text);
+    EXPECT_EQ(c.want, text) << c.src;
+  }
 }
 
 TEST(LexerTest, IsComment) {
