@@ -64,11 +64,15 @@ Result<config::Config> loadConfig(const Options& opts);
 /// Appends --filter pkg:..., --include and --exclude to the config's filters.
 void applyFilters(config::Config& config, const Options& opts);
 
+/// How far runEngine goes: the whole analysis, or reading and parsing only.
+enum class EngineRun { Full, ParseOnly };
+
 /// Runs the engine on --dir, else --files, else the positional arguments: a
 /// directory is walked (later arguments ignored), a file makes every argument
 /// a file to analyse. An AI review that could not run is reported on err.
 Result<engine::Result> runEngine(const Options& opts, const config::Config& config,
-                                 const std::vector<std::string>& args, std::ostream& err);
+                                 const std::vector<std::string>& args, std::ostream& err,
+                                 EngineRun run = EngineRun::Full);
 
 /// s in double quotes, with control characters and invalid UTF-8 escaped.
 std::string quote(std::string_view s);

@@ -93,8 +93,9 @@ void applyFilters(config::Config& config, const Options& o) {
 namespace {
 
 Result<engine::Result> pickAndRun(const Options& o, const config::Config& config,
-                                  const std::vector<std::string>& args) {
+                                  const std::vector<std::string>& args, EngineRun run) {
   engine::Engine eng = engine::New(config);
+  eng.SetParseOnly(run == EngineRun::ParseOnly);
   if (!o.dir.empty()) return eng.AnalyzeDir(o.dir);
   if (!o.files.empty()) return eng.AnalyzeFiles(o.files);
   if (args.empty()) return Fail("specify a path, --dir, or --files");
@@ -111,8 +112,8 @@ Result<engine::Result> pickAndRun(const Options& o, const config::Config& config
 }  // namespace
 
 Result<engine::Result> runEngine(const Options& opts, const config::Config& config,
-                                 const std::vector<std::string>& args, std::ostream& err) {
-  auto result = pickAndRun(opts, config, args);
+                                 const std::vector<std::string>& args, std::ostream& err, EngineRun run) {
+  auto result = pickAndRun(opts, config, args, run);
   if (result && !result->AIWarning.empty()) {
     err << fmt::format("AI validation warning: {}\n", result->AIWarning);
   }

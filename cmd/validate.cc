@@ -11,7 +11,7 @@ Outcome runValidate(const Options& opts, const std::vector<std::string>& args, c
   auto cfg = loadConfig(opts);
   if (!cfg) return std::unexpected(cfg.error());
   applyFilters(*cfg, opts);
-  auto result = runEngine(opts, *cfg, args, io.err);
+  auto result = runEngine(opts, *cfg, args, io.err, EngineRun::ParseOnly);
   if (!result) return std::unexpected(result.error());
 
   const size_t parsed = result->Project->Units.size();

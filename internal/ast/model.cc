@@ -128,9 +128,13 @@ void stamp(TypeDecl& type, const CompilationUnit& unit, std::string enclosing) {
 
 }  // namespace
 
+void StampTypes(CompilationUnit& unit) {
+  for (auto& type : unit.Types) stamp(*type, unit, "");
+}
+
 void Project::AddUnit(std::unique_ptr<CompilationUnit> unit) {
+  StampTypes(*unit);
   for (auto& type : unit->Types) {
-    stamp(*type, *unit, "");
     TypeIndex[type->QualifiedName()] = type.get();
     // Deeper types are left out: the index holds what the relation builder names.
     for (auto& inner : type->InnerTypes) TypeIndex[inner->QualifiedName()] = inner.get();

@@ -187,4 +187,8 @@ struct Project {
 
 std::unique_ptr<Project> NewProject();
 
+/// Stamps the unit's types at every depth with its file, package and their
+/// enclosing names, which findings and keys are made of.
+void StampTypes(CompilationUnit& unit);
+
 }  // namespace corvantis::ast

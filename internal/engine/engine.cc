@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sched.h>
 #include <thread>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -29,10 +30,19 @@ namespace {
 struct parseResult {
   std::unique_ptr<ast::CompilationUnit> unit;  // null when the file could not be read
   std::vector<std::string> errors;
-  std::string text;  // the decoded text, kept only for the duplicate detector
+  std::string text;                // the decoded text, kept only for the duplicate detector
+  model::AnalysisResult analysis;  // this file's findings and class statistics
 };
 
-parseResult parseFile(const std::string& path, bool keepText) {
+// Method bodies serve only the checks; once they have run, dropping them
+// keeps the whole project's model small.
+void dropBodies(ast::TypeDecl& type) {
+  for (ast::Method& m : type.Methods) m.Body.reset();
+  for (auto& inner : type.InnerTypes) dropBodies(*inner);
+}
+
+// Everything that needs only the file itself happens here, on a worker.
+parseResult parseFile(const std::string& path, bool keepText, const config::Config* checks) {
   parseResult r;
   auto bytes = base::ReadFile(path);
   if (!bytes) {
@@ -47,8 +57,31 @@ parseResult parseFile(const std::string& path, bool keepText) {
     r.unit = std::move(parsed.Unit);
     r.errors = std::move(parsed.Errors);
   }
+  if (checks != nullptr) {
+    ast::StampTypes(*r.unit);
+    metrics::Analyzer analyzer = metrics::NewAnalyzer(*checks);
+    analyzer.AnalyzeUnit(*r.unit);
+    r.analysis = std::move(analyzer.Result());
+    for (auto& type : r.unit->Types) dropBodies(*type);
+  }
   if (keepText) r.text = std::move(text);
   return r;
+}
+
+// Joins one file's findings and statistics to the run's, in file order. A
+// class's count of findings covers every file that declared its name so far,
+// as if the files had been analysed one after the other.
+void joinAnalysis(model::AnalysisResult& run, model::AnalysisResult&& file,
+                  std::unordered_map<std::string, int64_t>& perClass) {
+  for (model::Violation& v : file.Violations) {
+    ++perClass[v.Class];
+    run.Violations.push_back(std::move(v));
+  }
+  for (auto& [key, stats] : file.ClassStats) {
+    auto it = perClass.find(key);
+    stats.Violations = it == perClass.end() ? 0 : it->second;
+    run.ClassStats.insert_or_assign(key, std::move(stats));
+  }
 }
 
 std::string qualifiedName(const ast::CompilationUnit& unit, const ast::TypeDecl& type) {
@@ -82,9 +115,10 @@ corvantis::Result<engine::Result> Engine::AnalyzeDir(const std::string& root) co
 }
 
 engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const {
-  const bool duplicates = config_.Rules.DuplicateCode;
+  const bool duplicates = config_.Rules.DuplicateCode && !parseOnly_;
   // The AI review quotes the analysed text, so it is kept when a review may run.
-  const bool keepTexts = config_.AI.Enabled;
+  const bool keepTexts = config_.AI.Enabled && !parseOnly_;
+  const config::Config* checks = parseOnly_ ? nullptr : &config_;
   engine::Result result;
   result.Project = ast::NewProject();
   ast::Project& project = *result.Project;
@@ -104,7 +138,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
         if (hook_) hook_(files[i]);
         parseResult r;
         try {
-          r = parseFile(files[i], duplicates || keepTexts);
+          r = parseFile(files[i], duplicates || keepTexts, checks);
         } catch (const std::exception& e) {
           // Nothing below should throw; if it does (memory), the file is lost, not the run.
           r = parseResult{};
@@ -126,6 +160,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   // may need it.
   ai::SourceTexts texts;
   metrics::DuplicateDetector detector = metrics::NewDuplicateDetector(config_.Thresholds.MinDuplicateLines);
+  std::unordered_map<std::string, int64_t> perClass;
   for (size_t i = 0; i < files.size(); ++i) {
     parseResult r;
     {
@@ -133,6 +168,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
       cv.wait(lock, [&] { return ready[i] != 0; });
       r = std::move(slots[i]);
     }
+    joinAnalysis(result.Analysis, std::move(r.analysis), perClass);
     if (r.unit) {
       ast::CompilationUnit* unit = r.unit.get();
       {
@@ -154,10 +190,11 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
     }
   }
   for (auto& t : workers) t.join();
+  if (parseOnly_) return result;
 
-  // The checks, the duplicate search and the relation builder only read the
-  // model, so on more than one core they run side by side; their results are
-  // combined in the fixed order all the same.
+  // The duplicate search and the relation builder only read the model, so
+  // on more than one core they run side by side; their results are combined
+  // in the fixed order all the same.
   std::vector<model::Violation> copies;
   std::vector<ast::Relation> relations;
   std::vector<std::thread> aside;
@@ -170,9 +207,6 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   };
   if (duplicates) run([&] { copies = detector.FindDuplicates(); });
   run([&] { relations = uml::BuildRelations(project); });
-  metrics::Analyzer analyzer = metrics::NewAnalyzer(config_);
-  analyzer.Analyze(project);
-  result.Analysis = std::move(analyzer.Result());
   for (auto& t : aside) t.join();
   for (model::Violation& v : copies) result.Analysis.Violations.push_back(std::move(v));
   project.Relations = std::move(relations);

@@ -1,7 +1,7 @@
-// The analysis pipeline: files are read, tokenized, parsed and marked on a
-// small pool of workers, then gathered into one Project on the calling thread,
-// which runs the checks, the duplicate detector, the relation builder and the
-// optional AI review in that order.
+// The analysis pipeline: files are read, tokenized, parsed, marked and
+// checked on a small pool of workers, then gathered into one Project on the
+// calling thread, which runs the duplicate detector, the relation builder and
+// the optional AI review. Method bodies do not outlive the checks.
 //
 // Workers finish in any order, but results are gathered by the file's position
 // in the input list, so the same input always gives the same units, type
@@ -61,6 +61,9 @@ class Engine {
   /// means one per available core.
   void SetWorkers(int workers) { workers_ = workers; }
 
+  /// Only read and parse: no checks, duplicates, relations or AI review.
+  void SetParseOnly(bool parseOnly) { parseOnly_ = parseOnly; }
+
   /// Test hook: runs on the worker for every file, before it is read.
   void SetWorkerHook(std::function<void(const std::string& file)> hook) { hook_ = std::move(hook); }
 
@@ -69,6 +72,7 @@ class Engine {
 
   const config::Config& config_;
   int workers_ = 0;
+  bool parseOnly_ = false;
   std::function<void(const std::string&)> hook_;
 };
 

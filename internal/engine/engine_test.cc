@@ -182,7 +182,7 @@ TEST(Engine, DeterministicWhateverTheCompletionOrder) {
   EXPECT_FALSE(first.Analysis.Violations.empty());
 }
 
-TEST(Engine, MarksLocalsOfNestedTypes) {
+TEST(Engine, ChecksNestedTypesOnTheWorkers) {
   Dir d;
   std::string f = d.write("O.java",
                           "class O {\n"
@@ -190,24 +190,58 @@ TEST(Engine, MarksLocalsOfNestedTypes) {
                           "    void m() { String x = name(); System.out.println(x); }\n"
                           "    class J {\n"
                           "      void n() {\n"
-                          "        Item y = make();\n"
-                          "        use(y);\n"
-                          "        Item z = make();\n"
+                          "        Item used = make();\n"
+                          "        use(used);\n"
+                          "        Item left = make();\n"
                           "      }\n"
                           "    }\n"
                           "  }\n"
                           "}\n");
   config::Config cfg = quiet();
+  cfg.Rules.UnusedVariables = true;
   Result r = New(cfg).AnalyzeFiles({f});
-  ASSERT_EQ(r.Project->Units.size(), 1u);
+  ASSERT_EQ(r.Analysis.Violations.size(), 1u);
+  EXPECT_EQ(r.Analysis.Violations[0].Class, "O.I.J");
+  EXPECT_EQ(r.Analysis.Violations[0].Line, 8);
+  EXPECT_EQ(r.Analysis.ClassStats.at("O.I.J").Violations, 1);
+  EXPECT_EQ(r.Analysis.ClassStats.at("O.I").Violations, 0);
+  // The bodies served the checks and are gone; the declarations stay.
   const ast::TypeDecl& i = *r.Project->Units[0]->Types[0]->InnerTypes[0];
-  ASSERT_TRUE(i.Methods[0].Body.has_value());
-  ASSERT_EQ(i.Methods[0].Body->LocalVars.size(), 1u);
-  EXPECT_TRUE(i.Methods[0].Body->LocalVars[0].Used);
-  const auto& locals = i.InnerTypes[0]->Methods[0].Body->LocalVars;
-  ASSERT_EQ(locals.size(), 2u);
-  EXPECT_TRUE(locals[0].Used);   // y
-  EXPECT_FALSE(locals[1].Used);  // z
+  EXPECT_EQ(i.Methods[0].Name, "m");
+  EXPECT_FALSE(i.Methods[0].Body.has_value());
+}
+
+TEST(Engine, ClassCountsSpanFilesInOrder) {
+  Dir d;
+  const std::string body = "class Twice {\n  void m() {\n    Item left = make();\n  }\n}\n";
+  std::string x = d.write("x/Twice.java", body);
+  std::string y = d.write("y/Twice.java", "\n" + body);
+  config::Config cfg = quiet();
+  cfg.Rules.UnusedVariables = true;
+  Result r = New(cfg).AnalyzeFiles({x, y});
+  ASSERT_EQ(r.Analysis.Violations.size(), 2u);
+  EXPECT_EQ(r.Analysis.Violations[0].File, x);
+  EXPECT_EQ(r.Analysis.Violations[1].File, y);
+  // The later declaration's statistics, with the findings of both.
+  EXPECT_EQ(r.Analysis.ClassStats.at("Twice").File, y);
+  EXPECT_EQ(r.Analysis.ClassStats.at("Twice").Violations, 2);
+}
+
+TEST(Engine, ParseOnlyRunsNoCheck) {
+  Dir d;
+  std::string good = d.write("A.java", "class A {\n  void m() {\n    Item a = make();\n  }\n}\n");
+  std::string bad = d.write("B.java", "class B { void m( }");
+  config::Config cfg;  // every check on
+  Engine eng = New(cfg);
+  eng.SetParseOnly(true);
+  Result r = eng.AnalyzeFiles({good, bad});
+  EXPECT_EQ(r.Project->Units.size(), 2u);
+  EXPECT_EQ(r.Project->TypeIndex.size(), 2u);
+  ASSERT_EQ(r.Errors.size(), 1u);
+  EXPECT_EQ(r.Errors[0].File, bad);
+  EXPECT_TRUE(r.Analysis.Violations.empty());
+  EXPECT_TRUE(r.Analysis.ClassStats.empty());
+  EXPECT_TRUE(r.Project->Relations.empty());
 }
 
 TEST(Engine, LinesEndedByCarriageReturnsAloneCount) {

@@ -5,19 +5,21 @@ namespace corvantis::metrics {
 Analyzer NewAnalyzer(const config::Config& config) { return Analyzer(config); }
 
 void Analyzer::Analyze(const ast::Project& project) {
-  for (const auto& unit : project.Units) {
-    // "import static java.time.temporal.ChronoField.YEAR" brings a member
-    // into scope by its simple name; bodies then name it bare.
-    staticImports_.clear();
-    staticStarImport_ = false;
-    for (const auto& imp : unit->Imports) {
-      staticStarImport_ = staticStarImport_ || (imp.IsStatic && imp.IsStar);
-      if (!imp.IsStatic || imp.IsStar) continue;
-      std::string_view path = imp.Path;
-      staticImports_.push_back(path.substr(path.rfind('.') + 1));
-    }
-    for (const auto& type : unit->Types) analyzeType(*type);
+  for (const auto& unit : project.Units) AnalyzeUnit(*unit);
+}
+
+void Analyzer::AnalyzeUnit(const ast::CompilationUnit& unit) {
+  // "import static java.time.temporal.ChronoField.YEAR" brings a member
+  // into scope by its simple name; bodies then name it bare.
+  staticImports_.clear();
+  staticStarImport_ = false;
+  for (const auto& imp : unit.Imports) {
+    staticStarImport_ = staticStarImport_ || (imp.IsStatic && imp.IsStar);
+    if (!imp.IsStatic || imp.IsStar) continue;
+    std::string_view path = imp.Path;
+    staticImports_.push_back(path.substr(path.rfind('.') + 1));
   }
+  for (const auto& type : unit.Types) analyzeType(*type);
 }
 
 void Analyzer::analyzeType(const ast::TypeDecl& type) {

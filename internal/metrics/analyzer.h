@@ -32,6 +32,9 @@ class Analyzer {
   /// Analyses every top-level type of every unit, nested types after their
   /// enclosing type.
   void Analyze(const ast::Project& project);
+  /// The same for one unit: the checks need nothing beyond the file, so
+  /// files may be analysed apart and their results joined in file order.
+  void AnalyzeUnit(const ast::CompilationUnit& unit);
 
   const AnalysisResult& Result() const { return result_; }
   AnalysisResult& Result() { return result_; }
