@@ -702,10 +702,19 @@ class Parser {
     }
     text = cur().Value;
     advance();
-    // A member type of a generic type (Outer<K>.Inner) continues after the ">".
+    // A member type of a generic type (Outer<K>.Inner) continues after the
+    // ">"; a type annotation may stand before any part (Range.@Nullable Spans).
     for (;;) {
-      while (at(T::DOT) && isName(r_.peek())) {
+      for (;;) {
+        const size_t dot = r_.pos();
+        if (!at(T::DOT)) break;
         advance();
+        Annotations ignored;
+        parseAnnotationsInto(ignored);
+        if (!isName(cur())) {
+          r_.seek(dot);
+          break;
+        }
         text += '.';
         text += cur().Value;
         advance();
