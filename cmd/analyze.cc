@@ -66,6 +66,7 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
       io.err << cli::Success("Results pushed to your Corvantis profile") << '\n';
     }
   }
+  releaseWithProcess(std::move(*result));
   return 0;
 }
 

@@ -74,6 +74,11 @@ Result<engine::Result> runEngine(const Options& opts, const config::Config& conf
                                  const std::vector<std::string>& args, std::ostream& err,
                                  EngineRun run = EngineRun::Full);
 
+/// Keeps a finished run's results until the process ends: freeing a large
+/// project's model piece by piece takes longer than the exit that frees it
+/// at once.
+void releaseWithProcess(engine::Result&& result);
+
 /// s in double quotes, with control characters and invalid UTF-8 escaped.
 std::string quote(std::string_view s);
 

@@ -2,7 +2,9 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include <mutex>
 #include <ostream>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -92,6 +94,11 @@ void applyFilters(config::Config& config, const Options& o) {
 
 namespace {
 
+std::mutex& keptMutex() {
+  static std::mutex mu;
+  return mu;
+}
+
 Result<engine::Result> pickAndRun(const Options& o, const config::Config& config,
                                   const std::vector<std::string>& args, EngineRun run) {
   engine::Engine eng = engine::New(config);
@@ -110,6 +117,13 @@ Result<engine::Result> pickAndRun(const Options& o, const config::Config& config
 }
 
 }  // namespace
+
+void releaseWithProcess(engine::Result&& result) {
+  // Reachable through a static until exit, so it is neither freed nor a leak.
+  static auto* kept = new std::vector<engine::Result>();
+  std::lock_guard lock(keptMutex());
+  kept->push_back(std::move(result));
+}
 
 Result<engine::Result> runEngine(const Options& opts, const config::Config& config,
                                  const std::vector<std::string>& args, std::ostream& err, EngineRun run) {

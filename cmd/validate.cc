@@ -17,6 +17,8 @@ Outcome runValidate(const Options& opts, const std::vector<std::string>& args, c
   const size_t parsed = result->Project->Units.size();
   const size_t issues = result->Errors.size();
   const size_t types = result->Project->TypeIndex.size();
+  const std::vector<engine::FileError> errors = std::move(result->Errors);
+  releaseWithProcess(std::move(*result));
 
   std::string out = "\n";
   out += cli::SectionHeader("📋", "Validation Results") + "\n";
@@ -24,7 +26,7 @@ Outcome runValidate(const Options& opts, const std::vector<std::string>& args, c
   out += "  " + cli::KeyValue("Files parsed", cli::Number(static_cast<int64_t>(parsed))) + "\n";
   if (issues != 0) {
     out += "  " + cli::Warning(fmt::format("Files with parse issues: {}", issues)) + "\n\n";
-    for (const engine::FileError& fe : result->Errors) {
+    for (const engine::FileError& fe : errors) {
       out += fmt::format("  {}{}{}\n", cli::Red, fe.File, cli::Reset);
       for (const std::string& msg : fe.Errors) {
         out += fmt::format("    {}• {}{}\n", cli::DarkGray, msg, cli::Reset);
