@@ -24,7 +24,7 @@ void BM_Tokenize(benchmark::State& state) {
   int64_t tokens = 0;
   for (auto _ : state) {
     for (const auto& f : c.files) {
-      auto toks = lexer::Tokenize(f.text, f.path);
+      auto toks = lexer::Tokenize(f.text);
       tokens += static_cast<int64_t>(toks.size());
       benchmark::DoNotOptimize(toks.data());
     }

@@ -52,8 +52,7 @@ bool isUnicodeDigit(char32_t cp) {
 
 class Lexer {
  public:
-  Lexer(std::string_view text, std::string_view file)
-      : p_(text.data()), end_(text.data() + text.size()), lineStart_(p_), file_(file) {
+  explicit Lexer(std::string_view text) : p_(text.data()), end_(text.data() + text.size()), lineStart_(p_) {
     toks_.reserve(text.size() / 6 + 16);
   }
 
@@ -108,7 +107,7 @@ class Lexer {
         readSymbol();
       }
     }
-    toks_.push_back(Token{T::EOF_, std::string_view(end_, 0), line(), col(), file_});
+    toks_.push_back(Token{T::EOF_, std::string_view(end_, 0), line(), col()});
     return std::move(toks_);
   }
 
@@ -144,7 +143,7 @@ class Lexer {
   }
 
   void emit(T type, const char* vb, const char* ve, int32_t line, int32_t col) {
-    toks_.push_back(Token{type, std::string_view(vb, static_cast<size_t>(ve - vb)), line, col, file_});
+    toks_.push_back(Token{type, std::string_view(vb, static_cast<size_t>(ve - vb)), line, col});
   }
 
   /// Byte length of the decimal digit at q, or 0.
@@ -572,7 +571,6 @@ class Lexer {
   const char* lineStart_;
   int64_t line_ = 1;
   int64_t cont_ = 0;  // continuation bytes between lineStart_ and p_
-  std::string_view file_;
   std::vector<Token> toks_;
 };
 
@@ -626,7 +624,7 @@ std::string DecodeUTF8(std::string bytes) {
   return out;
 }
 
-std::vector<Token> Tokenize(std::string_view text, std::string_view file) { return Lexer(text, file).Run(); }
+std::vector<Token> Tokenize(std::string_view text) { return Lexer(text).Run(); }
 
 bool IsComment(const Token& t) { return t.Type == T::LINE_COMMENT || t.Type == T::BLOCK_COMMENT; }
 

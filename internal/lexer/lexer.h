@@ -20,9 +20,9 @@ std::string DecodeUTF8(std::string bytes);
 void NormalizeLineEnds(std::string& text);
 
 /// The complete token list of one file, comments included, ending with one EOF
-/// token. Token values view text, token files view file: both must outlive the
-/// list. Columns count code points.
-std::vector<Token> Tokenize(std::string_view text, std::string_view file);
+/// token. Token values view text, which must outlive the list. Columns count
+/// code points. A token is a few words: a file lexes into millions of them.
+std::vector<Token> Tokenize(std::string_view text);
 
 /// True for line and block comments.
 bool IsComment(const Token& token);

@@ -56,10 +56,9 @@ std::string render(const Token& t, bool withPos) {
 
 std::string lex(std::string_view src, bool withPos = false) {
   std::string out;
-  for (const Token& t : Tokenize(src, "F.java")) {
+  for (const Token& t : Tokenize(src)) {
     if (!out.empty()) out += " ";
     out += render(t, withPos);
-    EXPECT_EQ("F.java", t.File);
   }
   return out;
 }
@@ -171,7 +170,7 @@ TEST(LexerTest, HugeUnterminatedLiteralsAreOneToken) {
   const std::string body(n, 'x');
   for (std::string_view open : {"/*", "\"", "\"\"\"", "//"}) {
     std::string src = "a " + std::string(open) + body;
-    auto toks = Tokenize(src, "F.java");
+    auto toks = Tokenize(src);
     ASSERT_EQ(3u, toks.size()) << open;
     EXPECT_EQ(n, toks[1].Value.size()) << open;
     EXPECT_EQ(static_cast<int32_t>(2 + open.size() + n + 1), toks[2].Col) << open;
@@ -179,7 +178,7 @@ TEST(LexerTest, HugeUnterminatedLiteralsAreOneToken) {
   std::string lines;
   for (int i = 0; i < 1000000; ++i) lines += "\u00e9\n";
   std::string src = "/*" + lines + "*/x";
-  auto toks = Tokenize(src, "F.java");
+  auto toks = Tokenize(src);
   ASSERT_EQ(3u, toks.size());
   EXPECT_EQ(1000001, toks[1].Line);
   EXPECT_EQ(3, toks[1].Col);
@@ -187,7 +186,7 @@ TEST(LexerTest, HugeUnterminatedLiteralsAreOneToken) {
 
 TEST(LexerTest, ValuesViewTheText) {
   std::string src = "class A { String s = \"x\"; } // c";
-  for (const Token& t : Tokenize(src, "F.java")) {
+  for (const Token& t : Tokenize(src)) {
     EXPECT_GE(t.Value.data(), src.data());
     EXPECT_LE(t.Value.data() + t.Value.size(), src.data() + src.size());
   }
@@ -252,7 +251,7 @@ TEST(DecodeTest, LoneCarriageReturnsEndLines) {
 }
 
 TEST(LexerTest, IsComment) {
-  auto toks = Tokenize("a // b\n/* c */", "F.java");
+  auto toks = Tokenize("a // b\n/* c */");
   ASSERT_EQ(4u, toks.size());
   EXPECT_FALSE(IsComment(toks[0]));
   EXPECT_TRUE(IsComment(toks[1]));

@@ -148,7 +148,6 @@ struct Token {
   std::string_view Value;
   int32_t Line = 0;
   int32_t Col = 0;  // in code points, from 1
-  std::string_view File;
 };
 
 }  // namespace corvantis::lexer

@@ -96,8 +96,6 @@ Complexity calcComplexityDetailed(const ast::MethodBody& body);
 /// The type names a type text contributes to the coupling of the type named own.
 std::vector<std::string> extractTypeRefs(std::string_view text, std::string_view own);
 
-/// True when two sorted field-name lists share a name.
-bool hasCommon(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b);
 
 bool isIgnoredVarName(std::string_view name);
 bool isCommonLiteral(std::string_view text);

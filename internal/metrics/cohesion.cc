@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -61,26 +62,47 @@ AccessTable buildAccessTable(const std::vector<const ast::Method*>& methods,
   return table;
 }
 
-double lcomOf(const std::vector<const ast::Method*>& methods, const AccessTable& table) {
-  int64_t p = 0;
+// Q, the pairs of methods that share a field, counted without visiting
+// every pair: methods with equal sets are counted together, and a set meets
+// only the sets that hold one of its fields. A generated class of thousands
+// of methods, each on its own field, then costs linear time; P is the rest.
+double lcomOf(const AccessTable& table) {
+  std::map<FieldSet, int64_t> sizeOf;  // distinct non-empty sets and how many methods have each
+  for (const FieldSet& used : table) {
+    if (!used.empty()) ++sizeOf[used];
+  }
+  std::vector<int64_t> sizes;
+  std::unordered_map<std::string_view, std::vector<uint32_t>> holders;  // field -> distinct sets with it
+  for (const auto& [fields, count] : sizeOf) {
+    const auto id = static_cast<uint32_t>(sizes.size());
+    sizes.push_back(count);
+    for (std::string_view f : fields) holders[f].push_back(id);
+  }
   int64_t q = 0;
-  for (size_t i = 0; i < methods.size(); ++i) {
-    for (size_t j = i + 1; j < methods.size(); ++j) {
-      if (hasCommon(table[i], table[j])) {
-        ++q;
-      } else {
-        ++p;
+  std::vector<uint32_t> seenBy(sizes.size(), UINT32_MAX);
+  uint32_t id = 0;
+  for (const auto& [fields, count] : sizeOf) {
+    q += count * (count - 1) / 2;
+    for (std::string_view f : fields) {
+      for (uint32_t other : holders[f]) {
+        if (other <= id || seenBy[other] == id) continue;
+        seenBy[other] = id;
+        q += count * sizes[other];
       }
     }
+    ++id;
   }
+  const auto n = static_cast<int64_t>(table.size());
+  const int64_t p = n * (n - 1) / 2 - q;
   if (p + q == 0) return 0;
   double lcom = static_cast<double>(p - q) / static_cast<double>(p + q);
   return lcom < 0 ? 0 : lcom;
 }
 
+// Methods that share a field are joined through the field itself, which
+// gives the same groups as joining every sharing pair.
 std::vector<cohesionGroup> buildCohesionGroups(const std::vector<const ast::Method*>& methods,
                                                const AccessTable& table) {
-  // Union-find over method positions.
   std::vector<size_t> parent(methods.size());
   for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
   auto find = [&](size_t at) {
@@ -89,11 +111,13 @@ std::vector<cohesionGroup> buildCohesionGroups(const std::vector<const ast::Meth
     while (parent[at] != root) at = std::exchange(parent[at], root);
     return root;
   };
+  std::unordered_map<std::string_view, size_t> firstUser;
   for (size_t i = 0; i < methods.size(); ++i) {
-    for (size_t j = i + 1; j < methods.size(); ++j) {
-      if (!hasCommon(table[i], table[j])) continue;
+    for (std::string_view f : table[i]) {
+      auto [it, fresh] = firstUser.try_emplace(f, i);
+      if (fresh) continue;
       size_t a = find(i);
-      size_t b = find(j);
+      size_t b = find(it->second);
       if (a != b) parent[a] = b;
     }
   }
@@ -137,20 +161,6 @@ std::string joinNames(const FieldSet& names) {
 
 }  // namespace
 
-bool hasCommon(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
-  auto i = a.begin();
-  auto j = b.begin();
-  while (i != a.end() && j != b.end()) {
-    if (*i == *j) return true;
-    if (*i < *j) {
-      ++i;
-    } else {
-      ++j;
-    }
-  }
-  return false;
-}
-
 double Analyzer::checkCohesion(const ast::TypeDecl& type) {
   std::vector<const ast::Method*> methods = cohesionMethods(type);
   std::unordered_set<std::string_view> fields;
@@ -160,7 +170,7 @@ double Analyzer::checkCohesion(const ast::TypeDecl& type) {
   if (methods.size() < 2 || fields.empty()) return 0;
 
   AccessTable table = buildAccessTable(methods, fields);
-  double lcom = lcomOf(methods, table);
+  double lcom = lcomOf(table);
   double threshold = config_->Thresholds.MaxLCOM;
   if (!(lcom > threshold)) return lcom;
 

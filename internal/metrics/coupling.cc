@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -25,19 +26,21 @@ constexpr char kCouplingMessage[] =
 constexpr std::string_view kCouplingRemediation =
     "Apply Indirection or Pure Fabrication to decouple dependencies";
 
-// Coupled type names with their distinct reasons, in the order first met.
+// Coupled type names in the order first met, with their distinct reasons
+// when asked for: a type under the threshold needs only the count, so its
+// reasons are never written.
 class CouplingTable {
  public:
-  void Add(std::string_view name, std::string reason) {
+  explicit CouplingTable(bool withReasons) : withReasons_(withReasons) {}
+
+  template <typename Reason>
+  void Add(std::string_view name, const Reason& reason) {
     auto [it, fresh] = index_.try_emplace(std::string(name), entries_.size());
     if (fresh) entries_.push_back({std::string(name), {}});
-    auto& reasons = entries_[it->second].reasons;
-    if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
-      reasons.push_back(std::move(reason));
-    }
-  }
-  void AddAll(const std::vector<std::string>& names, const std::string& reason) {
-    for (const auto& name : names) Add(name, reason);
+    if (!withReasons_) return;
+    std::string text = reason();
+    // A type named in thousands of methods must not compare each new reason with all before it.
+    if (seen_.insert(it->first + '\n' + text).second) entries_[it->second].reasons.push_back(std::move(text));
   }
 
   struct Entry {
@@ -52,8 +55,10 @@ class CouplingTable {
   int64_t Size() const { return static_cast<int64_t>(entries_.size()); }
 
  private:
+  bool withReasons_;
   std::vector<Entry> entries_;
   std::unordered_map<std::string, size_t> index_;
+  std::unordered_set<std::string> seen_;  // "name\nreason"
 };
 
 // The name a type parameter declares: "T extends Comparable<T>" gives "T".
@@ -88,40 +93,45 @@ bool isConstantName(std::string_view name, bool staticStarImport) {
   return underscore || (staticStarImport && name.size() > 1);
 }
 
+template <typename Reason>
 void addTypeText(CouplingTable& table, std::string_view text, std::string_view own, const NotTypes& skip,
-                 const std::string& reason) {
+                 const Reason& reason) {
   for (std::string_view name : extractTypeRefs(text, own)) {
     if (!skip.contains(name)) table.Add(name, reason);
   }
 }
 
 CouplingTable couplingOf(const ast::TypeDecl& type, const std::vector<std::string_view>& outerParams,
-                         const std::vector<std::string_view>& staticImports, bool staticStarImport) {
+                         const std::vector<std::string_view>& staticImports, bool staticStarImport,
+                         bool withReasons) {
   const std::string_view own = type.Name;
   NotTypes skip{outerParams, {}};
   for (const auto& p : type.TypeParams) skip.names.push_back(declaredName(p));
   const size_t typeLevel = skip.names.size();
-  CouplingTable table;
-  for (const auto& f : type.Fields) addTypeText(table, f.TypeName, own, skip, "field '" + f.Name + "'");
+  // The type's own fields and enum constants, named bare in its bodies.
+  std::unordered_set<std::string_view> members(type.EnumConstants.begin(), type.EnumConstants.end());
+  for (const auto& f : type.Fields) members.insert(f.Name);
+  CouplingTable table(withReasons);
+  for (const auto& f : type.Fields) {
+    addTypeText(table, f.TypeName, own, skip, [&] { return "field '" + f.Name + "'"; });
+  }
   for (const auto& m : type.Methods) {
     skip.names.resize(typeLevel);
     for (const auto& p : m.TypeParams) skip.names.push_back(declaredName(p));
-    addTypeText(table, m.ReturnType, own, skip, "return of " + m.Name + "()");
+    addTypeText(table, m.ReturnType, own, skip, [&] { return "return of " + m.Name + "()"; });
     for (const auto& p : m.Params) {
-      addTypeText(table, p.TypeName, own, skip, "param '" + p.Name + "' in " + m.Name + "()");
+      addTypeText(table, p.TypeName, own, skip, [&] { return "param '" + p.Name + "' in " + m.Name + "()"; });
     }
-    for (const auto& t : m.Throws) addTypeText(table, t, own, skip, "throws in " + m.Name + "()");
+    for (const auto& t : m.Throws) {
+      addTypeText(table, t, own, skip, [&] { return "throws in " + m.Name + "()"; });
+    }
     if (m.Body) {
       for (const auto& name : m.Body->TypeRefs) {
         if (name == own || ast::IsBuiltIn(name) || skip.contains(name) ||
             isConstantName(name, staticStarImport))
           continue;
         if (std::find(staticImports.begin(), staticImports.end(), name) != staticImports.end()) continue;
-        bool field = std::any_of(type.Fields.begin(), type.Fields.end(),
-                                 [&](const ast::Field& f) { return f.Name == name; });
-        bool constant =
-            std::find(type.EnumConstants.begin(), type.EnumConstants.end(), name) != type.EnumConstants.end();
-        if (!field && !constant) table.Add(name, "used in " + m.Name + "()");
+        if (!members.contains(name)) table.Add(name, [&] { return "used in " + m.Name + "()"; });
       }
     }
   }
@@ -153,10 +163,10 @@ std::vector<std::string> extractTypeRefs(std::string_view text, std::string_view
 }
 
 int64_t Analyzer::checkCoupling(const ast::TypeDecl& type) {
-  CouplingTable table = couplingOf(type, outerTypeParams_, staticImports_, staticStarImport_);
-  const int64_t cbo = table.Size();
+  const int64_t cbo = couplingOf(type, outerTypeParams_, staticImports_, staticStarImport_, false).Size();
   const int64_t threshold = config_->Thresholds.MaxCBO;
   if (cbo <= threshold) return cbo;
+  CouplingTable table = couplingOf(type, outerTypeParams_, staticImports_, staticStarImport_, true);
 
   std::string names;
   std::string breakdown;

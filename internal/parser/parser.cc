@@ -22,7 +22,7 @@ using lexer::Token;
 using lexer::TokenType;
 using T = TokenType;
 
-const Token Reader::kPastEnd{T::EOF_, {}, 0, 0, {}};
+const Token Reader::kPastEnd{T::EOF_, {}, 0, 0};
 
 void Reader::fail(TokenType expected) {
   const Token& t = cur();
@@ -90,7 +90,8 @@ bool isInterfaceWord(const Token& t) {
 
 class Parser {
  public:
-  Parser(std::span<const Token> tokens, std::string_view file) : r_(tokens), file_(file) {}
+  Parser(std::span<const Token> tokens, std::span<const uint32_t> code, std::string_view file)
+      : r_(tokens, code), file_(file) {}
 
   ParseOutput Parse() {
     auto unit = std::make_unique<ast::CompilationUnit>();
@@ -883,7 +884,11 @@ class Parser {
 }  // namespace
 
 ParseOutput Parse(std::span<const Token> tokens, std::string_view file) {
-  return Parser(tokens, file).Parse();
+  return Parser(tokens, {}, file).Parse();
+}
+
+ParseOutput Parse(std::span<const Token> tokens, std::span<const uint32_t> code, std::string_view file) {
+  return Parser(tokens, code, file).Parse();
 }
 
 }  // namespace corvantis::parser

@@ -3,6 +3,7 @@
 // the same token, so every input yields a CompilationUnit.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,5 +23,10 @@ struct ParseOutput {
 /// Parses the comment-free token list of one file (it must end with EOF; a
 /// missing EOF is tolerated). The unit's File is set to file.
 ParseOutput Parse(std::span<const lexer::Token> tokens, std::string_view file);
+
+/// The same over the tokens at the positions code lists, in that order; the
+/// bodies' token positions count in code.
+ParseOutput Parse(std::span<const lexer::Token> tokens, std::span<const uint32_t> code,
+                  std::string_view file);
 
 }  // namespace corvantis::parser

@@ -226,7 +226,7 @@ TEST(ParserTest, BrokenInputStillYieldsAUnit) {
     EXPECT_EQ("T.java", p.Unit->File);
   }
   // A token list without the closing EOF is tolerated too.
-  std::vector<lexer::Token> noEOF = lexer::Tokenize("class A { int x; }", "T.java");
+  std::vector<lexer::Token> noEOF = lexer::Tokenize("class A { int x; }");
   noEOF.pop_back();
   auto p = Parse(noEOF, "T.java");
   ASSERT_EQ(1u, p.Unit->Types.size());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,20 +16,19 @@ namespace corvantis::parser {
 
 class Reader {
  public:
-  explicit Reader(std::span<const lexer::Token> tokens) : tokens_(tokens) {}
+  /// Reads tokens in order, or only those at the positions code lists (the
+  /// code without its comments, without a copy of the tokens).
+  explicit Reader(std::span<const lexer::Token> tokens, std::span<const uint32_t> code = {})
+      : tokens_(tokens), code_(code), size_(code.empty() ? tokens.size() : code.size()) {}
 
   const lexer::Token& cur() const { return peek(0); }
   /// The token n places ahead; past the end an EOF token with line 0.
-  const lexer::Token& peek(size_t n = 1) const {
-    return pos_ + n < tokens_.size() ? tokens_[pos_ + n] : kPastEnd;
-  }
+  const lexer::Token& peek(size_t n = 1) const { return pos_ + n < size_ ? at(pos_ + n) : kPastEnd; }
   /// The token just before the current one, or the EOF sentinel at the start.
-  const lexer::Token& prev() const {
-    return pos_ > 0 && pos_ <= tokens_.size() ? tokens_[pos_ - 1] : kPastEnd;
-  }
+  const lexer::Token& prev() const { return pos_ > 0 && pos_ <= size_ ? at(pos_ - 1) : kPastEnd; }
   /// The token n places back, or the EOF sentinel before the start.
   const lexer::Token& behind(size_t n) const {
-    return pos_ >= n && pos_ - n < tokens_.size() ? tokens_[pos_ - n] : kPastEnd;
+    return pos_ >= n && pos_ - n < size_ ? at(pos_ - n) : kPastEnd;
   }
   bool at(lexer::TokenType t) const { return cur().Type == t; }
   bool atEOF() const { return at(lexer::TokenType::EOF_); }
@@ -49,8 +49,12 @@ class Reader {
   std::vector<std::string>& errors() { return errors_; }
 
  private:
+  const lexer::Token& at(size_t i) const { return code_.empty() ? tokens_[i] : tokens_[code_[i]]; }
+
   static const lexer::Token kPastEnd;
   std::span<const lexer::Token> tokens_;
+  std::span<const uint32_t> code_;
+  size_t size_;
   size_t pos_ = 0;
   std::vector<std::string> errors_;
 };

@@ -32,20 +32,13 @@ void markType(ast::TypeDecl& type, std::span<const lexer::Token> tokens,
 
 ParsedSource ParseSource(std::string_view text, std::string_view file) {
   ParsedSource out;
-  out.Tokens = lexer::Tokenize(text, file);
-  ParseOutput parsed;
+  out.Tokens = lexer::Tokenize(text);
   std::vector<uint32_t> fullIndex;
-  {
-    std::vector<lexer::Token> code;
-    code.reserve(out.Tokens.size());
-    fullIndex.reserve(out.Tokens.size());
-    for (size_t i = 0; i < out.Tokens.size(); ++i) {
-      if (lexer::IsComment(out.Tokens[i])) continue;
-      code.push_back(out.Tokens[i]);
-      fullIndex.push_back(static_cast<uint32_t>(i));
-    }
-    parsed = Parse(code, file);
+  fullIndex.reserve(out.Tokens.size());
+  for (size_t i = 0; i < out.Tokens.size(); ++i) {
+    if (!lexer::IsComment(out.Tokens[i])) fullIndex.push_back(static_cast<uint32_t>(i));
   }
+  ParseOutput parsed = Parse(out.Tokens, fullIndex, file);
   for (auto& type : parsed.Unit->Types) markType(*type, out.Tokens, fullIndex);
   out.Unit = std::move(parsed.Unit);
   out.Errors = std::move(parsed.Errors);
