@@ -29,10 +29,12 @@ namespace {
 struct parseResult {
   std::unique_ptr<ast::CompilationUnit> unit;  // null when the file could not be read
   std::vector<std::string> errors;
-  std::string text;  // the decoded text, kept only for the duplicate detector
+  std::string text;               // the decoded text, kept only for the AI review
+  metrics::DuplicateLines lines;  // hashed here, off the collecting thread
 };
 
-parseResult parseFile(const std::string& path, bool keepText) {
+// duplicateWindow: the duplicate detector's window, 0 when it is off.
+parseResult parseFile(const std::string& path, bool keepText, int64_t duplicateWindow) {
   parseResult r;
   auto bytes = base::ReadFile(path);
   if (!bytes) {
@@ -41,6 +43,7 @@ parseResult parseFile(const std::string& path, bool keepText) {
   }
   std::string text = lexer::DecodeUTF8(std::move(*bytes));
   lexer::NormalizeLineEnds(text);
+  if (duplicateWindow > 0) r.lines = metrics::HashLines(text, duplicateWindow);
   {
     // The tokens view text and path, so they go before the text may move.
     parser::ParsedSource parsed = parser::ParseSource(text, path);
@@ -104,7 +107,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
         if (hook_) hook_(files[i]);
         parseResult r;
         try {
-          r = parseFile(files[i], duplicates || keepTexts);
+          r = parseFile(files[i], keepTexts, duplicates ? config_.Thresholds.MinDuplicateLines : 0);
         } catch (const std::exception& e) {
           // Nothing below should throw; if it does (memory), the file is lost, not the run.
           r = parseResult{};
@@ -121,9 +124,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   }
 
   // Collect in list order so that units, the type index and the file errors
-  // never depend on which worker finished first. A file's text is dropped as
-  // soon as the duplicate detector has taken its lines, unless the AI review
-  // may need it.
+  // never depend on which worker finished first.
   ai::SourceTexts texts;
   metrics::DuplicateDetector detector = metrics::NewDuplicateDetector(config_.Thresholds.MinDuplicateLines);
   for (size_t i = 0; i < files.size(); ++i) {
@@ -139,14 +140,10 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
         std::lock_guard lock(mu);
         project.AddUnit(std::move(r.unit));
       }
-      if (duplicates) {
-        for (const auto& type : unit->Types) detector.AddFile(files[i], qualifiedName(*unit, *type), r.text);
+      if (duplicates && !unit->Types.empty()) {
+        detector.Add(files[i], qualifiedName(*unit, *unit->Types.front()), std::move(r.lines));
       }
-      if (keepTexts) {
-        texts[files[i]] = std::move(r.text);
-      } else {
-        std::string().swap(r.text);
-      }
+      if (keepTexts) texts[files[i]] = std::move(r.text);
     }
     if (!r.errors.empty()) {
       std::lock_guard lock(mu);
@@ -168,7 +165,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
       fn();
     }
   };
-  if (duplicates) run([&] { copies = detector.FindDuplicates(); });
+  if (duplicates) run([&] { copies = detector.FindDuplicates(workerCount(SIZE_MAX)); });
   run([&] { relations = uml::BuildRelations(project); });
   metrics::Analyzer analyzer = metrics::NewAnalyzer(config_);
   analyzer.Analyze(project);
