@@ -30,7 +30,8 @@ namespace {
 struct parseResult {
   std::unique_ptr<ast::CompilationUnit> unit;  // null when the file could not be read
   std::vector<std::string> errors;
-  std::string text;                // the decoded text, kept only for the duplicate detector
+  std::string text;                // the decoded text, kept only for the AI review
+  metrics::DuplicateLines lines;   // hashed here, off the collecting thread
   model::AnalysisResult analysis;  // this file's findings and class statistics
 };
 
@@ -42,7 +43,10 @@ void dropBodies(ast::TypeDecl& type) {
 }
 
 // Everything that needs only the file itself happens here, on a worker.
-parseResult parseFile(const std::string& path, bool keepText, const config::Config* checks) {
+// duplicateWindow is the duplicate detector's window, 0 when it is off;
+// checks is null when only parsing was asked for.
+parseResult parseFile(const std::string& path, bool keepText, int64_t duplicateWindow,
+                      const config::Config* checks) {
   parseResult r;
   auto bytes = base::ReadFile(path);
   if (!bytes) {
@@ -51,6 +55,7 @@ parseResult parseFile(const std::string& path, bool keepText, const config::Conf
   }
   std::string text = lexer::DecodeUTF8(std::move(*bytes));
   lexer::NormalizeLineEnds(text);
+  if (duplicateWindow > 0) r.lines = metrics::HashLines(text, duplicateWindow);
   {
     // The tokens view text and path, so they go before the text may move.
     parser::ParsedSource parsed = parser::ParseSource(text, path);
@@ -138,7 +143,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
         if (hook_) hook_(files[i]);
         parseResult r;
         try {
-          r = parseFile(files[i], duplicates || keepTexts, checks);
+          r = parseFile(files[i], keepTexts, duplicates ? config_.Thresholds.MinDuplicateLines : 0, checks);
         } catch (const std::exception& e) {
           // Nothing below should throw; if it does (memory), the file is lost, not the run.
           r = parseResult{};
@@ -155,9 +160,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   }
 
   // Collect in list order so that units, the type index and the file errors
-  // never depend on which worker finished first. A file's text is dropped as
-  // soon as the duplicate detector has taken its lines, unless the AI review
-  // may need it.
+  // never depend on which worker finished first.
   ai::SourceTexts texts;
   metrics::DuplicateDetector detector = metrics::NewDuplicateDetector(config_.Thresholds.MinDuplicateLines);
   std::unordered_map<std::string, int64_t> perClass;
@@ -175,14 +178,10 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
         std::lock_guard lock(mu);
         project.AddUnit(std::move(r.unit));
       }
-      if (duplicates) {
-        for (const auto& type : unit->Types) detector.AddFile(files[i], qualifiedName(*unit, *type), r.text);
+      if (duplicates && !unit->Types.empty()) {
+        detector.Add(files[i], qualifiedName(*unit, *unit->Types.front()), std::move(r.lines));
       }
-      if (keepTexts) {
-        texts[files[i]] = std::move(r.text);
-      } else {
-        std::string().swap(r.text);
-      }
+      if (keepTexts) texts[files[i]] = std::move(r.text);
     }
     if (!r.errors.empty()) {
       std::lock_guard lock(mu);
@@ -205,7 +204,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
       fn();
     }
   };
-  if (duplicates) run([&] { copies = detector.FindDuplicates(); });
+  if (duplicates) run([&] { copies = detector.FindDuplicates(workerCount(SIZE_MAX)); });
   run([&] { relations = uml::BuildRelations(project); });
   for (auto& t : aside) t.join();
   for (model::Violation& v : copies) result.Analysis.Violations.push_back(std::move(v));

@@ -265,7 +265,11 @@ TEST(Engine, DuplicateBlocksAcrossFiles) {
   cfg.Rules.DuplicateCode = true;
   Result on = New(cfg).AnalyzeFiles({x, y});
   ASSERT_FALSE(on.Analysis.Violations.empty());
-  EXPECT_EQ(ToString(on.Analysis.Violations.back().Type), "Pure Fabrication");
+  const auto& found = on.Analysis.Violations.back();
+  EXPECT_EQ(ToString(found.Type), "Pure Fabrication");
+  // The snippet is read back from the file, as the engine decoded it.
+  const std::string& snippet = found.Details.at("duplicate_snippet");
+  EXPECT_TRUE(snippet.starts_with("  void copy() {\n    int a = 1;")) << snippet;
   cfg.Rules.DuplicateCode = false;
   Result off = New(cfg).AnalyzeFiles({x, y});
   EXPECT_TRUE(off.Analysis.Violations.empty());

@@ -1,13 +1,17 @@
 #include "internal/metrics/duplicate.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <thread>
 #include <tuple>
-#include <unordered_set>
 
 #include <fmt/format.h>
 
+#include "internal/base/fs.h"
 #include "internal/base/strings.h"
 #include "internal/base/utf8.h"
+#include "internal/lexer/lexer.h"
 #include "internal/metrics/analyzer.h"
 
 namespace corvantis::metrics {
@@ -15,9 +19,14 @@ namespace {
 
 constexpr char kDuplicateMessage[] =
     "violates Pure Fabrication (GRASP): duplicate block ({} lines {}-{}) also in {}:{}-{}";
+constexpr char kRepeatedMessage[] =
+    "violates Pure Fabrication (GRASP): duplicate block ({} lines {}-{}) repeated {} times in {} files";
 constexpr std::string_view kDuplicateRemediation =
     "Apply Pure Fabrication — extract shared behavior into a reusable fabricated class";
 constexpr size_t kSnippetBytes = 500;
+// A repeated block's finding names this many of its other copies; the count
+// tells the rest.
+constexpr size_t kListedCopies = 5;
 
 // Blank lines, comments, lone braces, imports and the package line carry no
 // behaviour worth extracting.
@@ -28,27 +37,40 @@ bool isSignificant(std::string_view t) {
   return !t.starts_with("import ") && !t.starts_with("package ");
 }
 
-void normalizeInto(std::string& out, std::string_view text) {
-  out.clear();
+// 64-bit FNV-1a of the line as normalised: each run of blanks and tabs counts
+// as one blank and each byte that starts no valid UTF-8 sequence as U+FFFD.
+// Feeding the bytes normalisation would write spares building the line.
+uint64_t hashNormalized(std::string_view t) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  auto feed = [&h](char c) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ULL;
+  };
   bool inBlank = false;
-  for (size_t i = 0; i < text.size();) {
-    char c = text[i];
+  for (size_t i = 0; i < t.size();) {
+    const char c = t[i];
     if (c == ' ' || c == '\t') {
-      if (!inBlank) out += ' ';
+      if (!inBlank) feed(' ');
       inBlank = true;
       ++i;
       continue;
     }
     inBlank = false;
-    size_t n = base::RuneLength(text, i);
-    if (n == 0) {
-      out += base::kReplacementChar;
+    if (static_cast<unsigned char>(c) < 0x80) {
+      feed(c);
       ++i;
-    } else {
-      out.append(text.substr(i, n));
-      i += n;
+      continue;
     }
+    const size_t n = base::RuneLength(t, i);
+    if (n == 0) {
+      for (char r : base::kReplacementChar) feed(r);
+      ++i;
+      continue;
+    }
+    for (size_t k = 0; k < n; ++k) feed(t[i + k]);
+    i += n;
   }
+  return h;
 }
 
 // Windows are hashed from the hashes of their lines with a polynomial that
@@ -73,31 +95,93 @@ uint64_t power(uint64_t base, uint64_t exp) {
   return r;
 }
 
+// Runs fn(0) to fn(n - 1) at once, fn(0) on the calling thread.
+template <typename Fn>
+void onThreads(int n, const Fn& fn) {
+  std::vector<std::thread> pool;
+  pool.reserve(static_cast<size_t>(std::max(0, n - 1)));
+  for (int i = 1; i < n; ++i) pool.emplace_back([&fn, i] { fn(i); });
+  fn(0);
+  for (auto& t : pool) t.join();
+}
+
+std::string cutSnippet(std::string snippet) {
+  if (snippet.size() <= kSnippetBytes) return snippet;
+  // Cut on a character boundary so the report stays valid UTF-8.
+  size_t cut = kSnippetBytes;
+  while (cut > 0 && base::IsContinuationByte(static_cast<unsigned char>(snippet[cut]))) --cut;
+  snippet.resize(cut);
+  snippet += "...";
+  return snippet;
+}
+
+// Lines start to end (1-based) of text, trailing blanks cut, joined by line
+// breaks; lines past the end of text are left out. starts holds where lines
+// begin, up to line end + 1 or to the last line of text.
+std::string extractLines(std::string_view text, const std::vector<size_t>& starts, int64_t start,
+                         int64_t end) {
+  std::string out;
+  const auto count = static_cast<int64_t>(starts.size());
+  const int64_t from = std::max<int64_t>(start, 1);
+  for (int64_t line = from; line <= std::min(end, count); ++line) {
+    const size_t at = starts[line - 1];
+    const size_t to = line < count ? starts[line] - 1 : text.size();
+    std::string_view raw = text.substr(at, to - at);
+    if (line > from) out += '\n';
+    out.append(raw.substr(0, raw.find_last_not_of(" \t\r") + 1));
+    // What follows would be cut off: a long block costs no more than a short one.
+    if (out.size() > kSnippetBytes) break;
+  }
+  return cutSnippet(std::move(out));
+}
+
 }  // namespace
 
 DuplicateDetector NewDuplicateDetector(int64_t minLines) { return DuplicateDetector(minLines); }
 
-std::string normalizeLine(std::string_view text) {
-  std::string out;
-  normalizeInto(out, text);
+DuplicateLines HashLines(std::string_view text, int64_t minLines) {
+  DuplicateLines out;
+  if (minLines < 1) return out;
+  // Hashes holds the line hashes until they are rolled into window hashes in place.
+  std::vector<uint64_t>& h = out.Hashes;
+  uint32_t lineNo = 0;
+  for (size_t pos = 0;;) {
+    size_t nl = text.find('\n', pos);
+    std::string_view t = base::TrimSpace(text.substr(pos, nl == std::string_view::npos ? nl : nl - pos));
+    ++lineNo;
+    if (isSignificant(t)) {
+      h.push_back(hashNormalized(t));
+      out.RawLine.push_back(lineNo);
+    }
+    if (nl == std::string_view::npos) break;
+    pos = nl + 1;
+  }
+
+  const size_t n = h.size();
+  if (n < static_cast<uint64_t>(minLines)) return {};
+  const auto w = static_cast<size_t>(minLines);
+  const uint64_t top = power(kRollBase, w - 1);
+  uint64_t roll = 0;
+  for (size_t k = 0; k < w; ++k) roll = roll * kRollBase + h[k];
+  for (size_t p = 0;; ++p) {
+    const uint64_t leaving = h[p];
+    h[p] = mix(roll);
+    if (p + w == n) break;
+    roll = (roll - leaving * top) * kRollBase + h[p + w];
+  }
+  h.resize(n - w + 1);
+  // The records live until the search ends; growth slack would be most of the detector's memory.
+  h.shrink_to_fit();
+  out.RawLine.shrink_to_fit();
   return out;
 }
 
-uint64_t hashStr(std::string_view text) {
-  uint64_t h = 0xcbf29ce484222325ULL;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 0x100000001b3ULL;
-  }
-  return h;
-}
-
-std::string canonicalKey(std::string_view fileA, int64_t startA, int64_t endA, std::string_view fileB,
-                         int64_t startB, int64_t endB) {
-  std::string a = std::string(fileA) + ":" + itoa(startA) + "-" + itoa(endA);
-  std::string b = std::string(fileB) + ":" + itoa(startB) + "-" + itoa(endB);
-  if (b < a) std::swap(a, b);
-  return a + "|" + b;
+std::optional<std::string> ReadSourceText(const std::string& path) {
+  auto bytes = base::ReadFile(path);
+  if (!bytes) return std::nullopt;
+  std::string text = lexer::DecodeUTF8(std::move(*bytes));
+  lexer::NormalizeLineEnds(text);
+  return text;
 }
 
 std::string shortPath(std::string_view path) {
@@ -114,61 +198,11 @@ std::string shortPath(std::string_view path) {
   return out;
 }
 
-uint32_t DuplicateDetector::internFile(std::string_view path, std::string_view text) {
-  if (auto it = fileIndex_.find(path); it != fileIndex_.end()) {
-    files_[it->second].text.assign(text);
-    return it->second;
-  }
-  files_.push_back({std::string(path), std::string(text)});
-  uint32_t id = static_cast<uint32_t>(files_.size() - 1);
-  fileIndex_.emplace(files_.back().path, id);
-  return id;
-}
-
-uint32_t DuplicateDetector::internClass(std::string_view name) {
-  if (auto it = classIndex_.find(name); it != classIndex_.end()) return it->second;
-  classes_.emplace_back(name);
-  uint32_t id = static_cast<uint32_t>(classes_.size() - 1);
-  classIndex_.emplace(classes_.back(), id);
-  return id;
-}
-
-void DuplicateDetector::AddFile(std::string_view path, std::string_view className, std::string_view text) {
-  if (window_ < 1) return;
-  Source src;
-  src.file = internFile(path, text);
-  src.cls = internClass(className);
-
-  std::vector<uint64_t> lineHashes;
-  std::string buf;
-  uint32_t lineNo = 0;
-  for (size_t pos = 0;;) {
-    size_t nl = text.find('\n', pos);
-    std::string_view raw = text.substr(pos, nl == std::string_view::npos ? nl : nl - pos);
-    ++lineNo;
-    std::string_view t = base::TrimSpace(raw);
-    if (isSignificant(t)) {
-      normalizeInto(buf, t);
-      lineHashes.push_back(hashStr(buf));
-      src.rawLine.push_back(lineNo);
-    }
-    if (nl == std::string_view::npos) break;
-    pos = nl + 1;
-  }
-
-  const size_t n = lineHashes.size();
-  const auto w = static_cast<uint64_t>(window_);
-  if (n < w) return;
-  const uint64_t top = power(kRollBase, w - 1);
-  uint64_t h = 0;
-  for (size_t k = 0; k < w; ++k) h = h * kRollBase + lineHashes[k];
-  src.hashes.reserve(n - w + 1);
-  src.hashes.push_back(mix(h));
-  for (size_t p = 1; p + w <= n; ++p) {
-    h = (h - lineHashes[p - 1] * top) * kRollBase + lineHashes[p + w - 1];
-    src.hashes.push_back(mix(h));
-  }
-  sources_.push_back(std::move(src));
+void DuplicateDetector::Add(std::string_view path, std::string_view className, DuplicateLines lines) {
+  if (window_ < 1 || !added_.emplace(path).second || lines.Hashes.empty()) return;
+  // Lines hashed with another window size would index past RawLine.
+  if (lines.RawLine.size() != lines.Hashes.size() + static_cast<uint64_t>(window_) - 1) return;
+  sources_.push_back({std::string(path), std::string(className), std::move(lines)});
 }
 
 // A run of pairs along one diagonal: the window pairs (a + k, b + k) for k
@@ -181,80 +215,141 @@ struct DuplicateDetector::Block {
 
 // Pairs equal windows and merges each pair into the block of the pair one
 // line earlier on both sides, walking every diagonal once from its first pair;
-// no list of all pairs is ever built.
-std::vector<DuplicateDetector::Block> DuplicateDetector::mergeOverlapping() const {
+// no list of all pairs is ever built. Windows are sharded by hash, one shard
+// per thread; the blocks are sorted at the end, so the result does not depend
+// on the number of shards.
+std::vector<DuplicateDetector::Block> DuplicateDetector::mergeOverlapping(int threads) const {
+  const auto shards = static_cast<uint64_t>(threads);
+  // The high hash bits pick the shard, the low ones the counting slot.
+  auto shardOf = [shards](uint64_t h) { return ((h >> 32) * shards) >> 32; };
+
+  // Each window's index in one numbering across sources.
+  std::vector<size_t> first(sources_.size() + 1, 0);
+  for (size_t s = 0; s < sources_.size(); ++s) first[s + 1] = first[s] + sources_[s].lines.Hashes.size();
+  // In a group of more than maxCopies_ equal windows only its first window
+  // pairs; every other window of every group may pair freely.
+  enum Role : uint8_t { kFree, kFirstCopy, kLaterCopy };
+  std::vector<uint8_t> role(first.back(), kFree);
+
   struct Win {
     uint64_t hash;
     uint32_t src, pos;
   };
-  std::vector<Win> wins;
-  size_t total = 0;
-  for (const auto& s : sources_) total += s.hashes.size();
-  wins.reserve(total);
-  for (uint32_t s = 0; s < sources_.size(); ++s) {
-    for (uint32_t p = 0; p < sources_[s].hashes.size(); ++p) wins.push_back({sources_[s].hashes[p], s, p});
-  }
-  std::sort(wins.begin(), wins.end(), [](const Win& x, const Win& y) {
-    if (x.hash != y.hash) return x.hash < y.hash;
-    if (x.src != y.src) return x.src < y.src;
-    return x.pos < y.pos;
+  struct Group {
+    uint32_t first, size;  // in the shard's windows
+  };
+  std::vector<std::vector<Win>> wins(shards);
+  std::vector<std::vector<Group>> groups(shards);
+
+  // A window whose counting slot is hit once occurs once and is dropped
+  // before anything is sorted; slot collisions let a few single windows
+  // through, which find no partner below.
+  const size_t slots = std::bit_ceil(std::max<size_t>(first.back() / shards * 8, 64));
+  onThreads(threads, [&](int shard) {
+    std::vector<uint64_t> once(slots / 64), twice(slots / 64);
+    auto slot = [&](uint64_t h) { return std::pair{(h & (slots - 1)) >> 6, uint64_t{1} << (h & 63)}; };
+    for (const Source& s : sources_) {
+      for (uint64_t h : s.lines.Hashes) {
+        if (shardOf(h) != static_cast<uint64_t>(shard)) continue;
+        auto [word, bit] = slot(h);
+        twice[word] |= once[word] & bit;
+        once[word] |= bit;
+      }
+    }
+    std::vector<Win> kept;
+    for (uint32_t s = 0; s < sources_.size(); ++s) {
+      const std::vector<uint64_t>& hashes = sources_[s].lines.Hashes;
+      for (uint32_t p = 0; p < hashes.size(); ++p) {
+        if (shardOf(hashes[p]) != static_cast<uint64_t>(shard)) continue;
+        auto [word, bit] = slot(hashes[p]);
+        if (twice[word] & bit) kept.push_back({hashes[p], s, p});
+      }
+    }
+    std::vector<uint64_t>().swap(once);
+    std::vector<uint64_t>().swap(twice);
+
+    // A counting sort on the low hash bits brings equal windows into one
+    // bucket of a few windows; sorting the buckets one by one is much cheaper
+    // than sorting them all at once.
+    const size_t buckets = std::bit_ceil(std::max<size_t>(kept.size() / 4, 1));
+    std::vector<uint32_t> start(buckets + 1, 0);
+    for (const Win& x : kept) ++start[(x.hash & (buckets - 1)) + 1];
+    for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+    std::vector<Win>& mine = wins[shard];
+    mine.resize(kept.size());
+    for (const Win& x : kept) mine[start[x.hash & (buckets - 1)]++] = x;  // start[b] becomes b's end
+    std::vector<Win>().swap(kept);
+    for (size_t b = 0, from = 0; b < buckets; from = start[b], ++b) {
+      std::sort(mine.begin() + from, mine.begin() + start[b], [](const Win& x, const Win& y) {
+        return std::tie(x.hash, x.src, x.pos) < std::tie(y.hash, y.src, y.pos);
+      });
+    }
+    for (size_t i = 0, j; i < mine.size(); i = j) {
+      for (j = i + 1; j < mine.size() && mine[j].hash == mine[i].hash;) ++j;
+      if (j - i < 2) continue;
+      groups[shard].push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j - i)});
+      if (j - i <= maxCopies_) continue;
+      role[first[mine[i].src] + mine[i].pos] = kFirstCopy;
+      for (size_t k = i + 1; k < j; ++k) role[first[mine[k].src] + mine[k].pos] = kLaterCopy;
+    }
   });
 
-  // Where each window's group starts in wins, and how large it is.
-  std::vector<std::vector<uint32_t>> groupOf(sources_.size());
-  for (uint32_t s = 0; s < sources_.size(); ++s) groupOf[s].resize(sources_[s].hashes.size());
-  std::vector<std::pair<uint32_t, uint32_t>> groups;  // first index in wins, size
-  for (size_t i = 0, j; i < wins.size(); i = j) {
-    for (j = i + 1; j < wins.size() && wins[j].hash == wins[i].hash;) ++j;
-    for (size_t k = i; k < j; ++k) groupOf[wins[k].src][wins[k].pos] = static_cast<uint32_t>(groups.size());
-    groups.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(j - i));
-  }
-
   const auto w = static_cast<uint32_t>(window_);
-  auto startLine = [&](uint32_t s, uint32_t p) { return sources_[s].rawLine[p]; };
-  auto endLine = [&](uint32_t s, uint32_t p) { return sources_[s].rawLine[p + w - 1]; };
+  auto hashAt = [&](uint32_t s, uint32_t p) { return sources_[s].lines.Hashes[p]; };
+  auto startLine = [&](uint32_t s, uint32_t p) { return sources_[s].lines.RawLine[p]; };
+  auto endLine = [&](uint32_t s, uint32_t p) { return sources_[s].lines.RawLine[p + w - 1]; };
   // The first of a run of equal windows in one source.
-  auto runHead = [&](uint32_t s, uint32_t p) {
-    return p == 0 || sources_[s].hashes[p - 1] != sources_[s].hashes[p];
-  };
+  auto runHead = [&](uint32_t s, uint32_t p) { return p == 0 || hashAt(s, p - 1) != hashAt(s, p); };
   // A recorded pair: equal windows, not overlapping in one file; in an
   // oversized group only the group's first window pairs, and only with the
   // first window of each run.
   auto pairs = [&](uint32_t sa, uint32_t pa, uint32_t sb, uint32_t pb) {
-    if (sources_[sa].hashes[pa] != sources_[sb].hashes[pb]) return false;
-    const auto [first, size] = groups[groupOf[sa][pa]];
-    if (size > maxCopies_ && (wins[first].src != sa || wins[first].pos != pa || !runHead(sb, pb)))
-      return false;
-    if (sources_[sa].file != sources_[sb].file) return true;
+    if (hashAt(sa, pa) != hashAt(sb, pb)) return false;
+    const uint8_t r = role[first[sa] + pa];
+    if (r == kLaterCopy || (r == kFirstCopy && !runHead(sb, pb))) return false;
+    if (sa != sb) return true;
     return !(endLine(sb, pb) >= startLine(sa, pa) && endLine(sa, pa) >= startLine(sb, pb));
   };
   // Whether the pair one position further continues the block on both sides.
   auto continues = [&](uint32_t sa, uint32_t pa, uint32_t sb, uint32_t pb) {
-    if (pa + 1 >= sources_[sa].hashes.size() || pb + 1 >= sources_[sb].hashes.size()) return false;
+    if (pa + 1 >= sources_[sa].lines.Hashes.size() || pb + 1 >= sources_[sb].lines.Hashes.size())
+      return false;
     return pairs(sa, pa + 1, sb, pb + 1) && startLine(sa, pa + 1) <= endLine(sa, pa) + 1 &&
            startLine(sb, pb + 1) <= endLine(sb, pb) + 1;
   };
 
+  std::vector<std::vector<Block>> found(shards);
+  onThreads(threads, [&](int shard) {
+    const std::vector<Win>& mine = wins[shard];
+    std::vector<Block>& out = found[shard];
+    auto walk = [&](const Win& a, const Win& b) {
+      if (!pairs(a.src, a.pos, b.src, b.pos)) return;
+      if (a.pos > 0 && b.pos > 0 && pairs(a.src, a.pos - 1, b.src, b.pos - 1) &&
+          continues(a.src, a.pos - 1, b.src, b.pos - 1)) {
+        return;  // walked from the diagonal's first pair
+      }
+      uint32_t len = 1;
+      while (continues(a.src, a.pos + len - 1, b.src, b.pos + len - 1)) ++len;
+      out.push_back({a.src, b.src, a.pos, b.pos, len});
+    };
+    for (const auto [start, size] : groups[shard]) {
+      if (size > maxCopies_) {
+        for (uint32_t y = start + 1; y < start + size; ++y) walk(mine[start], mine[y]);
+        continue;
+      }
+      for (uint32_t x = start; x < start + size; ++x) {
+        for (uint32_t y = x + 1; y < start + size; ++y) walk(mine[x], mine[y]);
+      }
+    }
+  });
+
   std::vector<Block> blocks;
-  auto walk = [&](const Win& a, const Win& b) {
-    if (!pairs(a.src, a.pos, b.src, b.pos)) return;
-    if (a.pos > 0 && b.pos > 0 && pairs(a.src, a.pos - 1, b.src, b.pos - 1) &&
-        continues(a.src, a.pos - 1, b.src, b.pos - 1)) {
-      return;  // walked from the diagonal's first pair
-    }
-    uint32_t len = 1;
-    while (continues(a.src, a.pos + len - 1, b.src, b.pos + len - 1)) ++len;
-    blocks.push_back({a.src, b.src, a.pos, b.pos, len});
-  };
-  for (const auto& [first, size] : groups) {
-    if (size < 2) continue;
-    if (size > maxCopies_) {
-      for (uint32_t y = first + 1; y < first + size; ++y) walk(wins[first], wins[y]);
-      continue;
-    }
-    for (uint32_t x = first; x < first + size; ++x) {
-      for (uint32_t y = x + 1; y < first + size; ++y) walk(wins[x], wins[y]);
-    }
+  size_t total = 0;
+  for (const auto& f : found) total += f.size();
+  blocks.reserve(total);
+  for (auto& f : found) {
+    blocks.insert(blocks.end(), f.begin(), f.end());
+    std::vector<Block>().swap(f);
   }
   std::sort(blocks.begin(), blocks.end(), [](const Block& x, const Block& y) {
     return std::tie(x.srcA, x.srcB, x.a, x.b) < std::tie(y.srcA, y.srcB, y.a, y.b);
@@ -262,77 +357,154 @@ std::vector<DuplicateDetector::Block> DuplicateDetector::mergeOverlapping() cons
   return blocks;
 }
 
-std::vector<std::string> DuplicateDetector::extractLines(uint32_t file, int64_t start, int64_t end,
-                                                         LineStarts& cache) const {
-  std::vector<std::string> out;
-  if (file >= files_.size()) return out;
-  std::string_view text = files_[file].text;
-  std::vector<size_t>& starts = cache[file];
-  if (starts.empty()) {
-    starts.push_back(0);
-    for (size_t nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n', nl + 1)) {
-      starts.push_back(nl + 1);
+// blocks arrive sorted by (srcA, srcB, a, b). Blocks with the same lines on
+// their first side that number more than maxCopies_ - 1 (only an oversized
+// group yields so many) become one finding at the place of the first of them;
+// every other block is a finding of its own. Snippets come from side A, so
+// the findings of one source are made together, its text read once.
+std::vector<Violation> DuplicateDetector::makeFindings(std::vector<Block> blocks, int threads) const {
+  // A finding to make: blocks[members[from..to)] in (srcB, b) order.
+  struct Item {
+    uint32_t from, to;
+    bool repeated;
+  };
+  std::vector<uint32_t> members(blocks.size());
+  std::vector<Item> items;
+  {
+    std::vector<uint32_t> bySide(blocks.size());
+    for (uint32_t i = 0; i < blocks.size(); ++i) bySide[i] = i;
+    std::stable_sort(bySide.begin(), bySide.end(), [&](uint32_t x, uint32_t y) {
+      const Block &p = blocks[x], &q = blocks[y];
+      return std::tie(p.srcA, p.a, p.len) < std::tie(q.srcA, q.a, q.len);
+    });
+    // Where each repeated group's members go; the rest stay where they are.
+    std::vector<int64_t> groupAt(blocks.size(), -1);
+    std::vector<std::pair<uint32_t, uint32_t>> repeated;  // range in bySide
+    for (size_t i = 0, j; i < bySide.size(); i = j) {
+      const Block& head = blocks[bySide[i]];
+      for (j = i + 1; j < bySide.size(); ++j) {
+        const Block& b = blocks[bySide[j]];
+        if (b.srcA != head.srcA || b.a != head.a || b.len != head.len) break;
+      }
+      if (j - i < maxCopies_) continue;
+      for (size_t k = i; k < j; ++k) groupAt[bySide[k]] = static_cast<int64_t>(repeated.size());
+      repeated.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(j));
+    }
+    uint32_t next = 0;
+    for (uint32_t i = 0; i < blocks.size(); ++i) {
+      if (groupAt[i] < 0) {
+        members[next] = i;
+        items.push_back({next, next + 1, false});
+        ++next;
+        continue;
+      }
+      auto& [from, to] = repeated[static_cast<size_t>(groupAt[i])];
+      if (from == to) continue;  // made at its first member
+      items.push_back({next, next + (to - from), true});
+      for (uint32_t k = from; k < to; ++k) members[next++] = bySide[k];
+      from = to;
     }
   }
-  const auto count = static_cast<int64_t>(starts.size());
-  for (int64_t line = std::max<int64_t>(start, 1); line <= std::min(end, count); ++line) {
-    size_t from = starts[line - 1];
-    size_t to = line < count ? starts[line] - 1 : text.size();
-    std::string_view raw = text.substr(from, to - from);
-    size_t keep = raw.find_last_not_of(" \t\r");
-    out.emplace_back(keep == std::string_view::npos ? std::string_view{} : raw.substr(0, keep + 1));
+
+  // Findings go by file, then line; those at one place keep the order of
+  // their blocks. Ranking the files once spares sorting findings by strings.
+  std::vector<uint32_t> rank(sources_.size());
+  {
+    std::vector<uint32_t> holders;  // the sources with a finding: few, where sources can be many
+    for (const Block& b : blocks) {
+      if (holders.empty() || holders.back() != b.srcA) holders.push_back(b.srcA);
+    }
+    std::sort(holders.begin(), holders.end(),
+              [&](uint32_t x, uint32_t y) { return sources_[x].path < sources_[y].path; });
+    for (uint32_t r = 0; r < holders.size(); ++r) rank[holders[r]] = r;
   }
+  std::stable_sort(items.begin(), items.end(), [&](const Item& x, const Item& y) {
+    const Block &p = blocks[members[x.from]], &q = blocks[members[y.from]];
+    return std::pair(rank[p.srcA], p.a) < std::pair(rank[q.srcA], q.a);
+  });
+  // The items of one first source form one job.
+  std::vector<std::pair<uint32_t, uint32_t>> jobs;  // range in items
+  for (uint32_t i = 0, j; i < items.size(); i = j) {
+    const uint32_t src = blocks[members[items[i].from]].srcA;
+    for (j = i + 1; j < items.size() && blocks[members[items[j].from]].srcA == src;) ++j;
+    jobs.emplace_back(i, j);
+  }
+
+  const auto w = static_cast<uint32_t>(window_);
+  auto span = [&](uint32_t s, uint32_t p, uint32_t len) {
+    const std::vector<uint32_t>& raw = sources_[s].lines.RawLine;
+    return std::pair<int64_t, int64_t>{raw[p], raw[p + len - 1 + w - 1]};
+  };
+  auto make = [&](const Item& item, std::string_view text, const std::vector<size_t>& starts) {
+    const Block& blk = blocks[members[item.from]];
+    const Source& sa = sources_[blk.srcA];
+    const Source& sb = sources_[blk.srcB];
+    const auto [aStart, aEnd] = span(blk.srcA, blk.a, blk.len);
+    const auto [bStart, bEnd] = span(blk.srcB, blk.b, blk.len);
+    const int64_t size = aEnd - aStart + 1;
+    Violation v = NewViolation(model::Check::DuplicateCode, sa.path, aStart, sa.cls);
+    v.Details["grasp_remediation"] = kDuplicateRemediation;
+    v.Details["source_file"] = sa.path;
+    v.Details["source_lines"] = itoa(aStart) + "-" + itoa(aEnd);
+    v.Details["duplicate_file"] = sb.path;
+    v.Details["duplicate_lines"] = itoa(bStart) + "-" + itoa(bEnd);
+    v.Details["duplicate_size"] = itoa(size);
+    v.Details["duplicate_snippet"] = extractLines(text, starts, aStart, aEnd);
+    if (!item.repeated) {
+      v.Message = fmt::format(kDuplicateMessage, size, aStart, aEnd, shortPath(sb.path), bStart, bEnd);
+    } else {
+      const uint32_t copies = item.to - item.from;
+      std::vector<uint32_t> files = {blk.srcA};
+      std::string listed;
+      for (uint32_t k = item.from; k < item.to; ++k) {
+        const Block& other = blocks[members[k]];
+        files.push_back(other.srcB);
+        if (k - item.from >= kListedCopies) continue;
+        const auto [start, end] = span(other.srcB, other.b, other.len);
+        if (!listed.empty()) listed += ", ";
+        listed += fmt::format("{}:{}-{}", shortPath(sources_[other.srcB].path), start, end);
+      }
+      std::sort(files.begin(), files.end());
+      const auto distinct = std::unique(files.begin(), files.end()) - files.begin();
+      v.Details["duplicate_copies"] = itoa(copies);
+      v.Details["duplicate_files"] = itoa(distinct);
+      v.Details["duplicate_locations"] = std::move(listed);
+      v.Message = fmt::format(kRepeatedMessage, size, aStart, aEnd, copies, distinct);
+    }
+    v.Severity = model::Severity::Warning;
+    v.Metric = static_cast<double>(size);
+    return v;
+  };
+
+  std::vector<Violation> out(items.size());
+  std::atomic<size_t> next{0};
+  onThreads(threads, [&](int) {
+    for (size_t j; (j = next.fetch_add(1)) < jobs.size();) {
+      const auto [from, to] = jobs[j];
+      // An unreadable file gives empty snippets; its findings stand.
+      std::string text =
+          texts_ ? texts_(sources_[blocks[members[items[from].from]].srcA].path).value_or("") : std::string();
+      // Lines are indexed as far as the last one a snippet takes.
+      int64_t last = 0;
+      for (uint32_t i = from; i < to; ++i) {
+        const Block& blk = blocks[members[items[i].from]];
+        last = std::max(last, span(blk.srcA, blk.a, blk.len).second);
+      }
+      std::vector<size_t> starts = {0};
+      for (size_t nl = text.find('\n'); nl != std::string::npos && std::ssize(starts) <= last;
+           nl = text.find('\n', nl + 1)) {
+        starts.push_back(nl + 1);
+      }
+      for (uint32_t i = from; i < to; ++i) out[i] = make(items[i], text, starts);
+    }
+  });
   return out;
 }
 
-std::vector<Violation> DuplicateDetector::FindDuplicates() const {
-  std::vector<Violation> out;
-  if (window_ < 1 || sources_.empty()) return out;
-  const auto w = static_cast<uint32_t>(window_);
-  std::unordered_set<std::string> reported;
-  LineStarts lineStarts;
-  for (const Block& blk : mergeOverlapping()) {
-    const Source& sa = sources_[blk.srcA];
-    const Source& sb = sources_[blk.srcB];
-    const int64_t aStart = sa.rawLine[blk.a], aEnd = sa.rawLine[blk.a + blk.len - 1 + w - 1];
-    const int64_t bStart = sb.rawLine[blk.b], bEnd = sb.rawLine[blk.b + blk.len - 1 + w - 1];
-    const std::string& fileA = files_[sa.file].path;
-    const std::string& fileB = files_[sb.file].path;
-    if (!reported.insert(canonicalKey(fileA, aStart, aEnd, fileB, bStart, bEnd)).second) continue;
-
-    const int64_t size = aEnd - aStart + 1;
-    std::string snippet;
-    for (const auto& line : extractLines(sa.file, aStart, aEnd, lineStarts)) {
-      snippet += line;
-      snippet += '\n';
-    }
-    if (!snippet.empty()) snippet.pop_back();
-    if (snippet.size() > kSnippetBytes) {
-      // Cut on a character boundary so the report stays valid UTF-8.
-      size_t cut = kSnippetBytes;
-      while (cut > 0 && base::IsContinuationByte(static_cast<unsigned char>(snippet[cut]))) --cut;
-      snippet.resize(cut);
-      snippet += "...";
-    }
-
-    Violation v = NewViolation(model::Check::DuplicateCode, fileA, aStart, classes_[sa.cls]);
-    v.Details["grasp_remediation"] = kDuplicateRemediation;
-    v.Details["source_file"] = fileA;
-    v.Details["source_lines"] = itoa(aStart) + "-" + itoa(aEnd);
-    v.Details["duplicate_file"] = fileB;
-    v.Details["duplicate_lines"] = itoa(bStart) + "-" + itoa(bEnd);
-    v.Details["duplicate_size"] = itoa(size);
-    v.Details["duplicate_snippet"] = std::move(snippet);
-    v.Message = fmt::format(kDuplicateMessage, size, aStart, aEnd, shortPath(fileB), bStart, bEnd);
-    v.Severity = model::Severity::Warning;
-    v.Metric = static_cast<double>(size);
-    out.push_back(std::move(v));
-  }
-  std::stable_sort(out.begin(), out.end(), [](const Violation& x, const Violation& y) {
-    if (x.File != y.File) return x.File < y.File;
-    return x.Line < y.Line;
-  });
-  return out;
+std::vector<Violation> DuplicateDetector::FindDuplicates(int threads) const {
+  if (window_ < 1 || sources_.empty()) return {};
+  if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return makeFindings(mergeOverlapping(threads), threads);
 }
 
 }  // namespace corvantis::metrics

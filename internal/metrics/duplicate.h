@@ -4,16 +4,22 @@
 // of them is hashed, equal runs are paired and the pairs of one diagonal are
 // merged into maximal blocks.
 //
-// Memory stays close to one small record per significant line: paths and class
-// names are kept once in tables, a window is a hash and a position, and window
-// pairs are merged as they are found instead of being collected first.
+// The work is split so that the thread collecting parse results only stores
+// records. HashLines runs where the file is read, hashing each line as it is
+// normalised rather than building the normalised text. The search drops the
+// windows that occur once with a counting pass before anything is sorted,
+// shards the rest by hash across threads and keeps blocks as integer records
+// until findings are made. Snippets are read back from the few files that
+// hold a duplicate instead of every text being kept.
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "internal/model/finding.h"
@@ -25,62 +31,70 @@ using model::Violation;
 /// A window text that occurs more often than this in the code base is table
 /// data or boilerplate (long runs of `null,` lines). Its copies are paired
 /// only with its first copy, and of a run of equal windows in one file only
-/// the first takes part, so such a group yields at most one finding per copy
-/// and costs linear rather than quadratic time.
+/// the first takes part, so such a group costs linear rather than quadratic
+/// time; a block found that way with more copies than this is reported once,
+/// at its first copy, with the count and places of the others.
 inline constexpr size_t kMaxWindowCopies = 16;
+
+/// One file's significant lines and the hash of each window of them.
+struct DuplicateLines {
+  std::vector<uint32_t> RawLine;  // 1-based raw line of each significant line
+  std::vector<uint64_t> Hashes;   // hash of the window starting at each significant line
+};
+
+/// The lines of text that take part in duplicate search and their windows of
+/// minLines lines; empty when the text has fewer such lines or minLines < 1.
+/// Safe to call from any thread.
+DuplicateLines HashLines(std::string_view text, int64_t minLines);
+
+/// Gives a file's text as the engine decodes it, or nothing when the file
+/// cannot be read.
+using TextSource = std::function<std::optional<std::string>(const std::string& path)>;
+
+/// Reads, decodes and normalises line ends the way the engine does.
+std::optional<std::string> ReadSourceText(const std::string& path);
 
 class DuplicateDetector {
  public:
-  /// A window size below 1 has no meaningful window: such a detector finds nothing.
-  explicit DuplicateDetector(int64_t minLines, size_t maxCopies = kMaxWindowCopies)
-      : window_(minLines), maxCopies_(maxCopies) {}
+  /// A window size below 1 has no meaningful window: such a detector finds
+  /// nothing. Snippets come from texts, by default the files on disk.
+  explicit DuplicateDetector(int64_t minLines, size_t maxCopies = kMaxWindowCopies,
+                             TextSource texts = ReadSourceText)
+      : window_(minLines), maxCopies_(maxCopies), texts_(std::move(texts)) {}
 
-  /// Records one file's text under one class name; a file added again (one
-  /// call per top-level type) replaces the text kept for snippets.
-  void AddFile(std::string_view path, std::string_view className, std::string_view text);
+  /// Records one file's lines, hashed with this detector's window size,
+  /// under one class name. A path added again is ignored: a file with several
+  /// top-level types counts once, under the first.
+  void Add(std::string_view path, std::string_view className, DuplicateLines lines);
+  /// Add with the lines of text hashed here.
+  void AddFile(std::string_view path, std::string_view className, std::string_view text) {
+    Add(path, className, HashLines(text, window_));
+  }
 
-  /// The findings, ordered by file and then line.
-  std::vector<Violation> FindDuplicates() const;
+  /// The findings, ordered by file and then line; the same for any number of
+  /// threads (0: one per core).
+  std::vector<Violation> FindDuplicates(int threads = 0) const;
 
  private:
-  struct FileText {
-    std::string path;
-    std::string text;
-  };
-  // One AddFile call: its significant lines and the hashes of its windows.
   struct Source {
-    uint32_t file = 0;
-    uint32_t cls = 0;
-    std::vector<uint32_t> rawLine;  // 1-based raw line of each significant line
-    std::vector<uint64_t> hashes;   // hash of the window starting at each position
+    std::string path;
+    std::string cls;
+    DuplicateLines lines;
   };
   struct Block;
 
-  uint32_t internFile(std::string_view path, std::string_view text);
-  uint32_t internClass(std::string_view name);
-  std::vector<Block> mergeOverlapping() const;
-  using LineStarts = std::unordered_map<uint32_t, std::vector<size_t>>;  // by file, built on demand
-  std::vector<std::string> extractLines(uint32_t file, int64_t start, int64_t end, LineStarts& cache) const;
+  std::vector<Block> mergeOverlapping(int threads) const;
+  std::vector<Violation> makeFindings(std::vector<Block> blocks, int threads) const;
 
   int64_t window_;
   size_t maxCopies_;
-  std::deque<FileText> files_;  // a deque keeps the views of the index valid
-  std::unordered_map<std::string_view, uint32_t> fileIndex_;
-  std::deque<std::string> classes_;
-  std::unordered_map<std::string_view, uint32_t> classIndex_;
+  TextSource texts_;
   std::vector<Source> sources_;
+  std::unordered_set<std::string> added_;
 };
 
 DuplicateDetector NewDuplicateDetector(int64_t minLines);
 
-/// Collapses every run of blanks and tabs into one blank and writes invalid
-/// UTF-8 bytes as U+FFFD.
-std::string normalizeLine(std::string_view text);
-/// 64-bit FNV-1a.
-uint64_t hashStr(std::string_view text);
-/// "file:start-end" of both sides, the smaller first: one key per pair of copies.
-std::string canonicalKey(std::string_view fileA, int64_t startA, int64_t endA, std::string_view fileB,
-                         int64_t startB, int64_t endB);
 /// The last three parts of a path behind ".../" when it has more.
 std::string shortPath(std::string_view path);
 
