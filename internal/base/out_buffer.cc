@@ -1,0 +1,19 @@
+#include "internal/base/out_buffer.h"
+
+namespace corvantis::base {
+
+void OutBuffer::Fail(Error error) {
+  if (status_) status_ = std::unexpected(std::move(error));
+}
+
+void OutBuffer::flush() {
+  if (status_) status_ = sink_(text_);
+  text_.clear();  // keeps the capacity for the next piece
+}
+
+Status OutBuffer::Finish() {
+  if (sink_ && !text_.empty()) flush();
+  return status_;
+}
+
+}  // namespace corvantis::base

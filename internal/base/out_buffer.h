@@ -1,0 +1,53 @@
+// Report text is built in one reused buffer and handed on in large pieces: a
+// whole-JDK report runs to hundreds of megabytes, and holding it whole (or a
+// document tree of it) costs as much memory again as the analysis itself.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "internal/base/error.h"
+
+namespace corvantis::base {
+
+/// A buffer that writers append to and that passes its text to a sink once it
+/// has grown past the flush size. Without a sink it keeps everything, which is
+/// how a writer's string form and its file form share one renderer.
+class OutBuffer {
+ public:
+  using Sink = std::function<Status(std::string_view)>;
+
+  static constexpr size_t kFlushSize = size_t{1} << 20;
+
+  explicit OutBuffer(Sink sink = {}, size_t flushAt = kFlushSize)
+      : sink_(std::move(sink)), flushAt_(flushAt) {}
+
+  /// The text not yet handed on; append to it.
+  std::string& Text() { return text_; }
+
+  /// Hands the text on when it has passed the flush size; writers call this
+  /// between records, so a record is never split across buffers needlessly.
+  void Spill() {
+    if (sink_ && text_.size() >= flushAt_) flush();
+  }
+
+  /// Records the first failure; later text is dropped instead of handed on.
+  void Fail(Error error);
+
+  bool ok() const { return status_.has_value(); }
+
+  /// Hands on the rest; the first failure, of the writer or of the sink.
+  Status Finish();
+
+ private:
+  void flush();
+
+  Sink sink_;
+  size_t flushAt_;
+  std::string text_;
+  Status status_;
+};
+
+}  // namespace corvantis::base
