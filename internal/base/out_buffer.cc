@@ -11,6 +11,16 @@ void OutBuffer::flush() {
   text_.clear();  // keeps the capacity for the next piece
 }
 
+void OutBuffer::Write(std::string_view piece) {
+  if (!sink_ || piece.size() < flushAt_) {
+    text_ += piece;
+    Spill();
+    return;
+  }
+  flush();
+  if (status_) status_ = sink_(piece);
+}
+
 Status OutBuffer::Finish() {
   if (sink_ && !text_.empty()) flush();
   return status_;

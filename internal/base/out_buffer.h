@@ -33,6 +33,10 @@ class OutBuffer {
     if (sink_ && text_.size() >= flushAt_) flush();
   }
 
+  /// Appends piece and spills; a piece past the flush size goes to the sink
+  /// straight after the buffer, without a copy in it.
+  void Write(std::string_view piece);
+
   /// Records the first failure; later text is dropped instead of handed on.
   void Fail(Error error);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,22 @@ TEST(OutBuffer, HandsOnTheWholeTextInPiecesNearTheFlushSize) {
   EXPECT_EQ(got, want);
   EXPECT_GE(pieces, 100u);
   EXPECT_LT(largest, 120u);
+}
+
+TEST(OutBuffer, APieceOverTheFlushSizeFollowsTheBufferedText) {
+  std::vector<std::string> pieces;
+  OutBuffer out(
+      [&](std::string_view piece) {
+        pieces.emplace_back(piece);
+        return Status{};
+      },
+      100);
+  std::string big(250, 'x');
+  out.Write("head ");
+  out.Write(big);
+  out.Write(" tail");
+  ASSERT_TRUE(out.Finish().has_value());
+  EXPECT_EQ(pieces, (std::vector<std::string>{"head ", big, " tail"}));
 }
 
 TEST(OutBuffer, FirstFailureStopsTheSinkAndIsReturned) {

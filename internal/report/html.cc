@@ -1,6 +1,8 @@
 #include "internal/report/html.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -21,29 +23,73 @@ using kainjow::mustache::mustache;
 
 data list() { return data(data::type::list); }
 
-// A path split after its last "/", so the page can show the file name apart
-// from its directory while the cell's text stays the whole path.
-void setPath(data& row, const std::string& path) {
-  size_t slash = path.rfind('/');
-  size_t cut = slash == std::string::npos ? 0 : slash + 1;
-  row.set("File", path);
-  row.set("FileDir", path.substr(0, cut));
-  row.set("FileBase", path.substr(cut));
+// What the template library's escaping replaces; the rows rendered here must
+// read exactly as if the library had filled them in.
+constexpr std::array<std::string_view, 256> kEntities = [] {
+  std::array<std::string_view, 256> e{};
+  e['&'] = "&amp;";
+  e['<'] = "&lt;";
+  e['>'] = "&gt;";
+  e['"'] = "&quot;";
+  e['\''] = "&apos;";
+  return e;
+}();
+
+void appendEscaped(std::string& out, std::string_view text) {
+  size_t run = 0;  // the first byte not yet appended
+  for (size_t i = 0; i < text.size(); ++i) {
+    std::string_view entity = kEntities[static_cast<unsigned char>(text[i])];
+    if (entity.empty()) continue;
+    out.append(text, run, i - run);
+    out += entity;
+    run = i + 1;
+  }
+  out.append(text, run);
 }
 
-data violationRows(const std::vector<model::Violation>& violations) {
-  data rows = list();
+void appendInt(std::string& out, int64_t n) {
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+  out.append(buf, static_cast<size_t>(end - buf));
+}
+
+// A path split after its last "/", so the page can show the file name apart
+// from its directory while the cell's title stays the whole path.
+void appendPathCell(std::string& out, std::string_view path) {
+  size_t slash = path.rfind('/');
+  size_t cut = slash == std::string::npos ? 0 : slash + 1;
+  out += R"(<td class="mono file" title=")";
+  appendEscaped(out, path);
+  out += R"("><div class="path"><span class="path-dir"><span dir="ltr">)";
+  appendEscaped(out, path.substr(0, cut));
+  out += R"(</span></span><span class="path-base">)";
+  appendEscaped(out, path.substr(cut));
+  out += "</span></div></td>";
+}
+
+// The finding and class tables hold a row per finding and per class, tens of
+// thousands on a large project: they are rendered here, one line per row
+// without the last newline, which the template's line gives.
+std::string violationRows(const std::vector<model::Violation>& violations) {
+  std::string out;
   for (const auto& v : violations) {
-    data row;
-    row.set("SevClass", std::string(sevClass(ToString(v.Severity))));
-    row.set("SeverityUpper", base::ToUpperASCII(ToString(v.Severity)));
-    setPath(row, v.File);
-    row.set("Line", std::to_string(v.Line));
-    row.set("Type", std::string(ToString(v.Type)));
-    row.set("Message", v.Message);
-    rows.push_back(std::move(row));
+    std::string_view severity = ToString(v.Severity);
+    out += R"(          <tr><td><span class="badge )";
+    out += sevClass(severity);
+    out += R"(">)";
+    out += base::ToUpperASCII(severity);
+    out += "</span></td>";
+    appendPathCell(out, v.File);
+    out += R"(<td class="num mono line">)";
+    appendInt(out, v.Line);
+    out += R"(</td><td class="type">)";
+    out += ToString(v.Type);
+    out += R"(</td><td class="msg">)";
+    appendEscaped(out, v.Message);
+    out += "</td></tr>\n";
   }
-  return rows;
+  if (!out.empty()) out.pop_back();
+  return out;
 }
 
 // Findings per type, highest count first; equal counts keep first-seen order.
@@ -70,26 +116,34 @@ data typeRows(const std::vector<model::Violation>& violations) {
 }
 
 // Every class, most findings first; equal counts stay in qualified-name order.
-data classRows(const std::map<std::string, model::ClassStats>& stats) {
+std::string classRows(const std::map<std::string, model::ClassStats>& stats) {
   std::vector<std::pair<const std::string*, const model::ClassStats*>> classes;
   classes.reserve(stats.size());
   for (const auto& [name, s] : stats) classes.emplace_back(&name, &s);
   std::stable_sort(classes.begin(), classes.end(),
                    [](const auto& a, const auto& b) { return a.second->Violations > b.second->Violations; });
-  data rows = list();
+  std::string out;
   for (const auto& [qualified, s] : classes) {
-    data row;
-    row.set("QualifiedName", *qualified);
-    row.set("Name", s->Name);
-    setPath(row, s->File);
-    row.set("Methods", std::to_string(s->Methods));
-    row.set("Fields", std::to_string(s->Fields));
-    row.set("CBO", std::to_string(s->CBO));
-    row.set("Violations", std::to_string(s->Violations));
-    row.set("ViolClass", s->Violations > 0 ? "strong" : "zero");
-    rows.push_back(std::move(row));
+    out += R"(          <tr><td class="name" title=")";
+    appendEscaped(out, *qualified);
+    out += R"(">)";
+    appendEscaped(out, s->Name);
+    out += "</td>";
+    appendPathCell(out, s->File);
+    out += R"(<td class="num">)";
+    appendInt(out, s->Methods);
+    out += R"(</td><td class="num">)";
+    appendInt(out, s->Fields);
+    out += R"(</td><td class="num">)";
+    appendInt(out, s->CBO);
+    out += R"(</td><td class="num )";
+    out += s->Violations > 0 ? "strong" : "zero";
+    out += R"(">)";
+    appendInt(out, s->Violations);
+    out += "</td></tr>\n";
   }
-  return rows;
+  if (!out.empty()) out.pop_back();
+  return out;
 }
 
 data suggestionRows(const std::vector<model::PatternSuggestion>& suggestions) {
@@ -105,15 +159,7 @@ data suggestionRows(const std::vector<model::PatternSuggestion>& suggestions) {
   return rows;
 }
 
-}  // namespace
-
-std::string_view sevClass(std::string_view severity) {
-  if (severity == "critical") return "critical";
-  if (severity == "warning") return "warning";
-  return "info";
-}
-
-Result<std::string> RenderHTML(const model::AnalysisResult& result, std::string_view diagram) {
+void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::string_view diagram) {
   std::set<std::string_view> files;
   for (const auto& v : result.Violations) files.insert(v.File);
 
@@ -124,28 +170,48 @@ Result<std::string> RenderHTML(const model::AnalysisResult& result, std::string_
   page.set("HasViolByType", !result.Violations.empty());
   page.set("ViolByType", typeRows(result.Violations));
   page.set("HasViolations", !result.Violations.empty());
-  page.set("Violations", violationRows(result.Violations));
   page.set("HasClassStats", !result.ClassStats.empty());
-  page.set("ClassStats", classRows(result.ClassStats));
   page.set("HasUML", !diagram.empty());
   page.set("UMLContent", std::string(diagram));
   page.set("AIValidated", result.AI.Validated);
   page.set("AIModel", result.AI.Model);
   page.set("HasSuggestions", !result.AI.PatternSuggestions.empty());
   page.set("PatternSuggestions", suggestionRows(result.AI.PatternSuggestions));
+  // The library copies what it is given; the rows are let go of as soon as
+  // the page holds them, so that no more than two copies live at a time.
+  auto setRows = [&page](const std::string& name, std::string rows) {
+    data value(rows);
+    rows = std::string();
+    page.set(name, value);
+  };
+  setRows("ViolationRows", violationRows(result.Violations));
+  setRows("ClassRows", classRows(result.ClassStats));
 
   mustache tmpl{std::string(kReportTemplate)};
-  if (!tmpl.is_valid()) return Fail("template: " + tmpl.error_message());
-  std::string text = tmpl.render(page);
-  if (!tmpl.is_valid()) return Fail("template: " + tmpl.error_message());
-  return text;
+  if (!tmpl.is_valid()) return out.Fail(Error{"template: " + tmpl.error_message()});
+  tmpl.render(page, [&out](const std::string& piece) { out.Write(piece); });
+  if (!tmpl.is_valid()) return out.Fail(Error{"template: " + tmpl.error_message()});
+}
+
+}  // namespace
+
+std::string_view sevClass(std::string_view severity) {
+  if (severity == "critical") return "critical";
+  if (severity == "warning") return "warning";
+  return "info";
+}
+
+Result<std::string> RenderHTML(const model::AnalysisResult& result, std::string_view diagram) {
+  base::OutBuffer out;
+  renderHTML(out, result, diagram);
+  if (auto s = out.Finish(); !s) return std::unexpected(s.error());
+  return std::move(out.Text());
 }
 
 Status WriteHTML(const std::string& dir, const model::AnalysisResult& result, std::string_view diagram) {
   if (auto made = base::MkdirAll(dir, 0755); !made) return made;
-  auto text = RenderHTML(result, diagram);
-  if (!text) return std::unexpected(text.error());
-  return base::WriteFile(base::JoinPath(dir, "report.html"), *text, 0666);
+  return base::WriteFileStreamed(base::JoinPath(dir, "report.html"), 0666,
+                                 [&](base::OutBuffer& out) { renderHTML(out, result, diagram); });
 }
 
 }  // namespace corvantis::report

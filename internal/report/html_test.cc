@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <kainjow/mustache.hpp>
 
 namespace corvantis::report {
 namespace {
@@ -157,6 +158,20 @@ TEST(HTML, EscapesEveryValue) {
   for (std::string_view s : {"<img", "<script>alert", "<script>x()", "<b>model", "<i>P", "Map<String"}) {
     EXPECT_EQ(page.find(s), std::string::npos) << "unescaped: " << s;
   }
+}
+
+// The tables are filled in outside the template library; every byte must come
+// out as the library's own escaping gives it elsewhere on the page.
+TEST(HTML, RowsEscapeAsTheTemplateLibrary) {
+  std::string every;
+  for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
+  model::AnalysisResult r = withFindings({finding(every, 1, "A", "Controller", every, "info")});
+  r.ClassStats[every] = stats(every, "A.java", 1);
+  std::string page = render(r);
+  std::string escaped = kainjow::mustache::html_escape(every);
+  at(page, "<td class=\"msg\">" + escaped + "</td>");
+  at(page, "<td class=\"mono file\" title=\"" + escaped + "\">");
+  at(page, "<td class=\"name\" title=\"" + escaped + "\">" + escaped + "</td>");
 }
 
 TEST(HTML, Orders) {
