@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "internal/base/strings.h"
 #include "internal/base/utf8.h"
 
 namespace corvantis::base {
@@ -226,9 +227,7 @@ void JSONWriter::String(std::string_view text) {
 
 void JSONWriter::Int(int64_t n) {
   beforeValue();
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
-  out_.Text().append(buf, static_cast<size_t>(end - buf));
+  AppendInt(out_.Text(), n);
 }
 
 void JSONWriter::Number(double value) {

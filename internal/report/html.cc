@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -47,12 +46,6 @@ void appendEscaped(std::string& out, std::string_view text) {
   out.append(text, run);
 }
 
-void appendInt(std::string& out, int64_t n) {
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
-  out.append(buf, static_cast<size_t>(end - buf));
-}
-
 // A path split after its last "/", so the page can show the file name apart
 // from its directory while the cell's title stays the whole path.
 void appendPathCell(std::string& out, std::string_view path) {
@@ -77,11 +70,11 @@ std::string violationRows(const std::vector<model::Violation>& violations) {
     out += R"(          <tr><td><span class="badge )";
     out += sevClass(severity);
     out += R"(">)";
-    out += base::ToUpperASCII(severity);
+    out += Label(v.Severity);
     out += "</span></td>";
     appendPathCell(out, v.File);
     out += R"(<td class="num mono line">)";
-    appendInt(out, v.Line);
+    base::AppendInt(out, v.Line);
     out += R"(</td><td class="type">)";
     out += ToString(v.Type);
     out += R"(</td><td class="msg">)";
@@ -131,15 +124,15 @@ std::string classRows(const std::map<std::string, model::ClassStats>& stats) {
     out += "</td>";
     appendPathCell(out, s->File);
     out += R"(<td class="num">)";
-    appendInt(out, s->Methods);
+    base::AppendInt(out, s->Methods);
     out += R"(</td><td class="num">)";
-    appendInt(out, s->Fields);
+    base::AppendInt(out, s->Fields);
     out += R"(</td><td class="num">)";
-    appendInt(out, s->CBO);
+    base::AppendInt(out, s->CBO);
     out += R"(</td><td class="num )";
     out += s->Violations > 0 ? "strong" : "zero";
     out += R"(">)";
-    appendInt(out, s->Violations);
+    base::AppendInt(out, s->Violations);
     out += "</td></tr>\n";
   }
   if (!out.empty()) out.pop_back();
