@@ -64,7 +64,12 @@ void appendPathCell(std::string& out, std::string_view path) {
 // thousands on a large project: they are rendered here, one line per row
 // without the last newline, which the template's line gives.
 std::string violationRows(const std::vector<model::Violation>& violations) {
+  // Reserved with room for escapes to spare: growing a string this long
+  // copies it, while reserved pages that are never written cost nothing.
+  size_t size = 0;
+  for (const auto& v : violations) size += 512 + 4 * v.File.size() + 2 * v.Message.size();
   std::string out;
+  out.reserve(size);
   for (const auto& v : violations) {
     std::string_view severity = ToString(v.Severity);
     out += R"(          <tr><td><span class="badge )";
@@ -115,7 +120,11 @@ std::string classRows(const std::map<std::string, model::ClassStats>& stats) {
   for (const auto& [name, s] : stats) classes.emplace_back(&name, &s);
   std::stable_sort(classes.begin(), classes.end(),
                    [](const auto& a, const auto& b) { return a.second->Violations > b.second->Violations; });
+  size_t size = 0;
+  for (const auto& [qualified, s] : classes)
+    size += 512 + 2 * (qualified->size() + s->Name.size()) + 4 * s->File.size();
   std::string out;
+  out.reserve(size);
   for (const auto& [qualified, s] : classes) {
     out += R"(          <tr><td class="name" title=")";
     appendEscaped(out, *qualified);
