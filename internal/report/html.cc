@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -46,6 +47,15 @@ void appendEscaped(std::string& out, std::string_view text) {
   out.append(text, run);
 }
 
+// text escaped into out in slices, so that the buffer stays near its flush size.
+void writeEscaped(base::OutBuffer& out, std::string_view text) {
+  constexpr size_t kSlice = size_t{1} << 16;
+  for (size_t at = 0; at < text.size(); at += kSlice) {
+    appendEscaped(out.Text(), text.substr(at, kSlice));
+    out.Spill();
+  }
+}
+
 // A path split after its last "/", so the page can show the file name apart
 // from its directory while the cell's title stays the whole path.
 void appendPathCell(std::string& out, std::string_view path) {
@@ -61,19 +71,25 @@ void appendPathCell(std::string& out, std::string_view path) {
 }
 
 // The finding and class tables hold a row per finding and per class, tens of
-// thousands on a large project: they are rendered here, one line per row
-// without the last newline, which the template's line gives.
-std::string violationRows(const std::vector<model::Violation>& violations) {
-  // Reserved with room for escapes to spare: growing a string this long
-  // copies it, while reserved pages that are never written cost nothing.
-  size_t size = 0;
-  for (const auto& v : violations) size += 512 + 4 * v.File.size() + 2 * v.Message.size();
-  std::string out;
-  out.reserve(size);
-  for (const auto& v : violations) {
-    std::string_view severity = ToString(v.Severity);
+// thousands on a large project, and the class diagram runs to megabytes.
+// Given to the template library as values, each would be copied four times
+// over (into the value, into the page, by the render, into its line buffer).
+// So the template marks their places with comments, and the text the library
+// hands out is written with each mark replaced by the part itself. No value
+// can forge a mark: the library escapes every "<" in the values it inserts.
+constexpr std::string_view kViolationRows = "<!-- violation rows -->";
+constexpr std::string_view kClassRows = "<!-- class rows -->";
+constexpr std::string_view kClassDiagram = "<!-- class diagram -->";
+
+// Rows go one line each, the last without its newline, which the template's
+// line gives.
+void writeViolationRows(base::OutBuffer& buffer, const std::vector<model::Violation>& violations) {
+  for (size_t i = 0; i < violations.size(); ++i) {
+    const model::Violation& v = violations[i];
+    std::string& out = buffer.Text();
+    if (i > 0) out += '\n';
     out += R"(          <tr><td><span class="badge )";
-    out += sevClass(severity);
+    out += sevClass(ToString(v.Severity));
     out += R"(">)";
     out += Label(v.Severity);
     out += "</span></td>";
@@ -84,10 +100,9 @@ std::string violationRows(const std::vector<model::Violation>& violations) {
     out += ToString(v.Type);
     out += R"(</td><td class="msg">)";
     appendEscaped(out, v.Message);
-    out += "</td></tr>\n";
+    out += "</td></tr>";
+    buffer.Spill();
   }
-  if (!out.empty()) out.pop_back();
-  return out;
 }
 
 // Findings per type, highest count first; equal counts keep first-seen order.
@@ -114,18 +129,16 @@ data typeRows(const std::vector<model::Violation>& violations) {
 }
 
 // Every class, most findings first; equal counts stay in qualified-name order.
-std::string classRows(const std::map<std::string, model::ClassStats>& stats) {
+void writeClassRows(base::OutBuffer& buffer, const std::map<std::string, model::ClassStats>& stats) {
   std::vector<std::pair<const std::string*, const model::ClassStats*>> classes;
   classes.reserve(stats.size());
   for (const auto& [name, s] : stats) classes.emplace_back(&name, &s);
   std::stable_sort(classes.begin(), classes.end(),
                    [](const auto& a, const auto& b) { return a.second->Violations > b.second->Violations; });
-  size_t size = 0;
-  for (const auto& [qualified, s] : classes)
-    size += 512 + 2 * (qualified->size() + s->Name.size()) + 4 * s->File.size();
-  std::string out;
-  out.reserve(size);
-  for (const auto& [qualified, s] : classes) {
+  for (size_t i = 0; i < classes.size(); ++i) {
+    const auto& [qualified, s] = classes[i];
+    std::string& out = buffer.Text();
+    if (i > 0) out += '\n';
     out += R"(          <tr><td class="name" title=")";
     appendEscaped(out, *qualified);
     out += R"(">)";
@@ -142,10 +155,9 @@ std::string classRows(const std::map<std::string, model::ClassStats>& stats) {
     out += s->Violations > 0 ? "strong" : "zero";
     out += R"(">)";
     base::AppendInt(out, s->Violations);
-    out += "</td></tr>\n";
+    out += "</td></tr>";
+    buffer.Spill();
   }
-  if (!out.empty()) out.pop_back();
-  return out;
 }
 
 data suggestionRows(const std::vector<model::PatternSuggestion>& suggestions) {
@@ -174,24 +186,30 @@ void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::
   page.set("HasViolations", !result.Violations.empty());
   page.set("HasClassStats", !result.ClassStats.empty());
   page.set("HasUML", !diagram.empty());
-  page.set("UMLContent", std::string(diagram));
   page.set("AIValidated", result.AI.Validated);
   page.set("AIModel", result.AI.Model);
   page.set("HasSuggestions", !result.AI.PatternSuggestions.empty());
   page.set("PatternSuggestions", suggestionRows(result.AI.PatternSuggestions));
-  // The library copies what it is given; the rows are let go of as soon as
-  // the page holds them, so that no more than two copies live at a time.
-  auto setRows = [&page](const std::string& name, std::string rows) {
-    data value(rows);
-    rows = std::string();
-    page.set(name, value);
-  };
-  setRows("ViolationRows", violationRows(result.Violations));
-  setRows("ClassRows", classRows(result.ClassStats));
 
   mustache tmpl{std::string(kReportTemplate)};
   if (!tmpl.is_valid()) return out.Fail(Error{"template: " + tmpl.error_message()});
-  tmpl.render(page, [&out](const std::string& piece) { out.Write(piece); });
+  const std::pair<std::string_view, std::function<void()>> parts[] = {
+      {kViolationRows, [&] { writeViolationRows(out, result.Violations); }},
+      {kClassRows, [&] { writeClassRows(out, result.ClassStats); }},
+      {kClassDiagram, [&] { writeEscaped(out, diagram); }},
+  };
+  std::function<void(std::string_view)> write = [&](std::string_view text) {
+    for (const auto& [mark, writePart] : parts) {
+      size_t at = text.find(mark);
+      if (at == std::string_view::npos) continue;
+      write(text.substr(0, at));
+      writePart();
+      write(text.substr(at + mark.size()));
+      return;
+    }
+    out.Write(text);
+  };
+  tmpl.render(page, [&](const std::string& piece) { write(piece); });
   if (!tmpl.is_valid()) return out.Fail(Error{"template: " + tmpl.error_message()});
 }
 
