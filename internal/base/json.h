@@ -2,6 +2,8 @@
 // keeps the key order; this layer writes the text because the output must
 // carry reals in shortest round-trip form without a fraction when integral,
 // escape "<", ">" and "&", and survive invalid UTF-8 instead of throwing.
+// Documents too large for a tree (report.json of a whole JDK) skip it:
+// JSONWriter writes the same text as the values come.
 #pragma once
 
 #include <cstdint>

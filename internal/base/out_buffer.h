@@ -27,8 +27,8 @@ class OutBuffer {
   /// The text not yet handed on; append to it.
   std::string& Text() { return text_; }
 
-  /// Hands the text on when it has passed the flush size; writers call this
-  /// between records, so a record is never split across buffers needlessly.
+  /// Hands the text on once it has passed the flush size; writers call this
+  /// after each record or value, which keeps the buffer near that size.
   void Spill() {
     if (sink_ && text_.size() >= flushAt_) flush();
   }
@@ -39,8 +39,6 @@ class OutBuffer {
 
   /// Records the first failure; later text is dropped instead of handed on.
   void Fail(Error error);
-
-  bool ok() const { return status_.has_value(); }
 
   /// Hands on the rest; the first failure, of the writer or of the sink.
   Status Finish();

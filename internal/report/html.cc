@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -174,7 +174,7 @@ data suggestionRows(const std::vector<model::PatternSuggestion>& suggestions) {
 }
 
 void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::string_view diagram) {
-  std::set<std::string_view> files;
+  std::unordered_set<std::string_view> files;
   for (const auto& v : result.Violations) files.insert(v.File);
 
   data page;
