@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace corvantis::base {
 namespace {
@@ -71,19 +72,40 @@ Status MkdirAll(const std::string& path, mode_t perm) {
   return {};
 }
 
-Status WriteFile(const std::string& path, std::string_view data, mode_t perm) {
+Result<AtomicFile> AtomicFile::Create(const std::string& path, mode_t perm) {
   std::string tmp = path + ".tmp-XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return std::unexpected(sysError("open", path, errno));
-  auto fail = [&](std::string_view op, int err) -> Status {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return std::unexpected(sysError(op, path, err));
-  };
+  return AtomicFile(path, std::move(tmp), fd, perm);
+}
+
+AtomicFile::AtomicFile(std::string path, std::string tmp, int fd, mode_t perm)
+    : path_(std::move(path)), tmp_(std::move(tmp)), fd_(fd), perm_(perm) {}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : path_(std::move(other.path_)), tmp_(std::move(other.tmp_)), fd_(other.fd_), perm_(other.perm_) {
+  other.fd_ = -1;
+}
+
+AtomicFile::~AtomicFile() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(tmp_.c_str());
+}
+
+Status AtomicFile::fail(std::string_view op, int err) {
+  ::close(fd_);
+  ::unlink(tmp_.c_str());
+  fd_ = -1;
+  return std::unexpected(sysError(op, path_, err));
+}
+
+Status AtomicFile::Write(std::string_view data) {
+  if (fd_ < 0) return std::unexpected(sysError("write", path_, EBADF));
   const char* p = data.data();
   size_t left = data.size();
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    ssize_t n = ::write(fd_, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail("write", errno);
@@ -91,21 +113,43 @@ Status WriteFile(const std::string& path, std::string_view data, mode_t perm) {
     p += n;
     left -= static_cast<size_t>(n);
   }
+  return {};
+}
+
+Status AtomicFile::Commit() {
+  if (fd_ < 0) return std::unexpected(sysError("write", path_, EBADF));
   // mkstemp creates 0600; give the file the permissions a plain create would.
   mode_t mask = ::umask(0);
   ::umask(mask);
-  if (::fchmod(fd, perm & ~mask) != 0) return fail("chmod", errno);
+  if (::fchmod(fd_, perm_ & ~mask) != 0) return fail("chmod", errno);
+  int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) {
     int err = errno;
-    ::unlink(tmp.c_str());
-    return std::unexpected(sysError("close", path, err));
+    ::unlink(tmp_.c_str());
+    return std::unexpected(sysError("close", path_, err));
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (::rename(tmp_.c_str(), path_.c_str()) != 0) {
     int err = errno;
-    ::unlink(tmp.c_str());
-    return std::unexpected(sysError("rename", path, err));
+    ::unlink(tmp_.c_str());
+    return std::unexpected(sysError("rename", path_, err));
   }
   return {};
+}
+
+Status WriteFile(const std::string& path, std::string_view data, mode_t perm) {
+  auto file = AtomicFile::Create(path, perm);
+  if (!file) return std::unexpected(file.error());
+  if (auto s = file->Write(data); !s) return s;
+  return file->Commit();
+}
+
+Status WriteFileStreamed(const std::string& path, mode_t perm, const std::function<void(OutBuffer&)>& fill) {
+  auto file = AtomicFile::Create(path, perm);
+  if (!file) return std::unexpected(file.error());
+  OutBuffer out([&](std::string_view piece) { return file->Write(piece); });
+  fill(out);
+  if (auto s = out.Finish(); !s) return s;
+  return file->Commit();
 }
 
 std::string JoinPath(std::string_view dir, std::string_view name) {

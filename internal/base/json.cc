@@ -1,15 +1,55 @@
 #include "internal/base/json.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
+#include "internal/base/strings.h"
 #include "internal/base/utf8.h"
 
 namespace corvantis::base {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
+
+// Bytes a JSON string carries as they are: printable ASCII other than the
+// quote, the backslash and the three characters HTML would read as markup.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[c] = true;
+  for (char c : {'"', '\\', '<', '>', '&'}) plain[static_cast<unsigned char>(c)] = false;
+  return plain;
+}();
+
+// The escape for a byte that kPlain does not pass and that starts no
+// well-formed UTF-8 sequence.
+void appendEscaped(std::string& out, unsigned char c) {
+  switch (c) {
+    case '"':
+      out += "\\\"";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+  }
+  if (c >= 0x80) {
+    out += kReplacementChar;
+    return;
+  }
+  out += "\\u00";
+  out += kHex[c >> 4];
+  out += kHex[c & 0xF];
+}
 
 struct Encoder {
   int indent;
@@ -89,7 +129,7 @@ struct Encoder {
 
 }  // namespace
 
-Result<std::string> FormatJSONNumber(double value) {
+Status AppendJSONNumber(std::string& out, double value) {
   if (std::isnan(value)) return Fail("json: unsupported value: NaN");
   if (std::isinf(value))
     return Fail(value > 0 ? "json: unsupported value: +Inf" : "json: unsupported value: -Inf");
@@ -99,59 +139,110 @@ Result<std::string> FormatJSONNumber(double value) {
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value,
                                  scientific ? std::chars_format::scientific : std::chars_format::fixed);
   if (ec != std::errc()) return Fail("json: unsupported value");
-  std::string text(buf, end);
+  size_t n = static_cast<size_t>(end - buf);
   // A two-digit negative exponent reads better without its leading zero: 1e-07 -> 1e-7.
-  size_t n = text.size();
-  if (scientific && n >= 4 && text[n - 4] == 'e' && text[n - 3] == '-' && text[n - 2] == '0') {
-    text.erase(n - 2, 1);
+  if (scientific && n >= 4 && buf[n - 4] == 'e' && buf[n - 3] == '-' && buf[n - 2] == '0') {
+    buf[n - 2] = buf[n - 1];
+    --n;
   }
+  out.append(buf, n);
+  return {};
+}
+
+Result<std::string> FormatJSONNumber(double value) {
+  std::string text;
+  if (auto s = AppendJSONNumber(text, value); !s) return std::unexpected(s.error());
   return text;
 }
 
 void AppendJSONString(std::string& out, std::string_view text) {
   out += '"';
-  size_t i = 0;
-  while (i < text.size()) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) {
-      size_t len = RuneLength(text, i);
-      if (len == 0) {
-        out += kReplacementChar;
-        ++i;
-      } else {
-        out.append(text.substr(i, len));
-        i += len;
-      }
+  const char* p = text.data();
+  const char* end = p + text.size();
+  const char* run = p;  // the first byte not yet appended
+  while (p < end) {
+    auto c = static_cast<unsigned char>(*p);
+    if (kPlain[c]) {
+      ++p;
       continue;
     }
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c == '<' || c == '>' || c == '&') {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += static_cast<char>(c);
-        }
+    if (c >= 0x80) {
+      int len = DecodeRune(p, end).Len;
+      if (len > 0) {
+        p += len;
+        continue;
+      }
     }
-    ++i;
+    out.append(run, static_cast<size_t>(p - run));
+    appendEscaped(out, c);
+    run = ++p;
   }
+  out.append(run, static_cast<size_t>(p - run));
   out += '"';
+}
+
+void JSONWriter::newline(size_t depth) {
+  if (indent_ == 0) return;
+  std::string& text = out_.Text();
+  text += '\n';
+  text.append(depth * static_cast<size_t>(indent_), ' ');
+}
+
+void JSONWriter::beforeValue() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  out_.Spill();
+  if (empty_.empty()) return;
+  if (!empty_.back()) out_.Text() += ',';
+  empty_.back() = false;
+  newline(empty_.size());
+}
+
+void JSONWriter::open(char bracket) {
+  beforeValue();
+  out_.Text() += bracket;
+  empty_.push_back(true);
+}
+
+void JSONWriter::close(char bracket) {
+  bool wasEmpty = empty_.back();
+  empty_.pop_back();
+  if (!wasEmpty) newline(empty_.size());
+  out_.Text() += bracket;
+}
+
+void JSONWriter::Key(std::string_view name) {
+  beforeValue();
+  AppendJSONString(out_.Text(), name);
+  out_.Text() += indent_ == 0 ? ":" : ": ";
+  afterKey_ = true;
+}
+
+void JSONWriter::String(std::string_view text) {
+  beforeValue();
+  AppendJSONString(out_.Text(), text);
+}
+
+void JSONWriter::Int(int64_t n) {
+  beforeValue();
+  AppendInt(out_.Text(), n);
+}
+
+void JSONWriter::Number(double value) {
+  beforeValue();
+  if (auto s = AppendJSONNumber(out_.Text(), value); !s) out_.Fail(s.error());
+}
+
+void JSONWriter::Bool(bool b) {
+  beforeValue();
+  out_.Text() += b ? "true" : "false";
+}
+
+void JSONWriter::Null() {
+  beforeValue();
+  out_.Text() += "null";
 }
 
 Result<std::string> EncodeJSON(const nlohmann::ordered_json& value, int indent) {

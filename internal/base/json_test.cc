@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,11 @@ TEST(JSONString, Escapes) {
       {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                                  // overlong "/"
       {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // surrogate
       {"\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // above U+10FFFF
+      // Escapes and sequences at either end of the runs copied whole.
+      {"<a>", R"("\u003ca\u003e")"},
+      {"\x7F~", "\"\x7F~\""},
+      {"\xC3\xA9\xFF\xC3\xA9", "\"\xC3\xA9\xEF\xBF\xBD\xC3\xA9\""},
+      {"ab\xE2\x86", "\"ab\xEF\xBF\xBD\xEF\xBF\xBD\""},  // cut short at the end
   };
   for (const auto& c : cases) EXPECT_EQ(str(c.in), c.want) << c.in;
 }
@@ -100,6 +106,73 @@ TEST(JSONEncode, IndentedAndCompactLayout) {
             "}");
   EXPECT_EQ(EncodeJSON(doc).value(),
             R"({"z":null,"a":[1,2.5,true],"empty_object":{},"empty_array":[],"nested":{"k":"v"}})");
+}
+
+// Feeds a tree to a JSONWriter call by call, as a streaming writer would.
+void walk(JSONWriter& w, const ordered_json& v) {
+  switch (v.type()) {
+    case ordered_json::value_t::object:
+      w.BeginObject();
+      for (const auto& [key, item] : v.items()) {
+        w.Key(key);
+        walk(w, item);
+      }
+      w.EndObject();
+      return;
+    case ordered_json::value_t::array:
+      w.BeginArray();
+      for (const auto& item : v) walk(w, item);
+      w.EndArray();
+      return;
+    case ordered_json::value_t::string:
+      w.String(v.get_ref<const std::string&>());
+      return;
+    case ordered_json::value_t::boolean:
+      w.Bool(v.get<bool>());
+      return;
+    case ordered_json::value_t::number_float:
+      w.Number(v.get<double>());
+      return;
+    case ordered_json::value_t::null:
+      w.Null();
+      return;
+    default:
+      w.Int(v.get<int64_t>());
+  }
+}
+
+TEST(JSONWriter, SameTextAsTheTreeEncoder) {
+  const ordered_json docs[] = {
+      nullptr,
+      "top-level <string>",
+      ordered_json::array(),
+      ordered_json::object(),
+      {{"z", nullptr}, {"a", {1, 2.5, true, -7}}, {"e", ordered_json::object()}, {"n", {{"k", "v"}}}},
+      {ordered_json::array(), {ordered_json::array({ordered_json::object()})}, {{"deep", {{"er", {false}}}}}},
+      {{"\xFF key & more", 1e-7}, {"", 0.6}},
+  };
+  for (const auto& doc : docs) {
+    for (int indent : {0, 2, 4}) {
+      OutBuffer out;
+      JSONWriter w(out, indent);
+      walk(w, doc);
+      EXPECT_TRUE(out.Finish().has_value());
+      EXPECT_EQ(out.Text(), EncodeJSON(doc, indent).value()) << doc.dump() << " indent " << indent;
+    }
+  }
+}
+
+TEST(JSONWriter, NonFiniteNumberFailsTheBuffer) {
+  OutBuffer out;
+  JSONWriter w(out, 2);
+  w.BeginArray();
+  w.Number(1);
+  w.Number(-std::numeric_limits<double>::infinity());
+  w.Number(std::nan(""));
+  w.EndArray();
+  auto s = out.Finish();
+  ASSERT_FALSE(s.has_value());
+  EXPECT_EQ(s.error().message, "json: unsupported value: -Inf");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "internal/base/strings.h"
 
+#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -47,6 +48,12 @@ std::string_view BaseName(std::string_view path) {
 }
 
 std::string Itoa(int64_t n) { return fmt::format("{}", n); }
+
+void AppendInt(std::string& out, int64_t n) {
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+  out.append(buf, static_cast<size_t>(end - buf));
+}
 
 std::string Ftoa(double x) {
   if (std::isnan(x)) return "NaN";

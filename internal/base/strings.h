@@ -27,6 +27,8 @@ std::string_view BaseName(std::string_view path);
 
 /// n in decimal, with "-" for negatives.
 std::string Itoa(int64_t n);
+/// Itoa's text appended to out, for writers that build large texts.
+void AppendInt(std::string& out, int64_t n);
 /// x with two decimals truncated towards zero, not rounded: 0.666 gives
 /// "0.66", -1.25 "-1.25". A value between -1 and 0 loses its sign (-0.5 gives
 /// "0.50"); NaN and the infinities give "NaN", "+Inf" and "-Inf".

@@ -16,6 +16,18 @@ std::string_view ToString(Severity severity) {
   return "info";
 }
 
+std::string_view Label(Severity severity) {
+  switch (severity) {
+    case Severity::Info:
+      return "INFO";
+    case Severity::Warning:
+      return "WARNING";
+    case Severity::Critical:
+      return "CRITICAL";
+  }
+  return "INFO";
+}
+
 std::string_view ToString(ViolationType type) {
   switch (type) {
     case ViolationType::InformationExpert:

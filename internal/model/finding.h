@@ -17,6 +17,9 @@ enum class Severity : uint8_t { Info, Warning, Critical };
 /// "info", "warning" or "critical": the text reports and prompts carry.
 std::string_view ToString(Severity severity);
 
+/// "INFO", "WARNING" or "CRITICAL": the label the reports print.
+std::string_view Label(Severity severity);
+
 /// The GRASP principle a finding says is violated. Two checks may name the
 /// same principle, so readers that need to know which check spoke use Check.
 enum class ViolationType : uint8_t {

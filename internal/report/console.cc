@@ -1,8 +1,12 @@
 #include "internal/report/console.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "internal/base/out_buffer.h"
 #include "internal/base/strings.h"
 #include "internal/cli/style.h"
 
@@ -11,28 +15,32 @@ namespace {
 
 using namespace corvantis::cli;
 
-// Splits at every occurrence of sep, keeping empty parts ("a; " gives "a" and "").
-std::vector<std::string_view> split(std::string_view s, std::string_view sep) {
-  std::vector<std::string_view> parts;
+// Calls fn on each part between occurrences of sep, keeping empty parts ("a; "
+// gives "a" and ""); fn returns false to stop.
+template <typename Fn>
+void forEachPart(std::string_view s, std::string_view sep, Fn fn) {
   size_t start = 0;
   for (size_t at; (at = s.find(sep, start)) != std::string_view::npos; start = at + sep.size()) {
-    parts.push_back(s.substr(start, at - start));
+    if (!fn(s.substr(start, at - start))) return;
   }
-  parts.push_back(s.substr(start));
-  return parts;
+  fn(s.substr(start));
 }
 
-std::string_view detail(const model::Violation& v, const std::string& key) {
-  auto it = v.Details.find(key);
-  return it == v.Details.end() ? std::string_view() : std::string_view(it->second);
+// A scan rather than find: a finding has a handful of details, and find would
+// build a std::string key for every lookup.
+std::string_view detail(const model::Violation& v, std::string_view key) {
+  for (const auto& [name, value] : v.Details) {
+    if (name == key) return value;
+  }
+  return {};
 }
 
+// The report is built in one buffer that goes to the stream in large pieces.
 template <typename... Parts>
-void line(std::ostream& w, const Parts&... parts) {
-  std::string text;
+void line(base::OutBuffer& w, const Parts&... parts) {
+  std::string& text = w.Text();
   (text.append(parts), ...);
   text += '\n';
-  w << text;
 }
 
 constexpr std::string_view kDetailIndent = "           ";      // 11 spaces
@@ -40,67 +48,14 @@ constexpr std::string_view kSnippetIndent = "              ";  // 14 spaces
 constexpr size_t kSnippetLines = 4;
 constexpr size_t kTopClasses = 10;
 
-void arrowLines(std::ostream& w, std::string_view joined) {
-  for (auto part : split(joined, "; ")) {
+void arrowLines(base::OutBuffer& w, std::string_view joined) {
+  forEachPart(joined, "; ", [&](std::string_view part) {
     if (!part.empty()) line(w, kDetailIndent, Gray, "→ ", part, Reset);
-  }
+    return true;
+  });
 }
 
-}  // namespace
-
-std::string shortDisplay(std::string_view path) {
-  auto parts = split(path, "/");
-  if (parts.size() <= 2) return std::string(path);
-  std::string out = ".../";
-  out += parts[parts.size() - 2];
-  out += '/';
-  out += parts.back();
-  return out;
-}
-
-std::vector<std::string> sortedTypeKeys(const std::map<std::string, int64_t>& counts) {
-  std::vector<std::string> keys;
-  keys.reserve(counts.size());
-  for (const auto& [key, count] : counts) keys.push_back(key);  // std::map keeps byte order
-  return keys;
-}
-
-void WriteConsole(std::ostream& w, const model::AnalysisResult& result) {
-  line(w, Logo());
-  line(w, SectionHeader("📊", "GRASP Analysis Report"));
-  line(w);
-  if (result.AI.Validated) {
-    line(w, "  ", Success("AI Validation: ENABLED (" + result.AI.Model + ")"));
-    line(w, "  ", Muted("Issues shown are AI-confirmed violations only"));
-    line(w);
-  }
-
-  std::map<std::string, int64_t> perFile;
-  std::map<std::string, int64_t> perType;
-  for (const auto& v : result.Violations) {
-    ++perFile[v.File];
-    ++perType[std::string(ToString(v.Type))];
-  }
-
-  line(w, SubHeader("Summary"));
-  line(w, "  ", KeyValue("Total violations", Number(static_cast<int64_t>(result.Violations.size()))));
-  line(w, "  ", KeyValue("Classes analyzed", Number(static_cast<int64_t>(result.ClassStats.size()))));
-  line(w, "  ", KeyValue("Files with issues", Number(static_cast<int64_t>(perFile.size()))));
-  line(w);
-
-  line(w, SubHeader("GRASP Pattern Violations"));
-  for (const auto& type : sortedTypeKeys(perType)) {
-    line(w, "  ", Bullet(type + ": " + Number(perType[type]), 0));
-  }
-  line(w);
-
-  writeTopClasses(w, result);
-  writeGroupedViolations(w, result);
-  writePatternSuggestions(w, result);
-  line(w, Footer());
-}
-
-void writeTopClasses(std::ostream& w, const model::AnalysisResult& result) {
+void writeTopClasses(base::OutBuffer& w, const model::AnalysisResult& result) {
   struct classEntry {
     const std::string* name;
     const model::ClassStats* stats;
@@ -136,31 +91,7 @@ void writeTopClasses(std::ostream& w, const model::AnalysisResult& result) {
   line(w);
 }
 
-void writeGroupedViolations(std::ostream& w, const model::AnalysisResult& result) {
-  if (result.Violations.empty()) return;
-  // Classes in the order of their first finding, findings in list order.
-  std::vector<std::string_view> order;
-  std::unordered_map<std::string_view, std::vector<const model::Violation*>> byClass;
-  for (const auto& v : result.Violations) {
-    auto& list = byClass[v.Class];
-    if (list.empty()) order.push_back(v.Class);
-    list.push_back(&v);
-  }
-
-  line(w, SubHeader("Violations"));
-  for (auto cls : order) {
-    const auto& list = byClass[cls];
-    line(w);
-    line(w, "  ", Blue, Bold, cls, Reset, " ", Gray, "(", shortDisplay(list.front()->File), ")", Reset);
-    for (const auto* v : list) {
-      line(w, "    ", Severity(base::ToUpperASCII(ToString(v->Severity))), " ", Gray, "L",
-           base::Itoa(v->Line), ":", Reset, "\n      ", v->Message);
-      writeViolationDetails(w, *v);
-    }
-  }
-}
-
-void writeViolationDetails(std::ostream& w, const model::Violation& v) {
+void writeViolationDetails(base::OutBuffer& w, const model::Violation& v) {
   if (v.Details.empty()) return;
   switch (v.Check) {
     case model::Check::Coupling:
@@ -185,11 +116,16 @@ void writeViolationDetails(std::ostream& w, const model::Violation& v) {
              detail(v, "duplicate_lines"), Reset);
       }
       if (auto snippet = detail(v, "duplicate_snippet"); !snippet.empty()) {
-        auto lines = split(snippet, "\n");
-        for (size_t i = 0; i < lines.size() && i < kSnippetLines; ++i) {
-          line(w, kSnippetIndent, Cyan, "│ ", base::TrimSpace(lines[i]), Reset);
-        }
-        if (lines.size() > kSnippetLines) line(w, kSnippetIndent, Gray, "│ ...", Reset);
+        size_t shown = 0;
+        forEachPart(snippet, "\n", [&](std::string_view part) {
+          if (shown == kSnippetLines) {
+            line(w, kSnippetIndent, Gray, "│ ...", Reset);
+            return false;
+          }
+          line(w, kSnippetIndent, Cyan, "│ ", base::TrimSpace(part), Reset);
+          ++shown;
+          return true;
+        });
       }
       break;
     }
@@ -206,7 +142,40 @@ void writeViolationDetails(std::ostream& w, const model::Violation& v) {
   }
 }
 
-void writePatternSuggestions(std::ostream& w, const model::AnalysisResult& result) {
+void writeGroupedViolations(base::OutBuffer& w, const model::AnalysisResult& result) {
+  if (result.Violations.empty()) return;
+  // Classes in the order of their first finding, findings in list order.
+  std::vector<std::string_view> order;
+  std::unordered_map<std::string_view, std::vector<const model::Violation*>> byClass;
+  for (const auto& v : result.Violations) {
+    auto& list = byClass[v.Class];
+    if (list.empty()) order.push_back(v.Class);
+    list.push_back(&v);
+  }
+
+  // Three badges serve every finding.
+  std::array<std::string, 3> badges;
+  for (auto s : {model::Severity::Info, model::Severity::Warning, model::Severity::Critical}) {
+    badges[static_cast<size_t>(s)] = Severity(Label(s));
+  }
+
+  line(w, SubHeader("Violations"));
+  for (auto cls : order) {
+    const auto& list = byClass[cls];
+    line(w);
+    line(w, "  ", Blue, Bold, cls, Reset, " ", Gray, "(", shortDisplay(list.front()->File), ")", Reset);
+    for (const auto* v : list) {
+      char number[24];
+      auto end = std::to_chars(number, number + sizeof number, v->Line).ptr;
+      line(w, "    ", badges[static_cast<size_t>(v->Severity)], " ", Gray, "L",
+           std::string_view(number, static_cast<size_t>(end - number)), ":", Reset, "\n      ", v->Message);
+      writeViolationDetails(w, *v);
+      w.Spill();
+    }
+  }
+}
+
+void writePatternSuggestions(base::OutBuffer& w, const model::AnalysisResult& result) {
   if (result.AI.PatternSuggestions.empty()) return;
   line(w);
   line(w, SectionHeader("💡", "AI Design Pattern Suggestions"));
@@ -219,6 +188,68 @@ void writePatternSuggestions(std::ostream& w, const model::AnalysisResult& resul
     line(w, "     ", KeyValue("Rationale", p.Rationale));
     line(w);
   }
+}
+
+}  // namespace
+
+std::string shortDisplay(std::string_view path) {
+  size_t last = path.rfind('/');
+  size_t previous = last == std::string_view::npos || last == 0 ? last : path.rfind('/', last - 1);
+  if (last == std::string_view::npos || last == 0 || previous == std::string_view::npos) {
+    return std::string(path);
+  }
+  std::string out = ".../";
+  out += path.substr(previous + 1);
+  return out;
+}
+
+std::vector<std::string> sortedTypeKeys(const std::map<std::string, int64_t>& counts) {
+  std::vector<std::string> keys;
+  keys.reserve(counts.size());
+  for (const auto& [key, count] : counts) keys.push_back(key);  // std::map keeps byte order
+  return keys;
+}
+
+void WriteConsole(std::ostream& stream, const model::AnalysisResult& result) {
+  base::OutBuffer w([&stream](std::string_view piece) {
+    stream.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    return Status{};
+  });
+  line(w, Logo());
+  line(w, SectionHeader("📊", "GRASP Analysis Report"));
+  line(w);
+  if (result.AI.Validated) {
+    line(w, "  ", Success("AI Validation: ENABLED (" + result.AI.Model + ")"));
+    line(w, "  ", Muted("Issues shown are AI-confirmed violations only"));
+    line(w);
+  }
+
+  std::unordered_set<std::string_view> files;
+  std::map<model::ViolationType, int64_t> perPrinciple;
+  for (const auto& v : result.Violations) {
+    files.insert(v.File);
+    ++perPrinciple[v.Type];
+  }
+  std::map<std::string, int64_t> perType;
+  for (const auto& [type, count] : perPrinciple) perType[std::string(ToString(type))] = count;
+
+  line(w, SubHeader("Summary"));
+  line(w, "  ", KeyValue("Total violations", Number(static_cast<int64_t>(result.Violations.size()))));
+  line(w, "  ", KeyValue("Classes analyzed", Number(static_cast<int64_t>(result.ClassStats.size()))));
+  line(w, "  ", KeyValue("Files with issues", Number(static_cast<int64_t>(files.size()))));
+  line(w);
+
+  line(w, SubHeader("GRASP Pattern Violations"));
+  for (const auto& type : sortedTypeKeys(perType)) {
+    line(w, "  ", Bullet(type + ": " + Number(perType[type]), 0));
+  }
+  line(w);
+
+  writeTopClasses(w, result);
+  writeGroupedViolations(w, result);
+  writePatternSuggestions(w, result);
+  line(w, Footer());
+  (void)w.Finish();  // the stream keeps its own error state
 }
 
 }  // namespace corvantis::report

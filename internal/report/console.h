@@ -17,11 +17,6 @@ namespace corvantis::report {
 /// Writes the whole report; write errors are ignored.
 void WriteConsole(std::ostream& w, const model::AnalysisResult& result);
 
-void writeTopClasses(std::ostream& w, const model::AnalysisResult& result);
-void writeGroupedViolations(std::ostream& w, const model::AnalysisResult& result);
-void writePatternSuggestions(std::ostream& w, const model::AnalysisResult& result);
-void writeViolationDetails(std::ostream& w, const model::Violation& v);
-
 /// The keys of a counting map in ascending byte order.
 std::vector<std::string> sortedTypeKeys(const std::map<std::string, int64_t>& counts);
 /// The last two parts of a path behind ".../" when it has more than two.

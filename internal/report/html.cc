@@ -1,9 +1,11 @@
 #include "internal/report/html.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
-#include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -21,29 +23,86 @@ using kainjow::mustache::mustache;
 
 data list() { return data(data::type::list); }
 
-// A path split after its last "/", so the page can show the file name apart
-// from its directory while the cell's text stays the whole path.
-void setPath(data& row, const std::string& path) {
-  size_t slash = path.rfind('/');
-  size_t cut = slash == std::string::npos ? 0 : slash + 1;
-  row.set("File", path);
-  row.set("FileDir", path.substr(0, cut));
-  row.set("FileBase", path.substr(cut));
+// What the template library's escaping replaces; the rows rendered here must
+// read exactly as if the library had filled them in.
+constexpr std::array<std::string_view, 256> kEntities = [] {
+  std::array<std::string_view, 256> e{};
+  e['&'] = "&amp;";
+  e['<'] = "&lt;";
+  e['>'] = "&gt;";
+  e['"'] = "&quot;";
+  e['\''] = "&apos;";
+  return e;
+}();
+
+void appendEscaped(std::string& out, std::string_view text) {
+  size_t run = 0;  // the first byte not yet appended
+  for (size_t i = 0; i < text.size(); ++i) {
+    std::string_view entity = kEntities[static_cast<unsigned char>(text[i])];
+    if (entity.empty()) continue;
+    out.append(text, run, i - run);
+    out += entity;
+    run = i + 1;
+  }
+  out.append(text, run);
 }
 
-data violationRows(const std::vector<model::Violation>& violations) {
-  data rows = list();
-  for (const auto& v : violations) {
-    data row;
-    row.set("SevClass", std::string(sevClass(ToString(v.Severity))));
-    row.set("SeverityUpper", base::ToUpperASCII(ToString(v.Severity)));
-    setPath(row, v.File);
-    row.set("Line", std::to_string(v.Line));
-    row.set("Type", std::string(ToString(v.Type)));
-    row.set("Message", v.Message);
-    rows.push_back(std::move(row));
+// text escaped into out in slices, so that the buffer stays near its flush size.
+void writeEscaped(base::OutBuffer& out, std::string_view text) {
+  constexpr size_t kSlice = size_t{1} << 16;
+  for (size_t at = 0; at < text.size(); at += kSlice) {
+    appendEscaped(out.Text(), text.substr(at, kSlice));
+    out.Spill();
   }
-  return rows;
+}
+
+// A path split after its last "/", so the page can show the file name apart
+// from its directory while the cell's title stays the whole path.
+void appendPathCell(std::string& out, std::string_view path) {
+  size_t slash = path.rfind('/');
+  size_t cut = slash == std::string::npos ? 0 : slash + 1;
+  out += R"(<td class="mono file" title=")";
+  appendEscaped(out, path);
+  out += R"("><div class="path"><span class="path-dir"><span dir="ltr">)";
+  appendEscaped(out, path.substr(0, cut));
+  out += R"(</span></span><span class="path-base">)";
+  appendEscaped(out, path.substr(cut));
+  out += "</span></div></td>";
+}
+
+// The finding and class tables hold a row per finding and per class, tens of
+// thousands on a large project, and the class diagram runs to megabytes.
+// Given to the template library as values, each would be copied four times
+// over (into the value, into the page, by the render, into its line buffer).
+// So the template marks their places with comments, and the text the library
+// hands out is written with each mark replaced by the part itself. No value
+// can forge a mark: the library escapes every "<" in the values it inserts.
+constexpr std::string_view kViolationRows = "<!-- violation rows -->";
+constexpr std::string_view kClassRows = "<!-- class rows -->";
+constexpr std::string_view kClassDiagram = "<!-- class diagram -->";
+
+// Rows go one line each, the last without its newline, which the template's
+// line gives.
+void writeViolationRows(base::OutBuffer& buffer, const std::vector<model::Violation>& violations) {
+  for (size_t i = 0; i < violations.size(); ++i) {
+    const model::Violation& v = violations[i];
+    std::string& out = buffer.Text();
+    if (i > 0) out += '\n';
+    out += R"(          <tr><td><span class="badge )";
+    out += sevClass(ToString(v.Severity));
+    out += R"(">)";
+    out += Label(v.Severity);
+    out += "</span></td>";
+    appendPathCell(out, v.File);
+    out += R"(<td class="num mono line">)";
+    base::AppendInt(out, v.Line);
+    out += R"(</td><td class="type">)";
+    out += ToString(v.Type);
+    out += R"(</td><td class="msg">)";
+    appendEscaped(out, v.Message);
+    out += "</td></tr>";
+    buffer.Spill();
+  }
 }
 
 // Findings per type, highest count first; equal counts keep first-seen order.
@@ -70,26 +129,35 @@ data typeRows(const std::vector<model::Violation>& violations) {
 }
 
 // Every class, most findings first; equal counts stay in qualified-name order.
-data classRows(const std::map<std::string, model::ClassStats>& stats) {
+void writeClassRows(base::OutBuffer& buffer, const std::map<std::string, model::ClassStats>& stats) {
   std::vector<std::pair<const std::string*, const model::ClassStats*>> classes;
   classes.reserve(stats.size());
   for (const auto& [name, s] : stats) classes.emplace_back(&name, &s);
   std::stable_sort(classes.begin(), classes.end(),
                    [](const auto& a, const auto& b) { return a.second->Violations > b.second->Violations; });
-  data rows = list();
-  for (const auto& [qualified, s] : classes) {
-    data row;
-    row.set("QualifiedName", *qualified);
-    row.set("Name", s->Name);
-    setPath(row, s->File);
-    row.set("Methods", std::to_string(s->Methods));
-    row.set("Fields", std::to_string(s->Fields));
-    row.set("CBO", std::to_string(s->CBO));
-    row.set("Violations", std::to_string(s->Violations));
-    row.set("ViolClass", s->Violations > 0 ? "strong" : "zero");
-    rows.push_back(std::move(row));
+  for (size_t i = 0; i < classes.size(); ++i) {
+    const auto& [qualified, s] = classes[i];
+    std::string& out = buffer.Text();
+    if (i > 0) out += '\n';
+    out += R"(          <tr><td class="name" title=")";
+    appendEscaped(out, *qualified);
+    out += R"(">)";
+    appendEscaped(out, s->Name);
+    out += "</td>";
+    appendPathCell(out, s->File);
+    out += R"(<td class="num">)";
+    base::AppendInt(out, s->Methods);
+    out += R"(</td><td class="num">)";
+    base::AppendInt(out, s->Fields);
+    out += R"(</td><td class="num">)";
+    base::AppendInt(out, s->CBO);
+    out += R"(</td><td class="num )";
+    out += s->Violations > 0 ? "strong" : "zero";
+    out += R"(">)";
+    base::AppendInt(out, s->Violations);
+    out += "</td></tr>";
+    buffer.Spill();
   }
-  return rows;
 }
 
 data suggestionRows(const std::vector<model::PatternSuggestion>& suggestions) {
@@ -105,16 +173,8 @@ data suggestionRows(const std::vector<model::PatternSuggestion>& suggestions) {
   return rows;
 }
 
-}  // namespace
-
-std::string_view sevClass(std::string_view severity) {
-  if (severity == "critical") return "critical";
-  if (severity == "warning") return "warning";
-  return "info";
-}
-
-Result<std::string> RenderHTML(const model::AnalysisResult& result, std::string_view diagram) {
-  std::set<std::string_view> files;
+void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::string_view diagram) {
+  std::unordered_set<std::string_view> files;
   for (const auto& v : result.Violations) files.insert(v.File);
 
   data page;
@@ -124,28 +184,54 @@ Result<std::string> RenderHTML(const model::AnalysisResult& result, std::string_
   page.set("HasViolByType", !result.Violations.empty());
   page.set("ViolByType", typeRows(result.Violations));
   page.set("HasViolations", !result.Violations.empty());
-  page.set("Violations", violationRows(result.Violations));
   page.set("HasClassStats", !result.ClassStats.empty());
-  page.set("ClassStats", classRows(result.ClassStats));
   page.set("HasUML", !diagram.empty());
-  page.set("UMLContent", std::string(diagram));
   page.set("AIValidated", result.AI.Validated);
   page.set("AIModel", result.AI.Model);
   page.set("HasSuggestions", !result.AI.PatternSuggestions.empty());
   page.set("PatternSuggestions", suggestionRows(result.AI.PatternSuggestions));
 
   mustache tmpl{std::string(kReportTemplate)};
-  if (!tmpl.is_valid()) return Fail("template: " + tmpl.error_message());
-  std::string text = tmpl.render(page);
-  if (!tmpl.is_valid()) return Fail("template: " + tmpl.error_message());
-  return text;
+  if (!tmpl.is_valid()) return out.Fail(Error{"template: " + tmpl.error_message()});
+  const std::pair<std::string_view, std::function<void()>> parts[] = {
+      {kViolationRows, [&] { writeViolationRows(out, result.Violations); }},
+      {kClassRows, [&] { writeClassRows(out, result.ClassStats); }},
+      {kClassDiagram, [&] { writeEscaped(out, diagram); }},
+  };
+  std::function<void(std::string_view)> write = [&](std::string_view text) {
+    for (const auto& [mark, writePart] : parts) {
+      size_t at = text.find(mark);
+      if (at == std::string_view::npos) continue;
+      write(text.substr(0, at));
+      writePart();
+      write(text.substr(at + mark.size()));
+      return;
+    }
+    out.Write(text);
+  };
+  tmpl.render(page, [&](const std::string& piece) { write(piece); });
+  if (!tmpl.is_valid()) return out.Fail(Error{"template: " + tmpl.error_message()});
+}
+
+}  // namespace
+
+std::string_view sevClass(std::string_view severity) {
+  if (severity == "critical") return "critical";
+  if (severity == "warning") return "warning";
+  return "info";
+}
+
+Result<std::string> RenderHTML(const model::AnalysisResult& result, std::string_view diagram) {
+  base::OutBuffer out;
+  renderHTML(out, result, diagram);
+  if (auto s = out.Finish(); !s) return std::unexpected(s.error());
+  return std::move(out.Text());
 }
 
 Status WriteHTML(const std::string& dir, const model::AnalysisResult& result, std::string_view diagram) {
   if (auto made = base::MkdirAll(dir, 0755); !made) return made;
-  auto text = RenderHTML(result, diagram);
-  if (!text) return std::unexpected(text.error());
-  return base::WriteFile(base::JoinPath(dir, "report.html"), *text, 0666);
+  return base::WriteFileStreamed(base::JoinPath(dir, "report.html"), 0666,
+                                 [&](base::OutBuffer& out) { renderHTML(out, result, diagram); });
 }
 
 }  // namespace corvantis::report

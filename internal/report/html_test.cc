@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <kainjow/mustache.hpp>
 
 namespace corvantis::report {
 namespace {
@@ -157,6 +158,29 @@ TEST(HTML, EscapesEveryValue) {
   for (std::string_view s : {"<img", "<script>alert", "<script>x()", "<b>model", "<i>P", "Map<String"}) {
     EXPECT_EQ(page.find(s), std::string::npos) << "unescaped: " << s;
   }
+}
+
+// The tables and the diagram are filled in outside the template library, in
+// place of marks in the template; every byte must come out as the library's
+// own escaping gives it elsewhere, and a value that spells a mark stays text.
+TEST(HTML, LargePartsEscapeAsTheTemplateLibrary) {
+  std::string every;
+  for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
+  model::AnalysisResult r =
+      withFindings({finding(every, 1, "A", "Controller", every, "info"),
+                    finding("B.java", 2, "B", "Controller", "<!-- class rows -->", "info")});
+  r.ClassStats[every] = stats(every, "A.java", 1);
+  r.AI.Validated = true;
+  r.AI.Model = "<!-- violation rows -->";
+  std::string page = render(r, every + "<!-- class diagram -->");
+  std::string escaped = kainjow::mustache::html_escape(every);
+  at(page, "<td class=\"msg\">" + escaped + "</td>");
+  at(page, "<td class=\"mono file\" title=\"" + escaped + "\">");
+  at(page, "<td class=\"name\" title=\"" + escaped + "\">" + escaped + "</td>");
+  at(page, "<pre class=\"mermaid\">" + escaped + "&lt;!-- class diagram --&gt;</pre>");
+  at(page, "<td class=\"msg\">&lt;!-- class rows --&gt;</td>");
+  at(page, "AI Validated — &lt;!-- violation rows --&gt;</span>");
+  EXPECT_EQ(page.find("<!--"), std::string::npos);
 }
 
 TEST(HTML, Orders) {

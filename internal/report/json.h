@@ -10,17 +10,17 @@
 
 namespace corvantis::report {
 
-/// One finding as written in report.json and in the upload body.
+/// One finding as the upload body carries it, with the members report.json writes.
 nlohmann::ordered_json ViolationJSON(const model::Violation& v);
 
-/// One class's statistics as written in report.json and in the upload body.
+/// One class's statistics as the upload body carries them, as in report.json.
 nlohmann::ordered_json ClassStatsJSON(const model::ClassStats& s);
 
 /// The text of report.json; fails when a metric is not a finite number.
 Result<std::string> RenderJSON(const model::AnalysisResult& result);
 
-/// Writes report.json into dir, creating dir with its parents; the file is
-/// replaced whole or left as it was.
+/// Writes report.json into dir as it is encoded, creating dir with its
+/// parents; the file is replaced whole or left as it was.
 Status WriteJSON(const std::string& dir, const model::AnalysisResult& result);
 
 }  // namespace corvantis::report

@@ -1,10 +1,16 @@
-// Hand-built results shared by the report tests; their expected renderings
-// live in testdata/.
+// Hand-built results shared by the report tests, whose expected renderings
+// live in testdata/, and the tree encoding that report.json is held to.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "internal/base/error.h"
+#include "internal/base/json.h"
 #include "internal/model/finding.h"
+#include "internal/report/json.h"
 
 namespace corvantis::report::testing {
 
@@ -179,6 +185,47 @@ inline model::AnalysisResult ConsoleFixture() {
       {"Facade", "One entry point for checkout", "com.shop.Order, com.shop.Cart", "Order depends on 9 types"},
   };
   return r;
+}
+
+/// report.json as it was encoded before it was streamed: a tree of the
+/// upload body's members, then its text. The streamed report must match it.
+inline Result<std::string> TreeJSON(const model::AnalysisResult& result) {
+  using nlohmann::ordered_json;
+  ordered_json doc;
+  if (result.Violations.empty() && !result.AI.Validated) {
+    doc["violations"] = nullptr;
+  } else {
+    ordered_json list = ordered_json::array();
+    for (const auto& v : result.Violations) list.push_back(ViolationJSON(v));
+    doc["violations"] = std::move(list);
+  }
+  ordered_json stats = ordered_json::object();
+  for (const auto& [name, s] : result.ClassStats) stats[name] = ClassStatsJSON(s);
+  doc["class_stats"] = std::move(stats);
+  if (result.AI.Validated) doc["ai_validated"] = true;
+  if (!result.AI.Model.empty()) doc["ai_model"] = result.AI.Model;
+  if (!result.AI.PatternSuggestions.empty()) {
+    ordered_json list = ordered_json::array();
+    for (const auto& p : result.AI.PatternSuggestions) {
+      list.push_back(ordered_json{{"pattern", p.Pattern},
+                                  {"description", p.Description},
+                                  {"applies_to", p.Applies},
+                                  {"rationale", p.Rationale}});
+    }
+    doc["pattern_suggestions"] = std::move(list);
+  }
+  return base::EncodeJSON(doc, 2);
+}
+
+/// Empty when got and want are equal; otherwise both around their first
+/// difference, which reads better than two whole reports.
+inline std::string FirstDifference(const std::string& got, const std::string& want) {
+  auto [g, w] = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+  if (g == got.end() && w == want.end()) return "";
+  size_t at = static_cast<size_t>(g - got.begin());
+  size_t from = at < 80 ? 0 : at - 80;
+  return "first difference at byte " + std::to_string(at) + "\n got: " + got.substr(from, 160) +
+         "\nwant: " + want.substr(from, 160);
 }
 
 }  // namespace corvantis::report::testing

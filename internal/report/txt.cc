@@ -1,38 +1,55 @@
 #include "internal/report/txt.h"
 
-#include <fmt/format.h>
-
 #include "internal/base/fs.h"
+#include "internal/base/out_buffer.h"
 #include "internal/base/strings.h"
 
 namespace corvantis::report {
+namespace {
 
-std::string RenderTXT(const model::AnalysisResult& result) {
+void renderTXT(base::OutBuffer& buffer, const model::AnalysisResult& result) {
   constexpr std::string_view kTitle = "Corvantis GRASP Analysis Report";
-  std::string out;
+  std::string& out = buffer.Text();
   out += kTitle;
   out += '\n';
   out.append(kTitle.size(), '=');
+  out += "\n\nTotal violations: ";
+  base::AppendInt(out, static_cast<int64_t>(result.Violations.size()));
+  out += "\nClasses analyzed: ";
+  base::AppendInt(out, static_cast<int64_t>(result.ClassStats.size()));
   out += "\n\n";
-  fmt::format_to(std::back_inserter(out), "Total violations: {}\n", result.Violations.size());
-  fmt::format_to(std::back_inserter(out), "Classes analyzed: {}\n\n", result.ClassStats.size());
   for (const auto& v : result.Violations) {
-    fmt::format_to(std::back_inserter(out), "[{}] {}:{}", base::ToUpperASCII(ToString(v.Severity)), v.File,
-                   v.Line);
-    if (v.Method.empty()) {
-      fmt::format_to(std::back_inserter(out), " ({})", v.Class);
-    } else {
-      fmt::format_to(std::back_inserter(out), " ({}.{})", v.Class, v.Method);
+    out += '[';
+    out += Label(v.Severity);
+    out += "] ";
+    out += v.File;
+    out += ':';
+    base::AppendInt(out, v.Line);
+    out += " (";
+    out += v.Class;
+    if (!v.Method.empty()) {
+      out += '.';
+      out += v.Method;
     }
-    fmt::format_to(std::back_inserter(out), "\n  {}\n\n", v.Message);
+    out += ")\n  ";
+    out += v.Message;
+    out += "\n\n";
+    buffer.Spill();
   }
-  return out;
+}
+
+}  // namespace
+
+std::string RenderTXT(const model::AnalysisResult& result) {
+  base::OutBuffer out;
+  renderTXT(out, result);
+  return std::move(out.Text());
 }
 
 Status WriteTXT(const std::string& dir, const model::AnalysisResult& result) {
-  std::string text = RenderTXT(result);
   if (auto s = base::MkdirAll(dir, 0755); !s) return s;
-  return base::WriteFile(base::JoinPath(dir, "report.txt"), text, 0644);
+  return base::WriteFileStreamed(base::JoinPath(dir, "report.txt"), 0644,
+                                 [&](base::OutBuffer& out) { renderTXT(out, result); });
 }
 
 }  // namespace corvantis::report
