@@ -67,8 +67,8 @@ parseResult parseFile(const std::string& path, bool keepText, int64_t duplicateW
     metrics::Analyzer analyzer = metrics::NewAnalyzer(*checks);
     analyzer.AnalyzeUnit(*r.unit);
     r.analysis = std::move(analyzer.Result());
-    for (auto& type : r.unit->Types) dropBodies(*type);
   }
+  for (auto& type : r.unit->Types) dropBodies(*type);
   if (keepText) r.text = std::move(text);
   return r;
 }
