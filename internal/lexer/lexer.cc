@@ -53,7 +53,10 @@ bool isUnicodeDigit(char32_t cp) {
 class Lexer {
  public:
   explicit Lexer(std::string_view text) : p_(text.data()), end_(text.data() + text.size()), lineStart_(p_) {
-    toks_.reserve(text.size() / 6 + 16);
+    // Java averages a token per four to six bytes; dense code has more. A
+    // generous reservation costs address space only, while growing past it
+    // copies every token of a huge file.
+    toks_.reserve(text.size() / 2 + 16);
   }
 
   std::vector<Token> Run() {
