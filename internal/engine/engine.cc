@@ -57,10 +57,13 @@ parseResult parseFile(const std::string& path, bool keepText, int64_t duplicateW
   lexer::NormalizeLineEnds(text);
   if (duplicateWindow > 0) r.lines = metrics::HashLines(text, duplicateWindow);
   {
-    // The tokens view text and path, so they go before the text may move.
-    parser::ParsedSource parsed = parser::ParseSource(text, path);
+    // The tokens view text and path, so they go before the text may move;
+    // their memory stays with the worker for its next file.
+    thread_local std::vector<lexer::Token> spare;
+    parser::ParsedSource parsed = parser::ParseSource(text, path, std::move(spare));
     r.unit = std::move(parsed.Unit);
     r.errors = std::move(parsed.Errors);
+    spare = std::move(parsed.Tokens);
   }
   if (checks != nullptr) {
     ast::StampTypes(*r.unit);

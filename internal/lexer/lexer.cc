@@ -52,7 +52,9 @@ bool isUnicodeDigit(char32_t cp) {
 
 class Lexer {
  public:
-  explicit Lexer(std::string_view text) : p_(text.data()), end_(text.data() + text.size()), lineStart_(p_) {
+  Lexer(std::string_view text, std::vector<Token>&& into)
+      : p_(text.data()), end_(text.data() + text.size()), lineStart_(p_), toks_(std::move(into)) {
+    toks_.clear();
     // Java averages a token per four to six bytes; dense code has more. A
     // generous reservation costs address space only, while growing past it
     // copies every token of a huge file.
@@ -627,7 +629,9 @@ std::string DecodeUTF8(std::string bytes) {
   return out;
 }
 
-std::vector<Token> Tokenize(std::string_view text) { return Lexer(text).Run(); }
+std::vector<Token> Tokenize(std::string_view text, std::vector<Token> reuse) {
+  return Lexer(text, std::move(reuse)).Run();
+}
 
 bool IsComment(const Token& t) { return t.Type == T::LINE_COMMENT || t.Type == T::BLOCK_COMMENT; }
 

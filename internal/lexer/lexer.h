@@ -22,7 +22,10 @@ void NormalizeLineEnds(std::string& text);
 /// The complete token list of one file, comments included, ending with one EOF
 /// token. Token values view text, which must outlive the list. Columns count
 /// code points. A token is a few words: a file lexes into millions of them.
-std::vector<Token> Tokenize(std::string_view text);
+/// The list is built in reuse, whose contents are dropped but whose memory
+/// is kept: a worker that hands back its last list never faults in new pages
+/// for the next file.
+std::vector<Token> Tokenize(std::string_view text, std::vector<Token> reuse = {});
 
 /// True for line and block comments.
 bool IsComment(const Token& token);

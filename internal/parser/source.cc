@@ -30,9 +30,9 @@ void markType(ast::TypeDecl& type, std::span<const lexer::Token> tokens,
 
 }  // namespace
 
-ParsedSource ParseSource(std::string_view text, std::string_view file) {
+ParsedSource ParseSource(std::string_view text, std::string_view file, std::vector<lexer::Token> reuse) {
   ParsedSource out;
-  out.Tokens = lexer::Tokenize(text);
+  out.Tokens = lexer::Tokenize(text, std::move(reuse));
   std::vector<uint32_t> fullIndex;
   fullIndex.reserve(out.Tokens.size());
   for (size_t i = 0; i < out.Tokens.size(); ++i) {

@@ -22,8 +22,7 @@ struct ParsedSource {
   std::vector<std::string> Errors;             // the parser's messages, in order
 };
 
-/// Parses decoded text. The comment-free copy the parser reads is released
-/// before marking, so at most one extra token list is alive at a time.
-ParsedSource ParseSource(std::string_view text, std::string_view file);
+/// Parses decoded text; the tokens are built in reuse (see lexer::Tokenize).
+ParsedSource ParseSource(std::string_view text, std::string_view file, std::vector<lexer::Token> reuse = {});
 
 }  // namespace corvantis::parser
