@@ -46,6 +46,9 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
   }
 
   // Entries are compared in lower case; anything not in the table is ignored.
+  // An output that fails does not stop the others, but the run then fails:
+  // a pipeline must not take a missing report for a written one.
+  bool failed = false;
   const Job job{*result, cfg->Output.OutputDir, io.out};
   for (const auto& entry : opts.format) {
     std::string name = base::ToLowerASCII(entry);
@@ -53,6 +56,7 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
       if (format.name != name) continue;
       if (auto s = format.write(job); !s) {
         io.err << fmt::format("Error writing {}: {}\n", format.label, s.error().message);
+        failed = true;
       }
     }
   }
@@ -62,12 +66,13 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
     if (auto s = upload::PushToAPI(*result, opts.dir, opts.apiURL, opts.apiToken); !s) {
       io.err << cli::Warning("Failed to push results to API:") << ' ' << cli::Muted(s.error().message)
              << '\n';
+      failed = true;
     } else {
       io.err << cli::Success("Results pushed to your Corvantis profile") << '\n';
     }
   }
   releaseWithProcess(std::move(*result));
-  return 0;
+  return failed ? 1 : 0;
 }
 
 }  // namespace corvantis::cmd

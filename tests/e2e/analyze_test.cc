@@ -2,6 +2,11 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -114,11 +119,11 @@ TEST(Analyze, JSONAndTextAgreeWithTheAnalysis) {
       << txt;
 }
 
-TEST(Analyze, OutputFailuresAreReportedAndTheCommandSucceeds) {
+TEST(Analyze, OutputFailuresAreReportedAndTheCommandFails) {
   Shop shop;
   shop.dir.Write("blocked", "a regular file where the output directory should be");
   RunResult r = shop.analyze({"--format", "json,txt,html,mermaid,dot,console", "--output-dir", "blocked"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   std::vector<std::string> lines;
   std::istringstream err(r.err);
   for (std::string line; std::getline(err, line);) lines.push_back(line);
@@ -159,7 +164,7 @@ TEST(Analyze, UploadRunsOnlyWithURLAndToken) {
   EXPECT_EQ(off.status, 0);
   EXPECT_EQ(off.err, "");
   RunResult failing = shop.analyze({"--format", "pdf", "--api-url", url, "--api-token", "cvt_x"});
-  EXPECT_EQ(failing.status, 0);
+  EXPECT_EQ(failing.status, 1);
   EXPECT_TRUE(failing.err.starts_with(kYellow + "⚠ Failed to push results to API:" + kReset + " "))
       << failing.err;
   RunResult accepted = shop.analyze({"--format", "pdf", "--api-url", url, "--api-token", "cvt_ok"});
@@ -169,6 +174,29 @@ TEST(Analyze, UploadRunsOnlyWithURLAndToken) {
 
   server.stop();
   serving.join();
+}
+
+TEST(Analyze, AFailedUploadFailsTheRunAfterTheReports) {
+  // A port that was just free and is closed again: nothing listens there.
+  int port = 0;
+  {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    port = ntohs(addr.sin_port);
+    ::close(sock);
+  }
+  Shop shop;
+  RunResult r = shop.analyze(
+      {"--format", "json", "--api-url", "http://127.0.0.1:" + std::to_string(port), "--api-token", "cvt_x"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Failed to push results to API:"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(shop.at("out/report.json")));
 }
 
 }  // namespace

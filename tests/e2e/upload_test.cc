@@ -58,7 +58,7 @@ TEST(Upload, ProjectNameAndBody) {
   ASSERT_EQ(seen.size(), 3u);
   for (size_t i = 0; i < seen.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(runs[i].status, 0);
+    EXPECT_EQ(runs[i].status, i == 2 ? 1 : 0);  // the third upload is refused
     EXPECT_EQ(seen[i].path, "/api/v1/analyses");
     EXPECT_EQ(seen[i].get_header_value("X-API-Key"), kToken);
     auto body = nlohmann::ordered_json::parse(seen[i].body, nullptr, false);
