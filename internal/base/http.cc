@@ -98,6 +98,9 @@ Result<HttpResponse> Post(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+  if (request.connectTimeoutMillis > 0) {
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMillis);
+  }
   if (request.timeoutMillis > 0) {
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, request.timeoutMillis);
   } else if (request.timeoutSeconds > 0) {

@@ -15,8 +15,9 @@ struct HttpRequest {
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
-  long timeoutSeconds = 0;  // 0: no time-out
-  long timeoutMillis = 0;   // overrides timeoutSeconds when set (tests)
+  long timeoutSeconds = 0;        // 0: no time-out
+  long timeoutMillis = 0;         // overrides timeoutSeconds when set (tests)
+  long connectTimeoutMillis = 0;  // 0: libcurl's own connect time-out
 };
 
 struct HttpResponse {

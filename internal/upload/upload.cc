@@ -10,6 +10,7 @@
 #include "internal/base/http.h"
 #include "internal/base/json.h"
 #include "internal/base/strings.h"
+#include "internal/base/utf8.h"
 #include "internal/report/json.h"
 #include "internal/uml/mermaid.h"
 
@@ -111,7 +112,8 @@ Result<std::string> submitRequestBody(const model::AnalysisResult& analysis, std
   return text;
 }
 
-Status postAnalysis(std::string_view apiURL, std::string_view token, const std::string& body) {
+Status postAnalysis(std::string_view apiURL, std::string_view token, const std::string& body,
+                    Timeouts timeouts) {
   while (!apiURL.empty() && apiURL.back() == '/') apiURL.remove_suffix(1);
   if (auto ok = checkURL(apiURL); !ok) return std::unexpected(Wrap("request", ok.error()));
   if (hasControl(token)) return Fail("request: the API token contains a control character");
@@ -120,11 +122,20 @@ Status postAnalysis(std::string_view apiURL, std::string_view token, const std::
   request.url = std::string(apiURL) + std::string(kAnalysesPath);
   request.headers = {{"Content-Type", "application/json"}, {"X-API-Key", std::string(token)}};
   request.body = body;
+  request.connectTimeoutMillis = static_cast<long>(timeouts.connect.count());
+  request.timeoutMillis = static_cast<long>(timeouts.total.count());
   auto response = base::Post(request);
   if (!response) return std::unexpected(Wrap("http", Error{redact(response.error().message, token)}));
   if (response->status == 201) return {};
-  return Fail("API returned " + std::to_string(response->status) + ": " +
-              redact(std::move(response->body), token));
+  std::string reply = redact(std::move(response->body), token);
+  if (reply.size() > kMaxReplyShown) {
+    // Cut on a character boundary; a service may answer with megabytes.
+    size_t cut = kMaxReplyShown;
+    while (cut > 0 && base::IsContinuationByte(static_cast<unsigned char>(reply[cut]))) --cut;
+    reply.resize(cut);
+    reply += "...";
+  }
+  return Fail("API returned " + std::to_string(response->status) + ": " + reply);
 }
 
 Status PushToAPI(const engine::Result& result, std::string_view projectDir, std::string_view apiURL,

@@ -1,6 +1,8 @@
 // The upload to the results service, in the pieces the tests reach one by one.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,7 +26,17 @@ std::string projectName(std::string_view dir);
 Result<std::string> submitRequestBody(const model::AnalysisResult& analysis, std::string_view projectName,
                                       std::string_view diagram);
 
+/// How long the upload may take: a silent service must not hold a CI job.
+struct Timeouts {
+  std::chrono::milliseconds connect{10'000};
+  std::chrono::milliseconds total{120'000};
+};
+
+/// A failed upload shows at most this much of the service's reply.
+inline constexpr size_t kMaxReplyShown = 300;
+
 /// Posts body to apiURL's /api/v1/analyses with the token; only 201 succeeds.
-Status postAnalysis(std::string_view apiURL, std::string_view token, const std::string& body);
+Status postAnalysis(std::string_view apiURL, std::string_view token, const std::string& body,
+                    Timeouts timeouts = {});
 
 }  // namespace corvantis::upload

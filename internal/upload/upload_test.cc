@@ -1,5 +1,10 @@
 #include "internal/upload/upload.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -184,6 +189,31 @@ TEST(Upload, Failures) {
   }
   EXPECT_TRUE(elsewhere.requests().empty()) << "the token reached the redirect's host";
   EXPECT_EQ(ok.requests().size(), 1u) << "a request with a bad token header was sent";
+}
+
+TEST(Upload, ASilentServiceTimesOutAndALongReplyIsCut) {
+  // Listening but never accepting: the request is sent and no reply comes.
+  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(sock, 4), 0);
+  ASSERT_EQ(::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const std::string silent = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  auto status = postAnalysis(silent, kToken, "{}",
+                             Timeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(300)});
+  ::close(sock);
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error().message.rfind("http: ", 0), 0u) << status.error().message;
+
+  // The cut falls inside the two bytes of "\u00e9" and moves before it.
+  Service verbose(500, std::string(kMaxReplyShown - 1, 'x') + "\u00e9" + std::string(1000, 'y'));
+  status = postAnalysis(verbose.url(), kToken, "{}");
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error().message, "API returned 500: " + std::string(kMaxReplyShown - 1, 'x') + "...");
 }
 
 // The run is filed under the directory's last element, or "untitled" without one.
