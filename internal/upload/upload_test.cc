@@ -1,10 +1,5 @@
 #include "internal/upload/upload.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -16,6 +11,7 @@
 #include <httplib.h>
 
 #include "internal/base/fs.h"
+#include "internal/base/test_loopback.h"
 
 namespace corvantis::upload {
 namespace {
@@ -192,20 +188,11 @@ TEST(Upload, Failures) {
 }
 
 TEST(Upload, ASilentServiceTimesOutAndALongReplyIsCut) {
-  // Listening but never accepting: the request is sent and no reply comes.
-  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(sock, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(sock, 4), 0);
-  ASSERT_EQ(::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-  const std::string silent = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
-  auto status = postAnalysis(silent, kToken, "{}",
+  testing::LoopbackPort silent(true);  // the request is queued and no reply comes
+  ASSERT_NE(silent.port(), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(silent.port());
+  auto status = postAnalysis(url, kToken, "{}",
                              Timeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(300)});
-  ::close(sock);
   ASSERT_FALSE(status);
   EXPECT_EQ(status.error().message.rfind("http: ", 0), 0u) << status.error().message;
 

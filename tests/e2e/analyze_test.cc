@@ -2,15 +2,11 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <filesystem>
 #include <thread>
 
+#include "internal/base/test_loopback.h"
 #include "tests/e2e/run.h"
 
 namespace corvantis::e2e {
@@ -178,19 +174,10 @@ TEST(Analyze, UploadRunsOnlyWithURLAndToken) {
 
 TEST(Analyze, AFailedUploadFailsTheRunAfterTheReports) {
   // A port that was just free and is closed again: nothing listens there.
-  int port = 0;
-  {
-    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(sock, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-    port = ntohs(addr.sin_port);
-    ::close(sock);
-  }
+  testing::LoopbackPort closed(false);
+  const int port = closed.port();
+  ASSERT_NE(port, 0);
+  closed.close();
   Shop shop;
   RunResult r = shop.analyze(
       {"--format", "json", "--api-url", "http://127.0.0.1:" + std::to_string(port), "--api-token", "cvt_x"});
