@@ -1,4 +1,6 @@
 #include <ostream>
+#include <string_view>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -17,6 +19,12 @@ Outcome runValidate(const Options& opts, const std::vector<std::string>& args, c
   const size_t parsed = result->Project->Units.size();
   const size_t issues = result->Errors.size();
   const size_t types = result->Project->TypeIndex.size();
+  // The rate is of the files that were parsed: those of them without a
+  // message, over all of them. A file that could not be read was not parsed.
+  std::unordered_set<std::string_view> unitFiles;
+  for (const auto& unit : result->Project->Units) unitFiles.insert(unit->File);
+  size_t parsedWithIssues = 0;
+  for (const engine::FileError& fe : result->Errors) parsedWithIssues += unitFiles.contains(fe.File) ? 1 : 0;
   const std::vector<engine::FileError> errors = std::move(result->Errors);
   releaseWithProcess(std::move(*result));
 
@@ -36,7 +44,8 @@ Outcome runValidate(const Options& opts, const std::vector<std::string>& args, c
   out += "\n  " + cli::KeyValue("Types discovered", cli::Number(static_cast<int64_t>(types))) + "\n";
 
   if (issues != 0) {
-    double rate = static_cast<double>(parsed) / static_cast<double>(parsed + issues) * 100;
+    double rate =
+        parsed == 0 ? 0 : static_cast<double>(parsed - parsedWithIssues) / static_cast<double>(parsed) * 100;
     out += "\n  " + cli::KeyValue("Parse success rate", fmt::format("{:.1f}%", rate)) + "\n";
     io.out << out << std::flush;
     // Files with problems are the command's finding, not a failure to run it: no error report.
