@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libcli11-dev libyaml-cpp-dev nlohmann-json3-dev libcurl4-openssl-dev
   libutf8proc-dev libre2-dev libfmt-dev libkainjow-mustache-dev
-  libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libjemalloc-dev
 )
 if [ "${1:-}" = "--test" ]; then
   # Diagram rendering, browser tests, shell completion checks, and the lint.

@@ -1,5 +1,6 @@
 #include "internal/base/fs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -31,27 +32,46 @@ std::string SystemMessage(int err) {
   return text;
 }
 
-Result<std::string> ReadFile(const std::string& path) {
+Status ReadFileInto(const std::string& path, std::string& out) {
+  out.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(sysError("open", path, errno));
-  std::string data;
+  size_t want = 1 << 16;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    data.reserve(static_cast<size_t>(st.st_size));
-  }
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return std::unexpected(sysError("read", path, err));
-    }
-    if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
+  // One byte past the known size, so that the end shows in the same read.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) want = static_cast<size_t>(st.st_size) + 1;
+  int err = 0;
+  bool atEnd = false;
+  while (!atEnd && err == 0) {
+    // Reads straight into the string, so a reused one costs no copy and no fresh pages.
+    const size_t have = out.size();
+    out.resize_and_overwrite(have + want, [&](char* p, size_t n) {
+      size_t len = have;
+      while (len < n) {
+        ssize_t got = ::read(fd, p + len, n - len);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) err = errno;
+        if (got <= 0) {
+          atEnd = true;
+          break;
+        }
+        len += static_cast<size_t>(got);
+      }
+      return len;
+    });
+    want = std::max<size_t>(out.size(), 1 << 16);
   }
   ::close(fd);
+  if (err != 0) {
+    out.clear();
+    return std::unexpected(sysError("read", path, err));
+  }
+  return {};
+}
+
+Result<std::string> ReadFile(const std::string& path) {
+  std::string data;
+  if (auto st = ReadFileInto(path, data); !st) return std::unexpected(st.error());
   return data;
 }
 

@@ -20,6 +20,9 @@ std::string SystemMessage(int err);
 /// "read <path>: <system message>".
 Result<std::string> ReadFile(const std::string& path);
 
+/// ReadFile into out, reusing its memory; out is empty after a failure.
+Status ReadFileInto(const std::string& path, std::string& out);
+
 /// Creates the directory and its missing parents with the given permissions.
 Status MkdirAll(const std::string& path, mode_t perm = 0755);
 

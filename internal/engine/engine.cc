@@ -48,12 +48,13 @@ void dropBodies(ast::TypeDecl& type) {
 parseResult parseFile(const std::string& path, bool keepText, int64_t duplicateWindow,
                       const config::Config* checks) {
   parseResult r;
-  auto bytes = base::ReadFile(path);
-  if (!bytes) {
-    r.errors.push_back(std::move(bytes.error().message));
+  // Each worker reads into the same memory file after file.
+  thread_local std::string buffer;
+  if (auto st = base::ReadFileInto(path, buffer); !st) {
+    r.errors.push_back(std::move(st.error().message));
     return r;
   }
-  std::string text = lexer::DecodeUTF8(std::move(*bytes));
+  std::string text = lexer::DecodeUTF8(std::move(buffer));
   lexer::NormalizeLineEnds(text);
   if (duplicateWindow > 0) r.lines = metrics::HashLines(text, duplicateWindow);
   {
@@ -72,7 +73,11 @@ parseResult parseFile(const std::string& path, bool keepText, int64_t duplicateW
     r.analysis = std::move(analyzer.Result());
   }
   for (auto& type : r.unit->Types) dropBodies(*type);
-  if (keepText) r.text = std::move(text);
+  if (keepText) {
+    r.text = std::move(text);
+  } else {
+    buffer = std::move(text);
+  }
   return r;
 }
 
@@ -137,6 +142,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   std::vector<parseResult> slots(files.size());
   std::vector<char> ready(files.size(), 0);
   std::atomic<size_t> next{0};
+  size_t waitingFor = SIZE_MAX;  // guarded by mu
   std::vector<std::thread> workers;
   const int count = workerCount(files.size());
   workers.reserve(static_cast<size_t>(count));
@@ -152,12 +158,16 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
           r = parseResult{};
           r.errors.push_back(fmt::format("parse {}: {}", files[i], e.what()));
         }
+        bool wake;
         {
           std::lock_guard lock(mu);
           slots[i] = std::move(r);
           ready[i] = 1;
+          wake = waitingFor == i;
         }
-        cv.notify_one();
+        // The collector sleeps only on the slot it needs next, so other
+        // slots need no wake-up call.
+        if (wake) cv.notify_one();
       }
     });
   }
@@ -171,7 +181,9 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
     parseResult r;
     {
       std::unique_lock lock(mu);
+      waitingFor = i;
       cv.wait(lock, [&] { return ready[i] != 0; });
+      waitingFor = SIZE_MAX;
       r = std::move(slots[i]);
     }
     joinAnalysis(result.Analysis, std::move(r.analysis), perClass);

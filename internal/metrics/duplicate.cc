@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <thread>
 #include <tuple>
 
@@ -37,46 +38,6 @@ bool isSignificant(std::string_view t) {
   return !t.starts_with("import ") && !t.starts_with("package ");
 }
 
-// 64-bit FNV-1a of the line as normalised: each run of blanks and tabs counts
-// as one blank and each byte that starts no valid UTF-8 sequence as U+FFFD.
-// Feeding the bytes normalisation would write spares building the line.
-uint64_t hashNormalized(std::string_view t) {
-  uint64_t h = 0xcbf29ce484222325ULL;
-  auto feed = [&h](char c) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001b3ULL;
-  };
-  bool inBlank = false;
-  for (size_t i = 0; i < t.size();) {
-    const char c = t[i];
-    if (c == ' ' || c == '\t') {
-      if (!inBlank) feed(' ');
-      inBlank = true;
-      ++i;
-      continue;
-    }
-    inBlank = false;
-    if (static_cast<unsigned char>(c) < 0x80) {
-      feed(c);
-      ++i;
-      continue;
-    }
-    const size_t n = base::RuneLength(t, i);
-    if (n == 0) {
-      for (char r : base::kReplacementChar) feed(r);
-      ++i;
-      continue;
-    }
-    for (size_t k = 0; k < n; ++k) feed(t[i + k]);
-    i += n;
-  }
-  return h;
-}
-
-// Windows are hashed from the hashes of their lines with a polynomial that
-// rolls along the file, so a window costs the same whatever its size.
-constexpr uint64_t kRollBase = 0x9E3779B97F4A7C15ULL;
-
 uint64_t mix(uint64_t x) {
   x ^= x >> 30;
   x *= 0xBF58476D1CE4E5B9ULL;
@@ -84,6 +45,62 @@ uint64_t mix(uint64_t x) {
   x *= 0x94D049BB133111EBULL;
   return x ^ (x >> 31);
 }
+
+// Eight bytes a step, then a full mix: a line costs a few cycles, not a
+// multiply per byte.
+uint64_t hashBytes(std::string_view t) {
+  uint64_t h = 0x9E3779B97F4A7C15ULL ^ t.size();
+  size_t i = 0;
+  for (; i + 8 <= t.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, t.data() + i, 8);
+    h = std::rotl((h ^ w) * 0x87C37B91114253D5ULL, 31);
+  }
+  if (i < t.size()) {
+    uint64_t w = 0;
+    std::memcpy(&w, t.data() + i, t.size() - i);
+    h = std::rotl((h ^ w) * 0x87C37B91114253D5ULL, 31);
+  }
+  return mix(h);
+}
+
+// The hash of the line as normalised: each run of blanks and tabs counts as
+// one blank and each byte that starts no valid UTF-8 sequence as U+FFFD.
+// Most lines are already in that form and are hashed where they stand.
+uint64_t hashNormalized(std::string_view t) {
+  bool plain = true;
+  for (size_t i = 0; i < t.size() && plain; ++i) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    plain = c != '\t' && c < 0x80 && !(c == ' ' && i > 0 && t[i - 1] == ' ');
+  }
+  if (plain) return hashBytes(t);
+  thread_local std::string normal;
+  normal.clear();
+  bool inBlank = false;
+  for (size_t i = 0; i < t.size();) {
+    const char c = t[i];
+    if (c == ' ' || c == '\t') {
+      if (!inBlank) normal += ' ';
+      inBlank = true;
+      ++i;
+      continue;
+    }
+    inBlank = false;
+    const size_t n = static_cast<unsigned char>(c) < 0x80 ? 1 : base::RuneLength(t, i);
+    if (n == 0) {
+      normal += base::kReplacementChar;
+      ++i;
+      continue;
+    }
+    normal.append(t.substr(i, n));
+    i += n;
+  }
+  return hashBytes(normal);
+}
+
+// Windows are hashed from the hashes of their lines with a polynomial that
+// rolls along the file, so a window costs the same whatever its size.
+constexpr uint64_t kRollBase = 0x9E3779B97F4A7C15ULL;
 
 uint64_t power(uint64_t base, uint64_t exp) {
   uint64_t r = 1;
