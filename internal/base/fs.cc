@@ -39,7 +39,8 @@ Status ReadFileInto(const std::string& path, std::string& out) {
   size_t want = 1 << 16;
   struct stat st {};
   // One byte past the known size, so that the end shows in the same read.
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) want = static_cast<size_t>(st.st_size) + 1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    want = static_cast<size_t>(st.st_size) + 1;
   int err = 0;
   bool atEnd = false;
   while (!atEnd && err == 0) {

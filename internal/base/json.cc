@@ -1,6 +1,9 @@
 #include "internal/base/json.h"
 
 #include <array>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -161,6 +164,20 @@ void AppendJSONString(std::string& out, std::string_view text) {
   const char* end = p + text.size();
   const char* run = p;  // the first byte not yet appended
   while (p < end) {
+#ifdef __SSE2__
+    // Sixteen plain bytes at a time: most of a report's text needs no escape.
+    if (end - p >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      // A signed compare puts the bytes from 0x80 up below 0x20 as well.
+      __m128i special = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+      for (char c : {'"', '\\', '<', '>', '&'})
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+      if (_mm_movemask_epi8(special) == 0) {
+        p += 16;
+        continue;
+      }
+    }
+#endif
     auto c = static_cast<unsigned char>(*p);
     if (kPlain[c]) {
       ++p;

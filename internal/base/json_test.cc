@@ -83,6 +83,20 @@ TEST(JSONString, Escapes) {
   for (const auto& c : cases) EXPECT_EQ(str(c.in), c.want) << c.in;
 }
 
+TEST(JSONString, EscapesInsideLongPlainRuns) {
+  // Long strings are scanned many bytes at a time: a byte needing care must be
+  // seen wherever it falls in such a block, and at its edges.
+  for (std::string special : {"\"", "\\", "<", ">", "&", "\n", "\x01", "\x7F", "\xFF", "\xC3\xA9"}) {
+    const std::string alone = str(special);
+    const std::string escaped = alone.substr(1, alone.size() - 2);
+    for (size_t at = 0; at < 40; ++at) {
+      const std::string text = std::string(at, 'a') + special + std::string(39 - at, 'b');
+      EXPECT_EQ(str(text), "\"" + std::string(at, 'a') + escaped + std::string(39 - at, 'b') + "\"")
+          << at << " " << escaped;
+    }
+  }
+}
+
 TEST(JSONEncode, IndentedAndCompactLayout) {
   ordered_json doc;
   doc["z"] = nullptr;
