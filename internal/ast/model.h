@@ -102,6 +102,23 @@ struct MethodBody {
   size_t LastToken = 0;
 };
 
+/// A method body held on the heap that copies along with its method. Most of
+/// a run keeps its methods long after their bodies are gone, so a method
+/// should not carry a body's room inline.
+class BodyBox : public std::unique_ptr<MethodBody> {
+ public:
+  BodyBox() = default;
+  BodyBox(std::unique_ptr<MethodBody> body) : std::unique_ptr<MethodBody>(std::move(body)) {}
+  BodyBox(const BodyBox& other)
+      : std::unique_ptr<MethodBody>(other ? std::make_unique<MethodBody>(*other) : nullptr) {}
+  BodyBox& operator=(const BodyBox& other) {
+    if (this != &other) reset(other ? new MethodBody(*other) : nullptr);
+    return *this;
+  }
+  BodyBox(BodyBox&&) noexcept = default;
+  BodyBox& operator=(BodyBox&&) noexcept = default;
+};
+
 struct Field {
   std::string Name;
   std::string TypeName;
@@ -126,7 +143,7 @@ struct Method {
   std::vector<Param> Params;
   std::vector<std::string> Throws;
   std::vector<AnnotationUsage> Annotations;
-  std::optional<MethodBody> Body;
+  BodyBox Body;
   int64_t Line = 0;
   int64_t EndLine = 0;
 };

@@ -208,7 +208,7 @@ TEST(Engine, ChecksNestedTypesOnTheWorkers) {
   // The bodies served the checks and are gone; the declarations stay.
   const ast::TypeDecl& i = *r.Project->Units[0]->Types[0]->InnerTypes[0];
   EXPECT_EQ(i.Methods[0].Name, "m");
-  EXPECT_FALSE(i.Methods[0].Body.has_value());
+  EXPECT_EQ(i.Methods[0].Body, nullptr);
 }
 
 TEST(Engine, ClassCountsSpanFilesInOrder) {

@@ -41,7 +41,7 @@ TEST(Cohesion, WorkedExample) {
   EXPECT_EQ(v.Message,
             "class 'Shop' violates High Cohesion (GRASP): LCOM=0.66 (threshold: 0.60) — 1 method(s) "
             "access no fields: log() — 3 disconnected method groups detected");
-  std::map<std::string, std::string> want = {
+  model::Details want = {
       {"grasp_remediation",
        "Apply Pure Fabrication — extract unrelated behaviors into cohesive, reusable classes"},
       {"lcom", "0.66"},

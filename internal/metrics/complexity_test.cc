@@ -51,7 +51,7 @@ TEST(Complexity, WorkedExample) {
   EXPECT_EQ(v.Message,
             "method 'price' violates Polymorphism (GRASP): cyclomatic complexity 6 (threshold: 5) — "
             "replace conditionals with polymorphic dispatch");
-  std::map<std::string, std::string> want = {
+  model::Details want = {
       {"grasp_remediation",
        "Apply Polymorphism — use subclass-based behavior instead of conditional branching"},
       {"cyclomatic_complexity", "6"},
@@ -112,7 +112,7 @@ TEST(MethodLength, Finding) {
   EXPECT_EQ(v.Message,
             "method 'handle' violates Controller (GRASP): 51 lines (threshold: 50) — delegate "
             "subtasks to specialized objects");
-  std::map<std::string, std::string> want = {
+  model::Details want = {
       {"grasp_remediation", "Apply Controller delegation — split processing among specialized classes"},
       {"method", "handle"},
       {"lines", "51"},

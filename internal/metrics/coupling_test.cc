@@ -62,7 +62,7 @@ TEST(Coupling, WorkedExample) {
   EXPECT_EQ(v.Message,
             "class 'OrderService' violates Low Coupling (GRASP): CBO=7 (threshold: 6) — coupled to: "
             "Item, List, Logger, Order, OrderRepository, PaymentException, Receipt");
-  std::map<std::string, std::string> want = {
+  model::Details want = {
       {"coupled_types", "Item, List, Logger, Order, OrderRepository, PaymentException, Receipt"},
       {"coupling_breakdown",
        "Item (via param 'items' in place()); List (via param 'items' in place()); Logger (via used "

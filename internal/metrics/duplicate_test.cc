@@ -87,7 +87,7 @@ TEST(Duplicate, NineLineBlockWithWindowSixMergesIntoOneFinding) {
   EXPECT_EQ(v.Message,
             "violates Pure Fabrication (GRASP): duplicate block (9 lines 3-11) also in "
             "model/Invoice.java:2-10");
-  std::map<std::string, std::string> want = {
+  model::Details want = {
       {"grasp_remediation",
        "Apply Pure Fabrication — extract shared behavior into a reusable fabricated class"},
       {"source_file", "src/main/java/com/acme/Order.java"},
@@ -281,7 +281,7 @@ TEST(Duplicate, BlockWithMoreCopiesThanTheBoundIsOneFinding) {
   EXPECT_EQ(v.Metric, 9);
   EXPECT_EQ(v.Message,
             "violates Pure Fabrication (GRASP): duplicate block (9 lines 1-9) repeated 19 times in 12 files");
-  std::map<std::string, std::string> want = {
+  model::Details want = {
       {"grasp_remediation",
        "Apply Pure Fabrication — extract shared behavior into a reusable fabricated class"},
       {"source_file", "src/main/java/p/F00.java"},

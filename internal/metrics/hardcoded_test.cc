@@ -18,7 +18,7 @@ TEST(Hardcoded, FindingAndCommonLiterals) {
   type->File = "net/Client.java";
   ast::Method a;
   a.Name = "a";
-  a.Body = ast::MethodBody{};
+  a.Body = std::make_unique<ast::MethodBody>();
   a.Body->Literals = {{"\"host\"", 7}, {"0", 7},    {"\"\"", 8}, {"-1", 8},
                       {"1.0", 8},      {"null", 8}, {"8080", 9}};
   ast::Method b = a;
@@ -48,10 +48,9 @@ TEST(Hardcoded, FindingAndCommonLiterals) {
     EXPECT_EQ(ToString(v.Type), "Protected Variations");
     EXPECT_EQ(ToString(v.Severity), "info");
     EXPECT_EQ(v.Metric, 2);
-    EXPECT_EQ(v.Details,
-              (std::map<std::string, std::string>{{"grasp_remediation",
-                                                   "Apply Protected Variations — isolate instability "
-                                                   "points behind constants or configuration"}}));
+    EXPECT_EQ(v.Details, (model::Details{{"grasp_remediation",
+                                          "Apply Protected Variations — isolate instability "
+                                          "points behind constants or configuration"}}));
   }
 }
 

@@ -34,10 +34,9 @@ TEST(LargeClass, Limits) {
     EXPECT_EQ(ToString(v.Severity), "critical");
     EXPECT_EQ(ToString(v.Type), "Controller");
     EXPECT_EQ(v.Line, 2);
-    EXPECT_EQ(v.Details,
-              (std::map<std::string, std::string>{{"grasp_remediation",
-                                                   "Apply Pure Fabrication — delegate groups of related "
-                                                   "responsibilities to specialized classes"}}));
+    EXPECT_EQ(v.Details, (model::Details{{"grasp_remediation",
+                                          "Apply Pure Fabrication — delegate groups of related "
+                                          "responsibilities to specialized classes"}}));
   }
 }
 

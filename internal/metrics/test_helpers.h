@@ -26,7 +26,7 @@ inline ast::Method MethodNamed(std::string name, std::string returnType = "void"
   m.Name = std::move(name);
   m.ReturnType = std::move(returnType);
   m.Line = line;
-  m.Body = ast::MethodBody{};
+  m.Body = std::make_unique<ast::MethodBody>();
   return m;
 }
 

@@ -32,13 +32,12 @@ TEST(Unused, FindingAndIgnoredNames) {
   EXPECT_EQ(ToString(v.Type), "Information Expert");
   EXPECT_EQ(ToString(v.Severity), "info");
   EXPECT_EQ(v.Metric, 0);
-  EXPECT_EQ(
-      v.Details,
-      (std::map<std::string, std::string>{
-          {"grasp_remediation", "Reassess responsibility assignment — remove or use acquired information"},
-          {"variable_name", "spare"},
-          {"variable_type", "Item"},
-          {"method", "m"}}));
+  EXPECT_EQ(v.Details,
+            (model::Details{{"grasp_remediation",
+                             "Reassess responsibility assignment — remove or use acquired information"},
+                            {"variable_name", "spare"},
+                            {"variable_type", "Item"},
+                            {"method", "m"}}));
   EXPECT_EQ(found[1].Method, "other");
 }
 

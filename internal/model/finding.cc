@@ -1,8 +1,36 @@
 #include "internal/model/finding.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace corvantis::model {
+
+Details::Details(std::initializer_list<value_type> items) {
+  for (const auto& [key, value] : items) (*this)[key] = value;
+}
+
+std::vector<Details::value_type>::const_iterator Details::find(std::string_view key) const {
+  return std::lower_bound(items_.begin(), items_.end(), key,
+                          [](const value_type& item, std::string_view k) { return item.first < k; });
+}
+
+std::string& Details::operator[](std::string_view key) {
+  auto at = items_.begin() + (find(key) - items_.cbegin());
+  if (at == items_.end() || at->first != key) at = items_.emplace(at, std::string(key), std::string());
+  return at->second;
+}
+
+const std::string& Details::at(std::string_view key) const {
+  auto it = find(key);
+  if (it == items_.end() || it->first != key) throw std::out_of_range("no detail named " + std::string(key));
+  return it->second;
+}
+
+size_t Details::count(std::string_view key) const {
+  auto it = find(key);
+  return it != items_.end() && it->first == key ? 1 : 0;
+}
 
 std::string_view ToString(Severity severity) {
   switch (severity) {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace corvantis::model {
@@ -55,6 +57,33 @@ std::string_view ToString(Check check);
 std::optional<Severity> ParseSeverity(std::string_view s);
 std::optional<ViolationType> ParseViolationType(std::string_view s);
 
+/// A finding's named details in ascending byte order of their names. A
+/// finding holds a handful, so one sorted array serves better than a tree:
+/// one allocation where a tree takes one per detail.
+class Details {
+ public:
+  using value_type = std::pair<std::string, std::string>;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  Details() = default;
+  Details(std::initializer_list<value_type> items);
+
+  /// The value named key, added empty when missing.
+  std::string& operator[](std::string_view key);
+  /// The value named key; throws std::out_of_range when missing.
+  const std::string& at(std::string_view key) const;
+  size_t count(std::string_view key) const;
+  bool empty() const { return items_.empty(); }
+  size_t size() const { return items_.size(); }
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  friend bool operator==(const Details&, const Details&) = default;
+
+ private:
+  std::vector<value_type>::const_iterator find(std::string_view key) const;
+  std::vector<value_type> items_;
+};
+
 struct Violation {
   std::string File;
   int64_t Line = 0;
@@ -65,7 +94,7 @@ struct Violation {
   std::string Message;
   model::Severity Severity = model::Severity::Info;
   double Metric = 0;
-  std::map<std::string, std::string> Details;  // ascending byte order of keys
+  model::Details Details;
 };
 
 /// The principle each check reports against.

@@ -519,7 +519,7 @@ class Parser {
   void readBodyOrSemicolon(ast::Method& m) {
     if (at(T::LBRACE)) {
       ParsedBody b = parseMethodBody(r_, m.Params);
-      m.Body = std::move(b.Body);
+      m.Body = std::make_unique<ast::MethodBody>(std::move(b.Body));
       bareNames_ = std::move(b.BareNames);
       m.EndLine = b.EndLine;
     } else {

@@ -34,7 +34,7 @@ void writeViolation(base::JSONWriter& w, const model::Violation& v) {
   if (!v.Details.empty()) {
     w.Key("details");
     w.BeginObject();
-    for (const auto& [key, value] : v.Details) {  // std::map: ascending byte order
+    for (const auto& [key, value] : v.Details) {  // ascending byte order
       w.Key(key);
       w.String(value);
     }
@@ -129,7 +129,7 @@ ordered_json ViolationJSON(const model::Violation& v) {
   o["metric"] = v.Metric;
   if (!v.Details.empty()) {
     ordered_json details = ordered_json::object();
-    for (const auto& [key, value] : v.Details) details[key] = value;  // std::map: ascending byte order
+    for (const auto& [key, value] : v.Details) details[key] = value;  // ascending byte order
     o["details"] = std::move(details);
   }
   return o;

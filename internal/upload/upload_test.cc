@@ -55,7 +55,7 @@ class Service {
 
 model::Violation finding(std::string file, int64_t line, std::string cls, std::string method,
                          std::string_view type, std::string message, std::string_view severity, double metric,
-                         std::map<std::string, std::string> details = {}) {
+                         model::Details details = {}) {
   model::Violation v;
   v.File = std::move(file);
   v.Line = line;
