@@ -220,7 +220,8 @@ class Parser {
         advance();
       }
       if (at(T::LPAREN)) skipParens();
-      out.push_back(std::move(a));
+      // A lone "@" names nothing; kept, a file of them would cost 40 bytes each.
+      if (!a.Name.empty()) out.push_back(std::move(a));
     }
   }
 
