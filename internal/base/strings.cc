@@ -19,7 +19,14 @@ std::string_view Trim(std::string_view s, std::string_view cutset) {
   return s.substr(first, s.find_last_not_of(cutset) - first + 1);
 }
 
-std::string_view TrimSpace(std::string_view s) { return Trim(s, " \t\n\r\v\f"); }
+std::string_view TrimSpace(std::string_view s) {
+  // Byte tests, not a search of the set per byte: this runs on every line of every file.
+  auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  size_t first = 0, last = s.size();
+  while (first < last && space(s[first])) ++first;
+  while (last > first && space(s[last - 1])) --last;
+  return s.substr(first, last - first);
+}
 
 std::string ToLowerASCII(std::string_view s) {
   std::string out(s);
