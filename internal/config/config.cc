@@ -15,6 +15,7 @@
 
 #include "internal/base/fs.h"
 #include "internal/base/strings.h"
+#include "internal/model/rules.h"
 
 namespace corvantis::config {
 namespace {
@@ -31,6 +32,14 @@ struct Section {
   std::vector<Key> keys;
 };
 
+// One switch per rule of the registry, under the rule's own key.
+std::vector<Key> ruleSwitches(Rules& r) {
+  std::vector<Key> keys;
+  for (const model::Rule& rule : model::Rules())
+    keys.push_back({rule.Switch, &(r.*Rules::SwitchOf(rule.Check))});
+  return keys;
+}
+
 std::vector<Section> schema(Config& c) {
   auto& t = c.Thresholds;
   auto& r = c.Rules;
@@ -46,16 +55,7 @@ std::vector<Section> schema(Config& c) {
         {"max_fields_per_class", &t.MaxFieldsPerClass},
         {"min_duplicate_lines", &t.MinDuplicateLines},
         {"magic_number_threshold", &t.MagicNumberThreshold}}},
-      {"rules",
-       {{"long_params", &r.LongParams},
-        {"high_coupling", &r.HighCoupling},
-        {"low_cohesion", &r.LowCohesion},
-        {"hardcoded_values", &r.HardcodedValues},
-        {"long_methods", &r.LongMethods},
-        {"cyclomatic_complexity", &r.CyclomaticComplexity},
-        {"large_class", &r.LargeClass},
-        {"duplicate_code", &r.DuplicateCode},
-        {"unused_variables", &r.UnusedVariables}}},
+      {"rules", ruleSwitches(r)},
       {"output", {{"formats", &c.Output.Formats}, {"output_dir", &c.Output.OutputDir}}},
       {"filters",
        {{"include_packages", &f.IncludePackages},
@@ -248,6 +248,30 @@ std::string extension(std::string_view path) {
 }
 
 }  // namespace
+
+bool Rules::*Rules::SwitchOf(model::Check check) {
+  switch (check) {
+    case model::Check::LongParams:
+      return &Rules::LongParams;
+    case model::Check::Coupling:
+      return &Rules::HighCoupling;
+    case model::Check::Cohesion:
+      return &Rules::LowCohesion;
+    case model::Check::HardcodedValues:
+      return &Rules::HardcodedValues;
+    case model::Check::LongMethod:
+      return &Rules::LongMethods;
+    case model::Check::Complexity:
+      return &Rules::CyclomaticComplexity;
+    case model::Check::LargeClass:
+      return &Rules::LargeClass;
+    case model::Check::UnusedVariable:
+      return &Rules::UnusedVariables;
+    case model::Check::DuplicateCode:
+      return &Rules::DuplicateCode;
+  }
+  return &Rules::LongParams;
+}
 
 Config Default() { return Config{}; }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "internal/base/error.h"
+#include "internal/model/finding.h"
 
 namespace corvantis::config {
 
@@ -45,6 +46,9 @@ struct Rules {
   }
 
   bool operator==(const Rules&) const = default;
+
+  /// The switch of a check's rule.
+  static bool Rules::*SwitchOf(model::Check check);
 
   static constexpr bool Rules::*kAll[] = {
       &Rules::LongParams,      &Rules::HighCoupling,  &Rules::LowCohesion,

@@ -24,9 +24,6 @@ constexpr char kCohesionMessage[] = "class '{}' violates High Cohesion (GRASP): 
 constexpr char kIsolatedPart[] = " — {} method(s) access no fields: {}";
 constexpr char kGroupsPart[] = " — {} disconnected method groups detected";
 constexpr char kGroupText[] = "Group {}: methods [{}] share fields [{}]";
-constexpr std::string_view kCohesionRemediation =
-    "Apply Pure Fabrication — extract unrelated behaviors into cohesive, reusable classes";
-
 using FieldSet = std::vector<std::string_view>;  // sorted, unique
 using AccessTable = std::vector<FieldSet>;       // one set per method, in method-list order
 
@@ -187,7 +184,6 @@ double Analyzer::checkCohesion(const ast::TypeDecl& type) {
   }
 
   Violation v = newFinding(model::Check::Cohesion, type, type.Line);
-  v.Details["grasp_remediation"] = kCohesionRemediation;
   v.Details["lcom"] = ftoa(lcom);
   v.Details["threshold"] = ftoa(threshold);
   if (!groups.empty()) {

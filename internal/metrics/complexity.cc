@@ -20,14 +20,9 @@ namespace {
 constexpr char kComplexityMessage[] =
     "method '{}' violates Polymorphism (GRASP): cyclomatic complexity {} (threshold: {}) — replace "
     "conditionals with polymorphic dispatch";
-constexpr std::string_view kComplexityRemediation =
-    "Apply Polymorphism — use subclass-based behavior instead of conditional branching";
 constexpr char kLongMethodMessage[] =
     "method '{}' violates Controller (GRASP): {} lines (threshold: {}) — delegate subtasks to "
     "specialized objects";
-constexpr std::string_view kLongMethodRemediation =
-    "Apply Controller delegation — split processing among specialized classes";
-
 struct CountedKind {
   ast::StatementKind kind;
   std::string_view label;
@@ -74,7 +69,6 @@ void Analyzer::checkComplexity(const ast::TypeDecl& type) {
     if (c.Value <= threshold) continue;
 
     Violation v = newFinding(model::Check::Complexity, type, m.Line);
-    v.Details["grasp_remediation"] = kComplexityRemediation;
     v.Details["cyclomatic_complexity"] = itoa(c.Value);
     v.Details["threshold"] = itoa(threshold);
     v.Details["method"] = m.Name;
@@ -104,7 +98,6 @@ void Analyzer::checkLongMethods(const ast::TypeDecl& type) {
     if (lines <= threshold) continue;
 
     Violation v = newFinding(model::Check::LongMethod, type, m.Line);
-    v.Details["grasp_remediation"] = kLongMethodRemediation;
     v.Details["method"] = m.Name;
     v.Details["lines"] = itoa(lines);
     v.Details["threshold"] = itoa(threshold);

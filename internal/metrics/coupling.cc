@@ -23,9 +23,6 @@ namespace {
 
 constexpr char kCouplingMessage[] =
     "class '{}' violates Low Coupling (GRASP): CBO={} (threshold: {}) — coupled to: {}";
-constexpr std::string_view kCouplingRemediation =
-    "Apply Indirection or Pure Fabrication to decouple dependencies";
-
 // Coupled type names in the order first met, with their distinct reasons
 // when asked for: a type under the threshold needs only the count, so its
 // reasons are never written.
@@ -189,7 +186,6 @@ int64_t Analyzer::checkCoupling(const ast::TypeDecl& type) {
   v.Details["coupling_breakdown"] = std::move(breakdown);
   v.Details["cbo"] = itoa(cbo);
   v.Details["threshold"] = itoa(threshold);
-  v.Details["grasp_remediation"] = kCouplingRemediation;
   v.Message = fmt::format(kCouplingMessage, type.Name, cbo, threshold, names);
   v.Severity = severity(static_cast<double>(cbo), static_cast<double>(threshold));
   v.Metric = static_cast<double>(cbo);

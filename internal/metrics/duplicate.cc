@@ -22,8 +22,6 @@ constexpr char kDuplicateMessage[] =
     "violates Pure Fabrication (GRASP): duplicate block ({} lines {}-{}) also in {}:{}-{}";
 constexpr char kRepeatedMessage[] =
     "violates Pure Fabrication (GRASP): duplicate block ({} lines {}-{}) repeated {} times in {} files";
-constexpr std::string_view kDuplicateRemediation =
-    "Apply Pure Fabrication — extract shared behavior into a reusable fabricated class";
 constexpr size_t kSnippetBytes = 500;
 // A repeated block's finding names this many of its other copies; the count
 // tells the rest.
@@ -460,7 +458,6 @@ std::vector<Violation> DuplicateDetector::makeFindings(std::vector<Block> blocks
     const auto [bStart, bEnd] = span(blk.srcB, blk.b, blk.len);
     const int64_t size = aEnd - aStart + 1;
     Violation v = NewViolation(model::Check::DuplicateCode, sa.path, aStart, sa.cls);
-    v.Details["grasp_remediation"] = kDuplicateRemediation;
     v.Details["source_file"] = sa.path;
     v.Details["source_lines"] = itoa(aStart) + "-" + itoa(aEnd);
     v.Details["duplicate_file"] = sb.path;

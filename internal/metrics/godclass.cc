@@ -18,9 +18,6 @@ constexpr char kLargeClassMessage[] =
     "class '{}' violates Controller (GRASP): too many responsibilities — {}";
 constexpr char kMethodsPart[] = "{} methods (max: {})";
 constexpr char kFieldsPart[] = "{} fields (max: {})";
-constexpr std::string_view kLargeClassRemediation =
-    "Apply Pure Fabrication — delegate groups of related responsibilities to specialized classes";
-
 }  // namespace
 
 void Analyzer::checkLargeClass(const ast::TypeDecl& type) {
@@ -40,7 +37,6 @@ void Analyzer::checkLargeClass(const ast::TypeDecl& type) {
 
   Violation v = newFinding(model::Check::LargeClass, type, type.Line);
   v.Message = fmt::format(kLargeClassMessage, type.Name, parts);
-  v.Details["grasp_remediation"] = kLargeClassRemediation;
   v.Severity = Severity::Critical;
   v.Metric = static_cast<double>(methods + fields);
   addViolation(std::move(v));

@@ -21,9 +21,6 @@ namespace {
 constexpr char kHardcodedMessage[] =
     "violates Protected Variations (GRASP): literal '{}' appears {} times (threshold: {}) — extract "
     "to constant";
-constexpr std::string_view kHardcodedRemediation =
-    "Apply Protected Variations — isolate instability points behind constants or configuration";
-
 // The empty text stands for the empty string literal, which is keyed with its quotes.
 constexpr std::array<std::string_view, 13> kCommonLiterals{"",   "\"\"", "0",   "1",    "2",    "-1",   "0L",
                                                            "1L", "0.0",  "1.0", "null", "true", "false"};
@@ -60,7 +57,6 @@ void Analyzer::checkHardcoded(const ast::TypeDecl& type) {
 
     Violation v = newFinding(model::Check::HardcodedValues, type, uses.front().line);
     v.Message = fmt::format(kHardcodedMessage, text, count, threshold);
-    v.Details["grasp_remediation"] = kHardcodedRemediation;
     v.Severity = Severity::Info;
     v.Metric = static_cast<double>(count);
     addViolation(std::move(v));

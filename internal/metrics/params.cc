@@ -16,9 +16,6 @@ namespace {
 constexpr char kLongParamsMessage[] =
     "method '{}' violates Information Expert (GRASP): {} parameters (threshold: {}) — assign "
     "responsibility to the class that holds this data";
-constexpr std::string_view kLongParamsRemediation =
-    "Apply Information Expert — move responsibility to the class that already holds the required data";
-
 }  // namespace
 
 void Analyzer::checkLongParams(const ast::TypeDecl& type) {
@@ -29,7 +26,6 @@ void Analyzer::checkLongParams(const ast::TypeDecl& type) {
 
     Violation v = newFinding(model::Check::LongParams, type, m.Line);
     v.Message = fmt::format(kLongParamsMessage, m.Name, n, threshold);
-    v.Details["grasp_remediation"] = kLongParamsRemediation;
     v.Method = m.Name;
     v.Severity = severity(static_cast<double>(n), static_cast<double>(threshold));
     v.Metric = static_cast<double>(n);

@@ -17,9 +17,6 @@ namespace {
 constexpr char kUnusedMessage[] =
     "variable '{}' ({}) unused in method '{}' — violates Information Expert (GRASP): class acquires "
     "knowledge it does not use";
-constexpr std::string_view kUnusedRemediation =
-    "Reassess responsibility assignment — remove or use acquired information";
-
 }  // namespace
 
 bool isIgnoredVarName(std::string_view name) {
@@ -34,7 +31,6 @@ void Analyzer::checkUnusedVars(const ast::TypeDecl& type) {
 
       Violation v = newFinding(model::Check::UnusedVariable, type, var.Line);
       v.Message = fmt::format(kUnusedMessage, var.Name, var.Type, m.Name);
-      v.Details["grasp_remediation"] = kUnusedRemediation;
       v.Details["variable_name"] = var.Name;
       v.Details["variable_type"] = var.Type;
       v.Details["method"] = m.Name;

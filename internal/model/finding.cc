@@ -1,5 +1,7 @@
 #include "internal/model/finding.h"
 
+#include "internal/model/rules.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -76,29 +78,7 @@ std::string_view ToString(ViolationType type) {
   return "";
 }
 
-std::string_view ToString(Check check) {
-  switch (check) {
-    case Check::LongParams:
-      return "long_params";
-    case Check::Coupling:
-      return "high_coupling";
-    case Check::Cohesion:
-      return "low_cohesion";
-    case Check::HardcodedValues:
-      return "hardcoded_values";
-    case Check::LongMethod:
-      return "long_methods";
-    case Check::Complexity:
-      return "cyclomatic_complexity";
-    case Check::LargeClass:
-      return "large_class";
-    case Check::UnusedVariable:
-      return "unused_variables";
-    case Check::DuplicateCode:
-      return "duplicate_code";
-  }
-  return "";
-}
+std::string_view ToString(Check check) { return RuleOf(check).Switch; }
 
 std::optional<Severity> ParseSeverity(std::string_view s) {
   for (Severity v : {Severity::Info, Severity::Warning, Severity::Critical}) {
@@ -116,29 +96,7 @@ std::optional<ViolationType> ParseViolationType(std::string_view s) {
   return std::nullopt;
 }
 
-ViolationType PrincipleOf(Check check) {
-  switch (check) {
-    case Check::LongParams:
-      return ViolationType::InformationExpert;
-    case Check::Coupling:
-      return ViolationType::LowCoupling;
-    case Check::Cohesion:
-      return ViolationType::HighCohesion;
-    case Check::HardcodedValues:
-      return ViolationType::ProtectedVariations;
-    case Check::LongMethod:
-      return ViolationType::Controller;
-    case Check::Complexity:
-      return ViolationType::Polymorphism;
-    case Check::LargeClass:
-      return ViolationType::Controller;
-    case Check::UnusedVariable:
-      return ViolationType::InformationExpert;
-    case Check::DuplicateCode:
-      return ViolationType::PureFabrication;
-  }
-  return ViolationType::InformationExpert;
-}
+ViolationType PrincipleOf(Check check) { return RuleOf(check).Principle; }
 
 Violation NewViolation(Check check, std::string file, int64_t line, std::string cls) {
   Violation v;
@@ -147,6 +105,7 @@ Violation NewViolation(Check check, std::string file, int64_t line, std::string 
   v.Class = std::move(cls);
   v.Check = check;
   v.Type = PrincipleOf(check);
+  v.Details["grasp_remediation"] = RuleOf(check).Remediation;
   return v;
 }
 

@@ -100,8 +100,9 @@ struct Violation {
 /// The principle each check reports against.
 ViolationType PrincipleOf(Check check);
 
-/// A finding of check at file:line in class cls, its principle filled in;
-/// the caller adds the message, severity, metric and details.
+/// A finding of check at file:line in class cls, with its rule's principle
+/// and remediation; the caller adds the message, severity, metric and the
+/// other details.
 Violation NewViolation(Check check, std::string file, int64_t line, std::string cls);
 
 struct ClassStats {
