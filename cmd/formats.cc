@@ -4,6 +4,7 @@
 #include "internal/report/console.h"
 #include "internal/report/html.h"
 #include "internal/report/json.h"
+#include "internal/report/sarif.h"
 #include "internal/report/txt.h"
 #include "internal/uml/mermaid.h"
 
@@ -19,6 +20,17 @@ Status writeConsole(const Job& job) {
 Status writeJSON(const Job& job) { return report::WriteJSON(job.dir, job.result.Analysis); }
 
 Status writeTXT(const Job& job) { return report::WriteTXT(job.dir, job.result.Analysis); }
+
+Status writeSARIF(const Job& job) {
+  report::SARIFRun run;
+  run.Root = job.result.Root.empty() ? "." : job.result.Root;
+  for (const engine::FileError& e : job.result.Errors) {
+    std::string message;
+    for (const std::string& m : e.Errors) message += (message.empty() ? "" : "; ") + m;
+    run.Notices.push_back({e.File, std::move(message)});
+  }
+  return report::WriteSARIF(job.dir, job.result.Analysis, run);
+}
 
 Status writeHTML(const Job& job) {
   return report::WriteHTML(job.dir, job.result.Analysis, job.result.ClassDiagram());
@@ -36,6 +48,7 @@ constexpr Format kFormats[] = {
     {"html", "HTML", true, writeHTML},
     {"mermaid", "Mermaid", true, writeMermaidFormat},
     {"dot", "DOT", true, writeDotFormat},
+    {"sarif", "SARIF", true, writeSARIF},
 };
 
 }  // namespace

@@ -195,16 +195,16 @@ TEST(Run, FormatAndProviderWords) {
     std::string format, provider;
   } cases[] = {
       {{"--help"},
-       "      --format strings       output formats: json, txt, html, mermaid, dot (default [console])\n",
+       "      --format strings       output formats: json, txt, html, mermaid, dot, sarif (default [console])\n",
        "      --ai-provider string   AI provider for validation (deepseek, claude, gemini, gpt, groq)\n"},
       {{"completion", "bash"},
-       "    --format) words=\"console json txt html mermaid dot\" ;;\n",
+       "    --format) words=\"console json txt html mermaid dot sarif\" ;;\n",
        "    --ai-provider) words=\"deepseek claude gemini gpt groq\" ;;\n"},
       {{"completion", "zsh"},
-       ":format:(console json txt html mermaid dot)'",
+       ":format:(console json txt html mermaid dot sarif)'",
        ":ai-provider:(deepseek claude gemini gpt groq)'"},
       {{"completion", "fish"},
-       "-l format -x -a 'console json txt html mermaid dot'",
+       "-l format -x -a 'console json txt html mermaid dot sarif'",
        "-l ai-provider -x -a 'deepseek claude gemini gpt groq'"},
   };
   for (const auto& c : cases) {

@@ -12,7 +12,7 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   # Diagram rendering, browser tests, shell completion checks, and the lint.
-  packages+=(graphviz chromium zsh fish python3)
+  packages+=(graphviz chromium zsh fish python3 python3-jsonschema)
   # Some machines bring Node.js with its own npm (not Debian's); keep it.
   command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 fi

@@ -124,7 +124,9 @@ corvantis::Result<engine::Result> Engine::AnalyzeDir(const std::string& root) co
   config::Filters filters = config_.Filters;
   auto files = scanner::FindJavaFiles(root, &filters);
   if (!files) return std::unexpected(files.error());
-  return AnalyzeFiles(*files);
+  engine::Result result = AnalyzeFiles(*files);
+  result.Root = root;
+  return result;
 }
 
 engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const {

@@ -31,6 +31,8 @@ struct Result {
   std::unique_ptr<ast::Project> Project;  // its Relations are the run's relations
   model::AnalysisResult Analysis;
   std::vector<FileError> Errors;
+  /// The directory analysed; empty when files were named one by one.
+  std::string Root;
   /// Why the AI review was skipped after it had been asked for; empty when it
   /// ran or was not asked for. The unreviewed findings stay in Analysis.
   std::string AIWarning;
