@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <charconv>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -13,9 +16,42 @@ namespace corvantis::cmd {
 
 namespace {
 
+constexpr std::string_view kMetrics[] = {"all", "basic", "custom"};
+constexpr std::string_view kSeverities[] = {"critical", "warning", "info"};
+
+// Every value that names a choice is checked before any work.
+Status checkOptions(const Options& opts) {
+  std::vector<std::string_view> names;
+  for (const Format& f : formats()) names.push_back(f.name);
+  for (const std::string& f : opts.format) {
+    if (auto s = checkChoice("format", f, names); !s) return s;
+  }
+  if (auto s = checkChoice("metrics", opts.metrics, kMetrics); !s) return s;
+  if (!opts.failOn.empty()) {
+    if (auto s = checkChoice("--fail-on severity", opts.failOn, kSeverities); !s) return s;
+  }
+  return {};
+}
+
+// The gate: how many findings stop the pipeline, and why; nothing when the
+// run passes or no gate was asked for.
+std::optional<std::string> gate(const Options& opts, int64_t maxFindings,
+                                const std::vector<model::Violation>& found) {
+  if (!opts.failOn.empty()) {
+    const model::Severity floor = *model::ParseSeverity(base::ToLowerASCII(opts.failOn));
+    const auto at =
+        std::ranges::count_if(found, [&](const model::Violation& v) { return v.Severity >= floor; });
+    if (at > 0) return fmt::format("{} finding(s) at or above {} (--fail-on)", at, ToString(floor));
+  }
+  if (maxFindings >= 0 && std::ssize(found) > maxFindings) {
+    return fmt::format("{} findings, more than {} (--max-findings)", found.size(), maxFindings);
+  }
+  return std::nullopt;
+}
+
 // --metrics basic leaves out the checks that are slow or noisy on large code.
 void applyMetrics(config::Config& cfg, std::string_view metrics) {
-  if (metrics != "basic") return;
+  if (base::ToLowerASCII(metrics) != "basic") return;
   cfg.Rules.LargeClass = false;
   cfg.Rules.DuplicateCode = false;
   cfg.Rules.UnusedVariables = false;
@@ -33,7 +69,16 @@ void applyAIOptions(config::Config& cfg, const Options& opts) {
 }  // namespace
 
 Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, const Streams& io) {
-  auto cfg = loadConfig(opts);
+  if (auto s = checkOptions(opts); !s) return std::unexpected(s.error());
+  int64_t maxFindings = -1;
+  if (!opts.maxFindings.empty()) {
+    const std::string& text = opts.maxFindings;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), maxFindings);
+    if (ec != std::errc() || end != text.data() + text.size() || maxFindings < 0) {
+      return Fail(fmt::format("--max-findings: \"{}\" is not a whole number of 0 or more", text));
+    }
+  }
+  auto cfg = loadConfig(opts, &io.err);
   if (!cfg) return std::unexpected(cfg.error());
   applyMetrics(*cfg, opts.metrics);
   applyFilters(*cfg, opts);
@@ -71,8 +116,14 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
       io.err << cli::Success("Results pushed to your Corvantis profile") << '\n';
     }
   }
+  // A broken run (1) outranks findings (4), so a pipeline can tell them apart.
+  int status = failed ? 1 : 0;
+  if (auto why = gate(opts, maxFindings, result->Analysis.Violations); why && !failed) {
+    io.err << cli::Warning(fmt::format("Failing the run: {}", *why)) << '\n';
+    status = kExitFindings;
+  }
   releaseWithProcess(std::move(*result));
-  return failed ? 1 : 0;
+  return status;
 }
 
 }  // namespace corvantis::cmd

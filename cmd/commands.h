@@ -30,14 +30,21 @@ struct Options {
   std::string aiProvider;
   std::string aiModel;
   std::string aiKey;
+  bool version = false;
   // analyze
   std::string metrics = "all";
+  std::string failOn;       // a severity; empty: findings never fail the run
+  std::string maxFindings;  // a count; empty: no limit
   std::string apiURL{settings::kResultsServiceURL};
   std::string apiToken;
   // diagram
   std::string diagramFormat = "mermaid";
   bool splitPackages = false;
 };
+
+/// The exit status of an analysis that ran but whose findings did not pass
+/// the --fail-on or --max-findings gate; 1 stays for a run that broke.
+inline constexpr int kExitFindings = 4;
 
 /// Where a command writes: its standard output and standard error.
 struct Streams {
@@ -59,7 +66,11 @@ std::string catalogShort();
 std::string catalogLong();
 
 /// Defaults, then the --config file, the --profile and --output-dir.
-Result<config::Config> loadConfig(const Options& opts);
+Result<config::Config> loadConfig(const Options& opts, std::ostream* warnings = nullptr);
+
+/// Fails unless value, in lower case, is one of valid: "unknown <option>
+/// "<value>": valid values are <valid, comma separated>".
+Status checkChoice(std::string_view option, std::string_view value, std::span<const std::string_view> valid);
 
 /// Appends --filter pkg:..., --include and --exclude to the config's filters.
 void applyFilters(config::Config& config, const Options& opts);

@@ -6,6 +6,7 @@
 
 #include "cmd/commands.h"
 #include "internal/base/fs.h"
+#include "internal/base/strings.h"
 #include "internal/cli/style.h"
 #include "internal/uml/graphviz.h"
 #include "internal/uml/mermaid.h"
@@ -41,16 +42,20 @@ Status writeDot(const engine::Result& result, const std::string& dir, std::ostre
 }
 
 Outcome runDiagram(const Options& opts, const std::vector<std::string>& args, const Streams& io) {
-  auto cfg = loadConfig(opts);
+  constexpr std::string_view kDiagramFormats[] = {"mermaid", "dot"};
+  if (auto s = checkChoice("diagram format", opts.diagramFormat, kDiagramFormats); !s)
+    return std::unexpected(s.error());
+  auto cfg = loadConfig(opts, &io.err);
   if (!cfg) return std::unexpected(cfg.error());
   applyFilters(*cfg, opts);
   auto result = runEngine(opts, *cfg, args, io.err);
   if (!result) return std::unexpected(result.error());
 
   Status written;
-  if (opts.diagramFormat == "dot") {
+  const std::string format = base::ToLowerASCII(opts.diagramFormat);
+  if (format == "dot") {
     written = writeDot(*result, cfg->Output.OutputDir, io.out);
-  } else if (opts.diagramFormat == "mermaid") {
+  } else if (format == "mermaid") {
     written = writeMermaid(*result, cfg->Output.OutputDir, opts.splitPackages, io.out);
   } else {
     return Fail(fmt::format("unknown diagram format: {}", opts.diagramFormat));

@@ -22,9 +22,12 @@
 #include "cmd/tree.h"
 #include "internal/ai/client.h"
 #include "internal/base/settings.h"
+#include "internal/base/version.h"
 
 namespace corvantis::cmd {
 namespace {
+
+std::string versionLine() { return fmt::format("corvantis version {}\n", base::Version()); }
 
 Flag flag(std::string name, std::string help, std::string values = {}, Complete complete = Complete::None) {
   Flag f;
@@ -169,6 +172,14 @@ Tree::Tree() {
   Command& analyze = add(root, "analyze", "analyze [path]", h.analyzeShort,
                          plain("Analyze", " Java source code for quality metrics"), h.analyzeLong);
   addString(analyze, flag("metrics", "metrics to run: all, basic, custom", "all basic custom"), o.metrics);
+  addString(analyze,
+            flag("fail-on",
+                 "exit with status 4 when a finding at or above this severity remains: critical, "
+                 "warning, info",
+                 "critical warning info"),
+            o.failOn);
+  addString(analyze, flag("max-findings", "exit with status 4 when more than this many findings remain"),
+            o.maxFindings);
   addString(analyze, flag("api-url", "Corvantis API base URL — pushes results to your profile"), o.apiURL);
   addString(analyze,
             flag("api-token",
@@ -209,6 +220,7 @@ Tree::Tree() {
   addString(root, flag("ai-model", "AI model name (e.g., deepseek-chat, claude-sonnet-4-20250514)"),
             o.aiModel);
   addString(root, flag("ai-key", "API key for AI provider (or use AI_API_KEY env var)"), o.aiKey);
+  addBool(root, flag("version", "version for corvantis"), o.version);
 
   Command& validate = add(root, "validate", "validate [path]", h.validateShort,
                           plain("Validate", " Java source files can be parsed"), h.validateLong);
@@ -234,6 +246,13 @@ Tree::Tree() {
       target = next;
     }
     io.out << help(*target);
+    return 0;
+  };
+
+  Command& version = add(root, "version", "version", "Print the version", "Print the version",
+                         "Print the version of corvantis: the release, and the commit it was built from.\n");
+  version.run = [](const Command&, const Streams& io) -> Outcome {
+    io.out << versionLine();
     return 0;
   };
 
@@ -317,6 +336,10 @@ int Tree::run(std::vector<std::string> args, const Streams& io) {
     return fail(io.err, f.message, "Run '" + commandPath(*f.command) + " --help' for usage.");
   }
   const Command& c = *parsed->command;
+  if (options_.version) {
+    io.out << versionLine();
+    return 0;
+  }
   // The root is not runnable, nor is completion without a shell: they show their help.
   if (parsed->help || !c.run) {
     io.out << help(c);

@@ -195,7 +195,8 @@ TEST(Run, FormatAndProviderWords) {
     std::string format, provider;
   } cases[] = {
       {{"--help"},
-       "      --format strings       output formats: json, txt, html, mermaid, dot, sarif (default [console])\n",
+       "      --format strings       output formats: json, txt, html, mermaid, dot, sarif (default "
+       "[console])\n",
        "      --ai-provider string   AI provider for validation (deepseek, claude, gemini, gpt, groq)\n"},
       {{"completion", "bash"},
        "    --format) words=\"console json txt html mermaid dot sarif\" ;;\n",

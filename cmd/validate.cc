@@ -10,7 +10,7 @@
 namespace corvantis::cmd {
 
 Outcome runValidate(const Options& opts, const std::vector<std::string>& args, const Streams& io) {
-  auto cfg = loadConfig(opts);
+  auto cfg = loadConfig(opts, &io.err);
   if (!cfg) return std::unexpected(cfg.error());
   applyFilters(*cfg, opts);
   auto result = runEngine(opts, *cfg, args, io.err, EngineRun::ParseOnly);

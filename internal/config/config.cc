@@ -6,6 +6,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -125,7 +126,51 @@ Status decodeYAMLValue(const YAML::Node& node, std::string_view path, const Targ
   return {};
 }
 
-Status decodeYAML(const std::string& text, Config& config) {
+// Levenshtein distance, for naming the key a misspelt one was meant to be.
+size_t distance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      const bool same = base::ToLowerASCII(a.substr(i - 1, 1)) == base::ToLowerASCII(b.substr(j - 1, 1));
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// "unknown configuration key "thresholds.max_param" (did you mean "thresholds.max_params"?)".
+template <typename Names>
+std::string unknownKey(std::string_view prefix, std::string_view name, const Names& names) {
+  std::string_view best;
+  size_t bestDistance = SIZE_MAX;
+  for (std::string_view candidate : names) {
+    if (size_t d = distance(name, candidate); d < bestDistance) {
+      best = candidate;
+      bestDistance = d;
+    }
+  }
+  return fmt::format("unknown configuration key \"{}{}\" (did you mean \"{}{}\"?)", prefix, name, prefix,
+                     best);
+}
+
+std::vector<std::string_view> sectionNames(const std::vector<Section>& sections) {
+  std::vector<std::string_view> names;
+  for (const auto& s : sections) names.push_back(s.name);
+  return names;
+}
+
+std::vector<std::string_view> keyNames(const Section& section) {
+  std::vector<std::string_view> names;
+  for (const auto& k : section.keys) names.push_back(k.name);
+  return names;
+}
+
+Status decodeYAML(const std::string& text, Config& config, std::vector<std::string>& warnings) {
   try {
     YAML::Node root = YAML::Load(text);
     if (!root.IsDefined() || root.IsNull()) return {};
@@ -138,19 +183,25 @@ Status decodeYAML(const std::string& text, Config& config) {
       if (!entry.first.IsScalar()) continue;
       const std::string& name = entry.first.Scalar();
       const YAML::Node& body = entry.second;
-      for (const auto& section : sections) {
-        if (section.name != name || body.IsNull()) continue;
-        if (!body.IsMap()) {
-          return Fail(fmt::format("yaml: line {}: {}: must be a mapping", body.Mark().line + 1, name));
+      auto section = std::ranges::find(sections, std::string_view(name), &Section::name);
+      if (section == sections.end()) {
+        warnings.push_back(unknownKey("", name, sectionNames(sections)));
+        continue;
+      }
+      if (body.IsNull()) continue;
+      if (!body.IsMap()) {
+        return Fail(fmt::format("yaml: line {}: {}: must be a mapping", body.Mark().line + 1, name));
+      }
+      for (const auto& item : body) {
+        if (!item.first.IsScalar()) continue;
+        auto key = std::ranges::find(section->keys, std::string_view(item.first.Scalar()), &Key::name);
+        if (key == section->keys.end()) {
+          warnings.push_back(unknownKey(name + ".", item.first.Scalar(), keyNames(*section)));
+          continue;
         }
-        for (const auto& item : body) {
-          if (!item.first.IsScalar() || item.second.IsNull()) continue;
-          for (const auto& key : section.keys) {
-            if (key.name != item.first.Scalar()) continue;
-            auto ok = decodeYAMLValue(item.second, fmt::format("{}.{}", name, key.name), key.target);
-            if (!ok) return ok;
-          }
-        }
+        if (item.second.IsNull()) continue;
+        auto ok = decodeYAMLValue(item.second, fmt::format("{}.{}", name, key->name), key->target);
+        if (!ok) return ok;
       }
     }
     return {};
@@ -204,7 +255,7 @@ Status decodeJSONValue(const Json& value, std::string_view path, const Target& t
   return {};
 }
 
-Status decodeJSON(const std::string& text, Config& config) {
+Status decodeJSON(const std::string& text, Config& config, std::vector<std::string>& warnings) {
   Json root;
   try {
     root = Json::parse(text);
@@ -221,18 +272,25 @@ Status decodeJSON(const std::string& text, Config& config) {
     return Fail(fmt::format("json: the document must be an object of sections, not {}", root.type_name()));
   auto sections = schema(config);
   for (const auto& [name, body] : root.items()) {
-    for (const auto& section : sections) {
-      if (!base::EqualFoldASCII(section.name, name) || body.is_null()) continue;
-      if (!body.is_object())
-        return Fail(fmt::format("json: {}: must be an object, not {}", section.name, body.type_name()));
-      for (const auto& [keyName, value] : body.items()) {
-        if (value.is_null()) continue;
-        for (const auto& key : section.keys) {
-          if (!base::EqualFoldASCII(key.name, keyName)) continue;
-          auto ok = decodeJSONValue(value, fmt::format("{}.{}", section.name, key.name), key.target);
-          if (!ok) return ok;
-        }
+    auto section =
+        std::ranges::find_if(sections, [&](const Section& s) { return base::EqualFoldASCII(s.name, name); });
+    if (section == sections.end()) {
+      warnings.push_back(unknownKey("", name, sectionNames(sections)));
+      continue;
+    }
+    if (body.is_null()) continue;
+    if (!body.is_object())
+      return Fail(fmt::format("json: {}: must be an object, not {}", section->name, body.type_name()));
+    for (const auto& [keyName, value] : body.items()) {
+      auto key = std::ranges::find_if(section->keys,
+                                      [&](const Key& k) { return base::EqualFoldASCII(k.name, keyName); });
+      if (key == section->keys.end()) {
+        warnings.push_back(unknownKey(std::string(section->name) + ".", keyName, keyNames(*section)));
+        continue;
       }
+      if (value.is_null()) continue;
+      auto ok = decodeJSONValue(value, fmt::format("{}.{}", section->name, key->name), key->target);
+      if (!ok) return ok;
     }
   }
   return {};
@@ -275,25 +333,57 @@ bool Rules::*Rules::SwitchOf(model::Check check) {
 
 Config Default() { return Config{}; }
 
-Result<Config> Load(const std::string& path) {
+Result<Config> Load(const std::string& path, std::vector<std::string>* warnings) {
   auto text = base::ReadFile(path);
   if (!text) return std::unexpected(text.error());
   const std::string ext = extension(path);
   Config config = Default();
-  if (ext == ".yml" || ext == ".yaml") {
-    if (auto ok = decodeYAML(*text, config); !ok) return std::unexpected(ok.error());
+  std::vector<std::string> found;
+  auto done = [&]() -> Result<Config> {
+    if (warnings != nullptr) *warnings = std::move(found);
     return config;
+  };
+  if (ext == ".yml" || ext == ".yaml") {
+    if (auto ok = decodeYAML(*text, config, found); !ok) return std::unexpected(ok.error());
+    return done();
   }
   if (ext == ".json") {
-    if (auto ok = decodeJSON(*text, config); !ok) return std::unexpected(ok.error());
-    return config;
+    if (auto ok = decodeJSON(*text, config, found); !ok) return std::unexpected(ok.error());
+    return done();
   }
-  auto yamlStatus = decodeYAML(*text, config);
-  if (yamlStatus) return config;
+  auto yamlStatus = decodeYAML(*text, config, found);
+  if (yamlStatus) return done();
   // A half-decoded YAML attempt must not leak into the JSON one.
   config = Default();
-  if (decodeJSON(*text, config)) return config;
+  found.clear();
+  if (decodeJSON(*text, config, found)) return done();
   return std::unexpected(yamlStatus.error());
+}
+
+std::span<const std::string_view> ProfileNames() {
+  static constexpr std::string_view kNames[] = {"mvp", "strict", "legacy"};
+  return kNames;
+}
+
+Status CheckThresholds(const Thresholds& t) {
+  const std::pair<std::string_view, int64_t> counts[] = {
+      {"max_params", t.MaxParams},
+      {"max_cbo", t.MaxCBO},
+      {"max_method_lines", t.MaxMethodLines},
+      {"max_cyclomatic_complexity", t.MaxCyclomaticComplexity},
+      {"max_methods_per_class", t.MaxMethodsPerClass},
+      {"max_fields_per_class", t.MaxFieldsPerClass},
+      {"min_duplicate_lines", t.MinDuplicateLines},
+      {"magic_number_threshold", t.MagicNumberThreshold},
+  };
+  for (const auto& [name, value] : counts) {
+    if (value < 0) return Fail(fmt::format("thresholds.{}: must not be negative, got {}", name, value));
+  }
+  // NaN fails every comparison, so it would quietly switch the check off.
+  if (!(t.MaxLCOM >= 0 && t.MaxLCOM <= 1)) {
+    return Fail(fmt::format("thresholds.max_lcom: must be a number from 0 to 1, got {}", t.MaxLCOM));
+  }
+  return {};
 }
 
 void ApplyProfile(Config& config, std::string_view name) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,8 +100,17 @@ struct Config {
 /// Every built-in default.
 Config Default();
 
-/// Reads the file at path and decodes it over Default(); YAML or JSON by extension.
-Result<Config> Load(const std::string& path);
+/// Reads the file at path and decodes it over Default(); YAML or JSON by
+/// extension. Keys it does not know are skipped, each with a warning that
+/// names the closest known key.
+Result<Config> Load(const std::string& path, std::vector<std::string>* warnings = nullptr);
+
+/// The profiles ApplyProfile knows.
+std::span<const std::string_view> ProfileNames();
+
+/// Fails on a threshold no check can use: a negative count, or a LCOM limit
+/// outside 0..1 (NaN included).
+Status CheckThresholds(const Thresholds& thresholds);
 
 /// Overwrites fields by the named profile ("mvp", "strict", "legacy"); any other
 /// name changes nothing.

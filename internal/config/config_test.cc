@@ -1,5 +1,6 @@
 #include "internal/config/config.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -159,6 +160,52 @@ TEST_F(ConfigFiles, MissingFileKeepsTheReadError) {
   auto got = Load((dir_ / "nope.yaml").string());
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().message, "open " + (dir_ / "nope.yaml").string() + ": no such file or directory");
+}
+
+TEST_F(ConfigFiles, UnknownKeysAreSkippedWithTheClosestKnownKey) {
+  struct Case {
+    std::string name, text;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"a.json",
+       R"({"Thresholds": {"MAX_PARAMS": 3, "maxparams": 1}, "filter": {}})",
+       {R"(unknown configuration key "thresholds.maxparams" (did you mean "thresholds.max_params"?))",
+        R"(unknown configuration key "filter" (did you mean "filters"?))"}},
+      {"b.yaml",
+       "rules:\n  long_param: false\n  long_params: false\nthresholds:\n  max_params: 3\n",
+       {R"(unknown configuration key "rules.long_param" (did you mean "rules.long_params"?))"}},
+      {"c",
+       "ai: {enable: true}\nthresholds: {max_params: 3}\nrules: {long_params: false}\n",
+       {R"(unknown configuration key "ai.enable" (did you mean "ai.enabled"?))"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> warnings;
+    auto got = Load(write(c.name, c.text), &warnings);
+    ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().message;
+    EXPECT_EQ(got->Thresholds.MaxParams, 3) << c.name;
+    EXPECT_EQ(warnings, c.warnings) << c.name;
+  }
+}
+
+TEST(Config, ThresholdsNoCheckCanUseAreRefused) {
+  const std::pair<std::function<void(Thresholds&)>, std::string> cases[] = {
+      {[](Thresholds&) {}, ""},
+      {[](Thresholds& t) { t.MaxLCOM = 0; }, ""},
+      {[](Thresholds& t) { t.MaxLCOM = 1; }, ""},
+      {[](Thresholds& t) { t.MaxParams = 0; }, ""},
+      {[](Thresholds& t) { t.MaxLCOM = std::nan(""); },
+       "thresholds.max_lcom: must be a number from 0 to 1, got nan"},
+      {[](Thresholds& t) { t.MaxLCOM = -0.1; },
+       "thresholds.max_lcom: must be a number from 0 to 1, got -0.1"},
+      {[](Thresholds& t) { t.MinDuplicateLines = -1; },
+       "thresholds.min_duplicate_lines: must not be negative, got -1"},
+  };
+  for (const auto& [edit, want] : cases) {
+    Thresholds t;
+    edit(t);
+    auto s = CheckThresholds(t);
+    EXPECT_EQ(s.has_value() ? "" : s.error().message, want);
+  }
 }
 
 TEST_F(ConfigFiles, ProfilesOverAFile) {

@@ -57,7 +57,6 @@ TEST(Analyze, FormatsWriteTheirFiles) {
   const std::vector<Case> cases = {
       {"no options", {}, {}, true, ""},
       {"lower-cased entries", {"--format", "JSON,Html"}, {"out/report.json", "out/report.html"}, false, ""},
-      {"unknown entry", {"--format", "pdf"}, {}, false, ""},
       {"diagrams",
        {"--format", "mermaid,dot"},
        {"out/classes.mmd", "out/classes.dot"},
@@ -137,7 +136,7 @@ TEST(Analyze, ParseWarningsGoToStandardError) {
   Shop shop;
   shop.dir.Write("src/shop/Broken.java", "package shop\nclass Broken {}\n");
   shop.dir.Write("src/shop/Worse.java", "class {\n}\n");
-  RunResult r = shop.analyze({"--format", "pdf"});
+  RunResult r = shop.analyze({"--format", "json"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, kYellow + "⚠ Parse warnings in 2 file(s)" + kReset + "\n");
   EXPECT_EQ(r.out, "");
@@ -156,14 +155,14 @@ TEST(Analyze, UploadRunsOnlyWithURLAndToken) {
   std::string url = "http://127.0.0.1:" + std::to_string(port);
 
   Shop shop;
-  RunResult off = shop.analyze({"--format", "pdf", "--api-url", "", "--api-token", "cvt_x"});
+  RunResult off = shop.analyze({"--format", "json", "--api-url", "", "--api-token", "cvt_x"});
   EXPECT_EQ(off.status, 0);
   EXPECT_EQ(off.err, "");
-  RunResult failing = shop.analyze({"--format", "pdf", "--api-url", url, "--api-token", "cvt_x"});
+  RunResult failing = shop.analyze({"--format", "json", "--api-url", url, "--api-token", "cvt_x"});
   EXPECT_EQ(failing.status, 1);
   EXPECT_TRUE(failing.err.starts_with(kYellow + "⚠ Failed to push results to API:" + kReset + " "))
       << failing.err;
-  RunResult accepted = shop.analyze({"--format", "pdf", "--api-url", url, "--api-token", "cvt_ok"});
+  RunResult accepted = shop.analyze({"--format", "json", "--api-url", url, "--api-token", "cvt_ok"});
   EXPECT_EQ(accepted.status, 0);
   EXPECT_EQ(accepted.err, kGreen + "✓ Results pushed to your Corvantis profile" + kReset + "\n");
   EXPECT_EQ(posts, 2);

@@ -84,8 +84,7 @@ TEST(Diagram, FailuresEndWithStatusOne) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"format compared exactly", {"--diagram-format", "DOT"}, "unknown diagram format: DOT"},
-      {"unknown format", {"--diagram-format", "svg"}, "unknown diagram format: svg"},
+      {"unknown format", {"--diagram-format", "svg"}, "unknown diagram format \"svg\": valid values are mermaid, dot"},
       {"blocked mermaid", {"--output-dir", "blocked"}, "blocked"},
       {"blocked dot", {"--output-dir", "blocked/sub", "--diagram-format", "dot"}, "blocked"},
   };
