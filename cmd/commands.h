@@ -31,6 +31,7 @@ struct Options {
   std::string aiModel;
   std::string aiKey;
   bool version = false;
+  std::string color = "always";  // always, auto (a terminal only) or never
   // analyze
   std::string metrics = "all";
   std::string failOn;       // a severity; empty: findings never fail the run

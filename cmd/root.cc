@@ -8,10 +8,15 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <expected>
+#include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +27,9 @@
 #include "cmd/tree.h"
 #include "internal/ai/client.h"
 #include "internal/base/settings.h"
+#include "internal/base/strings.h"
 #include "internal/base/version.h"
+#include "internal/cli/plain.h"
 
 namespace corvantis::cmd {
 namespace {
@@ -57,6 +64,10 @@ struct ParseFailure {
   std::string message;
 };
 
+struct Terminals {
+  bool out = false, err = false;
+};
+
 struct Parsed {
   Command* command;
   bool help;  // --help was given: show the command's help instead of running it
@@ -70,7 +81,7 @@ class Tree {
 
   /// args without the program's name.
   std::expected<Parsed, ParseFailure> parse(std::vector<std::string> args);
-  int run(std::vector<std::string> args, const Streams& io);
+  int run(std::vector<std::string> args, const Streams& io, Terminals terminals);
   const Options& options() const { return options_; }
 
   const Command* find(const CLI::App* app) const {
@@ -221,6 +232,9 @@ Tree::Tree() {
             o.aiModel);
   addString(root, flag("ai-key", "API key for AI provider (or use AI_API_KEY env var)"), o.aiKey);
   addBool(root, flag("version", "version for corvantis"), o.version);
+  addString(root,
+            flag("color", "colour the output: always, auto (terminals only), never", "always auto never"),
+            o.color);
 
   Command& validate = add(root, "validate", "validate [path]", h.validateShort,
                           plain("Validate", " Java source files can be parsed"), h.validateLong);
@@ -329,8 +343,30 @@ int fail(std::ostream& err, const std::string& message, const std::string& hint)
   return 1;
 }
 
-int Tree::run(std::vector<std::string> args, const Streams& io) {
+// Whether escapes reach a stream: --color, then NO_COLOR, then (for auto)
+// whether the stream is a terminal.
+bool colours(const std::string& choice, bool explicitChoice, bool terminal) {
+  const std::string c = base::ToLowerASCII(choice);
+  if (c == "never") return false;
+  if (c == "always" && explicitChoice) return true;
+  if (const char* no = std::getenv("NO_COLOR"); no != nullptr && *no != '\0') return false;
+  return c == "always" || terminal;
+}
+
+int Tree::run(std::vector<std::string> args, const Streams& given, Terminals terminals) {
   auto parsed = parse(std::move(args));
+  // Every path goes through these streams, so without colour no escape
+  // reaches the user: help, errors, warnings and reports alike.
+  const bool explicitChoice = app_.get_option("--color")->count() > 0;
+  std::optional<cli::PlainStream> plainOut, plainErr;
+  if (!colours(options_.color, explicitChoice, terminals.out)) plainOut.emplace(given.out);
+  if (!colours(options_.color, explicitChoice, terminals.err)) plainErr.emplace(given.err);
+  const Streams io{plainOut ? static_cast<std::ostream&>(*plainOut) : given.out,
+                   plainErr ? static_cast<std::ostream&>(*plainErr) : given.err};
+  constexpr std::string_view kColors[] = {"always", "auto", "never"};
+  if (auto s = checkChoice("color", options_.color, kColors); parsed && !s) {
+    return fail(io.err, s.error().message, "Run '" + commandPath(*parsed->command) + " --help' for usage.");
+  }
   if (!parsed) {
     const ParseFailure& f = parsed.error();
     return fail(io.err, f.message, "Run '" + commandPath(*f.command) + " --help' for usage.");
@@ -354,7 +390,14 @@ int Tree::run(std::vector<std::string> args, const Streams& io) {
 
 int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   Tree tree;
-  return tree.run(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), Streams{out, err});
+  // Only the process's own standard streams can be terminals.
+  const Terminals terminals{&out == &std::cout && ::isatty(STDOUT_FILENO) == 1,
+                            &err == &std::cerr && ::isatty(STDERR_FILENO) == 1};
+  int status =
+      tree.run(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), Streams{out, err}, terminals);
+  out.flush();
+  err.flush();
+  return status;
 }
 
 Result<Options> parseOptions(std::vector<std::string> args) {
