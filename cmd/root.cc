@@ -137,7 +137,8 @@ Command& Tree::add(Command& parent, std::string name, std::string use, std::stri
 
 void Tree::addString(Command& c, Flag f, std::string& target) {
   if (!target.empty()) f.shownDefault = fmt::format("\"{}\"", target);
-  c.app->add_option("--" + f.name, target, f.help);
+  // Given twice, the later value wins, as scripts that append options expect.
+  c.app->add_option("--" + f.name, target, f.help)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   c.flags.push_back(std::move(f));
 }
 

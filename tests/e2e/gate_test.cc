@@ -131,6 +131,15 @@ TEST(Gate, FindingsFailTheRunOnlyThroughTheGate) {
   EXPECT_EQ(p.run({"analyze", "src", "--format", "json", "--fail-on", "info"}).status, 4);
 }
 
+TEST(Gate, ARepeatedSingleValueOptionTakesTheLastValue) {
+  Project p;
+  RunResult r = p.run({"analyze", "src", "--format", "json", "--output-dir", "first", "--output-dir",
+                       "second", "--fail-on", "info", "--fail-on", "critical"});
+  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_TRUE(p.has("second/report.json"));
+  EXPECT_FALSE(p.has("first"));
+}
+
 TEST(Gate, VersionFlagAndCommandAgree) {
   RunResult flag = RunCorvantis({"--version"});
   RunResult command = RunCorvantis({"version"});
