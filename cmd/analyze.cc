@@ -83,7 +83,7 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
   applyMetrics(*cfg, opts.metrics);
   applyFilters(*cfg, opts);
   applyAIOptions(*cfg, opts);
-  auto result = runEngine(opts, *cfg, args, io.err);
+  auto result = runEngine(opts, *cfg, args, io);
   if (!result) return std::unexpected(result.error());
 
   if (!result->Errors.empty()) {
@@ -94,7 +94,7 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
   // An output that fails does not stop the others, but the run then fails:
   // a pipeline must not take a missing report for a written one.
   bool failed = false;
-  const Job job{*result, cfg->Output.OutputDir, io.out};
+  const Job job{*result, cfg->Output.OutputDir, io.out, opts.quiet};
   for (const auto& entry : opts.format) {
     std::string name = base::ToLowerASCII(entry);
     for (const auto& format : formats()) {

@@ -36,6 +36,7 @@ struct Options {
   std::string metrics = "all";
   std::string failOn;       // a severity; empty: findings never fail the run
   std::string maxFindings;  // a count; empty: no limit
+  bool quiet = false;       // the console report without the list of findings
   std::string apiURL{settings::kResultsServiceURL};
   std::string apiToken;
   // diagram
@@ -51,6 +52,7 @@ inline constexpr int kExitFindings = 4;
 struct Streams {
   std::ostream& out;
   std::ostream& err;
+  bool errTerminal = false;  // err is a terminal: a progress line may be drawn there
 };
 
 /// A handler's outcome: the exit status of a command that ran to its end, or
@@ -81,9 +83,10 @@ enum class EngineRun { Full, ParseOnly };
 
 /// Runs the engine on --dir, else --files, else the positional arguments: a
 /// directory is walked (later arguments ignored), a file makes every argument
-/// a file to analyse. An AI review that could not run is reported on err.
+/// a file to analyse. An AI review that could not run is reported on io.err;
+/// on a terminal, a run longer than a second shows its progress there.
 Result<engine::Result> runEngine(const Options& opts, const config::Config& config,
-                                 const std::vector<std::string>& args, std::ostream& err,
+                                 const std::vector<std::string>& args, const Streams& io,
                                  EngineRun run = EngineRun::Full);
 
 /// Keeps a finished run's results until the process ends: freeing a large

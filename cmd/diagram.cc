@@ -48,7 +48,7 @@ Outcome runDiagram(const Options& opts, const std::vector<std::string>& args, co
   auto cfg = loadConfig(opts, &io.err);
   if (!cfg) return std::unexpected(cfg.error());
   applyFilters(*cfg, opts);
-  auto result = runEngine(opts, *cfg, args, io.err);
+  auto result = runEngine(opts, *cfg, args, io);
   if (!result) return std::unexpected(result.error());
 
   Status written;

@@ -12,7 +12,7 @@ namespace corvantis::cmd {
 namespace {
 
 Status writeConsole(const Job& job) {
-  report::WriteConsole(job.out, job.result.Analysis);
+  report::WriteConsole(job.out, job.result.Analysis, !job.quiet);
   job.out.flush();
   return {};
 }

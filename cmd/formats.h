@@ -19,6 +19,7 @@ struct Job {
   const engine::Result& result;
   const std::string& dir;
   std::ostream& out;
+  bool quiet = false;  // the console report leaves out the list of findings
 };
 
 struct Format {

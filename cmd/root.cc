@@ -190,6 +190,7 @@ Tree::Tree() {
                  "warning, info",
                  "critical warning info"),
             o.failOn);
+  addBool(analyze, flag("quiet", "print only the summary and the top classes, not every finding"), o.quiet);
   addString(analyze, flag("max-findings", "exit with status 4 when more than this many findings remain"),
             o.maxFindings);
   addString(analyze, flag("api-url", "Corvantis API base URL — pushes results to your profile"), o.apiURL);
@@ -363,7 +364,7 @@ int Tree::run(std::vector<std::string> args, const Streams& given, Terminals ter
   if (!colours(options_.color, explicitChoice, terminals.out)) plainOut.emplace(given.out);
   if (!colours(options_.color, explicitChoice, terminals.err)) plainErr.emplace(given.err);
   const Streams io{plainOut ? static_cast<std::ostream&>(*plainOut) : given.out,
-                   plainErr ? static_cast<std::ostream&>(*plainErr) : given.err};
+                   plainErr ? static_cast<std::ostream&>(*plainErr) : given.err, terminals.err};
   constexpr std::string_view kColors[] = {"always", "auto", "never"};
   if (auto s = checkChoice("color", options_.color, kColors); parsed && !s) {
     return fail(io.err, s.error().message, "Run '" + commandPath(*parsed->command) + " --help' for usage.");

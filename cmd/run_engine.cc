@@ -2,7 +2,10 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -99,10 +102,43 @@ std::mutex& keptMutex() {
   return mu;
 }
 
+// A one-line count of the files analysed, drawn over itself on a terminal
+// once the run has taken a second, and wiped when the run is over.
+class Progress {
+ public:
+  explicit Progress(std::ostream& err) : err_(err), start_(Clock::now()) {}
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  ~Progress() {
+    if (width_ > 0) err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+  }
+
+  void operator()(size_t done, size_t total) {
+    using namespace std::chrono_literals;
+    const auto now = Clock::now();
+    if (now - start_ < 1s || (now - shown_ < 100ms && done != total)) return;
+    shown_ = now;
+    const std::string text = fmt::format("  Analyzing: {}/{} files", done, total);
+    width_ = std::max(width_, text.size());
+    err_ << '\r' << text << std::flush;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  std::ostream& err_;
+  Clock::time_point start_, shown_;
+  size_t width_ = 0;
+};
+
 Result<engine::Result> pickAndRun(const Options& o, const config::Config& config,
-                                  const std::vector<std::string>& args, EngineRun run) {
+                                  const std::vector<std::string>& args, EngineRun run, const Streams& io) {
   engine::Engine eng = engine::New(config);
   eng.SetParseOnly(run == EngineRun::ParseOnly);
+  std::optional<Progress> progress;
+  if (io.errTerminal) {
+    progress.emplace(io.err);
+    eng.SetProgress([&progress](size_t done, size_t total) { (*progress)(done, total); });
+  }
   if (!o.dir.empty()) return eng.AnalyzeDir(o.dir);
   if (!o.files.empty()) return eng.AnalyzeFiles(o.files);
   if (args.empty()) return Fail("specify a path, --dir, or --files");
@@ -126,10 +162,10 @@ void releaseWithProcess(engine::Result&& result) {
 }
 
 Result<engine::Result> runEngine(const Options& opts, const config::Config& config,
-                                 const std::vector<std::string>& args, std::ostream& err, EngineRun run) {
-  auto result = pickAndRun(opts, config, args, run);
+                                 const std::vector<std::string>& args, const Streams& io, EngineRun run) {
+  auto result = pickAndRun(opts, config, args, run, io);
   if (result && !result->AIWarning.empty()) {
-    err << fmt::format("AI validation warning: {}\n", result->AIWarning);
+    io.err << fmt::format("AI validation warning: {}\n", result->AIWarning);
   }
   return result;
 }

@@ -13,7 +13,7 @@ Outcome runValidate(const Options& opts, const std::vector<std::string>& args, c
   auto cfg = loadConfig(opts, &io.err);
   if (!cfg) return std::unexpected(cfg.error());
   applyFilters(*cfg, opts);
-  auto result = runEngine(opts, *cfg, args, io.err, EngineRun::ParseOnly);
+  auto result = runEngine(opts, *cfg, args, io, EngineRun::ParseOnly);
   if (!result) return std::unexpected(result.error());
 
   const size_t parsed = result->Project->Units.size();

@@ -204,6 +204,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
       std::lock_guard lock(mu);
       result.Errors.push_back(FileError{files[i], std::move(r.errors)});
     }
+    if (progress_) progress_(i + 1, files.size());
   }
   for (auto& t : workers) t.join();
   if (parseOnly_) return result;

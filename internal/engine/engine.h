@@ -66,6 +66,12 @@ class Engine {
   /// Only read and parse: no checks, duplicates, relations or AI review.
   void SetParseOnly(bool parseOnly) { parseOnly_ = parseOnly; }
 
+  /// Called on the collecting thread after each file, with the files done
+  /// and the files in all.
+  void SetProgress(std::function<void(size_t done, size_t total)> progress) {
+    progress_ = std::move(progress);
+  }
+
   /// Test hook: runs on the worker for every file, before it is read.
   void SetWorkerHook(std::function<void(const std::string& file)> hook) { hook_ = std::move(hook); }
 
@@ -76,6 +82,7 @@ class Engine {
   int workers_ = 0;
   bool parseOnly_ = false;
   std::function<void(const std::string&)> hook_;
+  std::function<void(size_t, size_t)> progress_;
 };
 
 Engine New(const config::Config& config);

@@ -141,6 +141,26 @@ TEST(Engine, AtMostSixteenFilesInFlight) {
 }
 
 // The same input gives the same result whichever worker finishes first.
+TEST(Engine, ProgressCountsEveryFileOnceInOrder) {
+  Dir d;
+  std::vector<std::string> files;
+  for (int i = 0; i < 25; ++i) files.push_back(d.write("P" + std::to_string(i) + ".java", "class P {}\n"));
+  files.push_back(d.write("Gone.java", "") + ".missing");  // an unreadable file counts as done too
+  config::Config cfg = quiet();
+  Engine e = New(cfg);
+  e.SetWorkers(4);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<size_t> seen;
+  e.SetProgress([&](size_t done, size_t total) {
+    EXPECT_EQ(total, files.size());
+    EXPECT_EQ(std::this_thread::get_id(), caller);  // drawn from one thread, never two at once
+    seen.push_back(done);
+  });
+  e.AnalyzeFiles(files);
+  ASSERT_EQ(seen.size(), files.size());
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i + 1);
+}
+
 TEST(Engine, DeterministicWhateverTheCompletionOrder) {
   Dir d;
   std::vector<std::string> files;

@@ -210,7 +210,7 @@ std::vector<std::string> sortedTypeKeys(const std::map<std::string, int64_t>& co
   return keys;
 }
 
-void WriteConsole(std::ostream& stream, const model::AnalysisResult& result) {
+void WriteConsole(std::ostream& stream, const model::AnalysisResult& result, bool listFindings) {
   base::OutBuffer w([&stream](std::string_view piece) {
     stream.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     return Status{};
@@ -246,7 +246,7 @@ void WriteConsole(std::ostream& stream, const model::AnalysisResult& result) {
   line(w);
 
   writeTopClasses(w, result);
-  writeGroupedViolations(w, result);
+  if (listFindings) writeGroupedViolations(w, result);
   writePatternSuggestions(w, result);
   line(w, Footer());
   (void)w.Finish();  // the stream keeps its own error state

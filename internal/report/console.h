@@ -14,8 +14,9 @@
 
 namespace corvantis::report {
 
-/// Writes the whole report; write errors are ignored.
-void WriteConsole(std::ostream& w, const model::AnalysisResult& result);
+/// Writes the whole report, or without the findings grouped by class when
+/// listFindings is false; write errors are ignored.
+void WriteConsole(std::ostream& w, const model::AnalysisResult& result, bool listFindings = true);
 
 /// The keys of a counting map in ascending byte order.
 std::vector<std::string> sortedTypeKeys(const std::map<std::string, int64_t>& counts);

@@ -140,6 +140,20 @@ TEST(Gate, ARepeatedSingleValueOptionTakesTheLastValue) {
   EXPECT_FALSE(p.has("first"));
 }
 
+TEST(Gate, QuietKeepsTheSummaryAndLeavesOutTheFindings) {
+  Project p;
+  RunResult full = p.run({"analyze", "src", "--color", "never"});
+  RunResult quiet = p.run({"analyze", "src", "--color", "never", "--quiet"});
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  for (const char* kept :
+       {"▸ Summary", "Total violations: 2", "▸ Top Problematic Classes", "shop.Order [2 violations]"}) {
+    EXPECT_NE(quiet.out.find(kept), std::string::npos) << kept << "\n" << quiet.out;
+  }
+  EXPECT_NE(full.out.find("▸ Violations"), std::string::npos);
+  EXPECT_EQ(quiet.out.find("▸ Violations"), std::string::npos) << quiet.out;
+  EXPECT_EQ(quiet.out.find("price"), std::string::npos) << quiet.out;
+}
+
 TEST(Gate, VersionFlagAndCommandAgree) {
   RunResult flag = RunCorvantis({"--version"});
   RunResult command = RunCorvantis({"version"});
