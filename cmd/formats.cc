@@ -24,6 +24,8 @@ Status writeTXT(const Job& job) { return report::WriteTXT(job.dir, job.result.An
 Status writeSARIF(const Job& job) {
   report::SARIFRun run;
   run.Root = job.result.Root.empty() ? "." : job.result.Root;
+  for (const engine::FileError& e : job.result.Skipped)
+    run.Notices.push_back({e.File, "skipped: " + e.Errors.front()});
   for (const engine::FileError& e : job.result.Errors) {
     std::string message;
     for (const std::string& m : e.Errors) message += (message.empty() ? "" : "; ") + m;

@@ -27,8 +27,7 @@ Result<config::Config> loadConfig(const Options& opts, std::ostream* warnings) {
     }
   }
   if (!opts.profile.empty()) config::ApplyProfile(cfg, opts.profile);
-  if (auto s = config::CheckThresholds(cfg.Thresholds); !s)
-    return std::unexpected(Wrap("loading config", s.error()));
+  if (auto s = config::CheckValues(cfg); !s) return std::unexpected(Wrap("loading config", s.error()));
   // The option defaults to "out", so it wins over the file on every run unless emptied.
   if (!opts.outputDir.empty()) cfg.Output.OutputDir = opts.outputDir;
   return cfg;

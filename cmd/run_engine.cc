@@ -14,6 +14,7 @@
 #include "cmd/commands.h"
 #include "internal/base/fs.h"
 #include "internal/base/utf8.h"
+#include "internal/cli/style.h"
 
 namespace corvantis::cmd {
 namespace {
@@ -164,6 +165,13 @@ void releaseWithProcess(engine::Result&& result) {
 Result<engine::Result> runEngine(const Options& opts, const config::Config& config,
                                  const std::vector<std::string>& args, const Streams& io, EngineRun run) {
   auto result = pickAndRun(opts, config, args, run, io);
+  // Files the walk passed over are named once, together, so none goes unnoticed.
+  if (result && !result->Skipped.empty()) {
+    io.err << cli::Warning(fmt::format("Skipped {} path(s):", result->Skipped.size())) << '\n';
+    for (const engine::FileError& s : result->Skipped) {
+      io.err << "  " << quote(s.File) << ": " << (s.Errors.empty() ? "" : s.Errors.front()) << '\n';
+    }
+  }
   if (result && !result->AIWarning.empty()) {
     io.err << fmt::format("AI validation warning: {}\n", result->AIWarning);
   }

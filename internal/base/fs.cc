@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+
 #include <cstring>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -32,15 +35,33 @@ std::string SystemMessage(int err) {
   return text;
 }
 
-Status ReadFileInto(const std::string& path, std::string& out) {
+Status ReadFileInto(const std::string& path, std::string& out, size_t maxBytes) {
   out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO named like a source file must not hang the run.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::unexpected(sysError("open", path, errno));
-  size_t want = 1 << 16;
   struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return std::unexpected(sysError("stat", path, err));
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::unexpected(sysError("read", path, EISDIR));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Fail("read " + path + ": not a regular file");
+  }
+  auto tooLarge = [&] {
+    ::close(fd);
+    out.clear();
+    return Fail(fmt::format("read {}: larger than {} bytes", path, maxBytes));
+  };
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return tooLarge();
   // One byte past the known size, so that the end shows in the same read.
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    want = static_cast<size_t>(st.st_size) + 1;
+  size_t want = st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : size_t{1} << 16;
   int err = 0;
   bool atEnd = false;
   while (!atEnd && err == 0) {
@@ -61,6 +82,8 @@ Status ReadFileInto(const std::string& path, std::string& out) {
       return len;
     });
     want = std::max<size_t>(out.size(), 1 << 16);
+    // A file that grows while it is read is held to the same bound.
+    if (out.size() > maxBytes) return tooLarge();
   }
   ::close(fd);
   if (err != 0) {

@@ -3,6 +3,7 @@
 // good file half overwritten.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,8 +21,11 @@ std::string SystemMessage(int err);
 /// "read <path>: <system message>".
 Result<std::string> ReadFile(const std::string& path);
 
-/// ReadFile into out, reusing its memory; out is empty after a failure.
-Status ReadFileInto(const std::string& path, std::string& out);
+/// ReadFile into out, reusing its memory; out is empty after a failure. Only
+/// a regular file of at most maxBytes is read: anything else fails with
+/// "read <path>: not a regular file" or "read <path>: larger than N bytes",
+/// and the file is opened without blocking, so a FIFO never hangs the caller.
+Status ReadFileInto(const std::string& path, std::string& out, size_t maxBytes = SIZE_MAX);
 
 /// Creates the directory and its missing parents with the given permissions.
 Status MkdirAll(const std::string& path, mode_t perm = 0755);

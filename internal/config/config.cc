@@ -63,7 +63,8 @@ std::vector<Section> schema(Config& c) {
         {"exclude_packages", &f.ExcludePackages},
         {"include_patterns", &f.IncludePatterns},
         {"exclude_patterns", &f.ExcludePatterns},
-        {"exclude_tests", &f.ExcludeTests}}},
+        {"exclude_tests", &f.ExcludeTests},
+        {"max_file_bytes", &f.MaxFileBytes}}},
       {"ai",
        {{"enabled", &c.AI.Enabled},
         {"provider", &c.AI.Provider},
@@ -358,6 +359,14 @@ Result<Config> Load(const std::string& path, std::vector<std::string>* warnings)
   found.clear();
   if (decodeJSON(*text, config, found)) return done();
   return std::unexpected(yamlStatus.error());
+}
+
+Status CheckValues(const Config& config) {
+  if (auto s = CheckThresholds(config.Thresholds); !s) return s;
+  if (config.Filters.MaxFileBytes <= 0) {
+    return Fail(fmt::format("filters.max_file_bytes: must be above 0, got {}", config.Filters.MaxFileBytes));
+  }
+  return {};
 }
 
 std::span<const std::string_view> ProfileNames() {

@@ -71,6 +71,8 @@ struct Filters {
   std::vector<std::string> IncludePatterns;
   std::vector<std::string> ExcludePatterns;
   bool ExcludeTests = true;
+  /// Larger files are skipped: generated data, not code anyone reviews.
+  int64_t MaxFileBytes = int64_t{10} << 20;
 
   bool operator==(const Filters&) const = default;
 };
@@ -111,6 +113,9 @@ std::span<const std::string_view> ProfileNames();
 /// Fails on a threshold no check can use: a negative count, or a LCOM limit
 /// outside 0..1 (NaN included).
 Status CheckThresholds(const Thresholds& thresholds);
+
+/// CheckThresholds, and a file size bound that is not positive.
+Status CheckValues(const Config& config);
 
 /// Overwrites fields by the named profile ("mvp", "strict", "legacy"); any other
 /// name changes nothing.

@@ -46,11 +46,11 @@ void dropBodies(ast::TypeDecl& type) {
 // duplicateWindow is the duplicate detector's window, 0 when it is off;
 // checks is null when only parsing was asked for.
 parseResult parseFile(const std::string& path, bool keepText, int64_t duplicateWindow,
-                      const config::Config* checks) {
+                      const config::Config* checks, size_t maxBytes) {
   parseResult r;
   // Each worker reads into the same memory file after file.
   thread_local std::string buffer;
-  if (auto st = base::ReadFileInto(path, buffer); !st) {
+  if (auto st = base::ReadFileInto(path, buffer, maxBytes); !st) {
     r.errors.push_back(std::move(st.error().message));
     return r;
   }
@@ -122,10 +122,12 @@ int Engine::workerCount(size_t files) const {
 
 corvantis::Result<engine::Result> Engine::AnalyzeDir(const std::string& root) const {
   config::Filters filters = config_.Filters;
-  auto files = scanner::FindJavaFiles(root, &filters);
+  std::vector<scanner::Skipped> skipped;
+  auto files = scanner::FindJavaFiles(root, &filters, &skipped);
   if (!files) return std::unexpected(files.error());
   engine::Result result = AnalyzeFiles(*files);
   result.Root = root;
+  for (scanner::Skipped& s : skipped) result.Skipped.push_back({std::move(s.Path), {std::move(s.Reason)}});
   return result;
 }
 
@@ -154,7 +156,8 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
         if (hook_) hook_(files[i]);
         parseResult r;
         try {
-          r = parseFile(files[i], keepTexts, duplicates ? config_.Thresholds.MinDuplicateLines : 0, checks);
+          r = parseFile(files[i], keepTexts, duplicates ? config_.Thresholds.MinDuplicateLines : 0, checks,
+                        static_cast<size_t>(std::max<int64_t>(config_.Filters.MaxFileBytes, 0)));
         } catch (const std::exception& e) {
           // Nothing below should throw; if it does (memory), the file is lost, not the run.
           r = parseResult{};

@@ -33,6 +33,10 @@ struct Result {
   std::vector<FileError> Errors;
   /// The directory analysed; empty when files were named one by one.
   std::string Root;
+  /// What the walk of Root passed over: FIFOs, devices, links out of the
+  /// tree, files over the size bound, unreadable entries. A named file that
+  /// cannot be read is among Errors.
+  std::vector<FileError> Skipped;
   /// Why the AI review was skipped after it had been asked for; empty when it
   /// ran or was not asked for. The unreviewed findings stay in Analysis.
   std::string AIWarning;

@@ -6,6 +6,14 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "internal/base/fs.h"
+
 #include "internal/base/strings.h"
 
 namespace corvantis::scanner {
@@ -65,31 +73,62 @@ std::string joinClean(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
+// The path with every link resolved, or nothing when it cannot be.
+std::optional<std::string> realPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return std::nullopt;
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
 class Walker {
  public:
-  explicit Walker(const config::Filters* filters) : filters_(filters) {}
+  Walker(const config::Filters* filters, std::vector<Skipped>* skipped)
+      : filters_(filters), skipped_(skipped) {}
 
   void walkRoot(const std::string& root) {
     std::string clean = cleanPath(root);
     // The root is followed even when it is a link: the user named it.
     struct stat st {};
     if (::stat(clean.c_str(), &st) != 0) return;
-    visit(clean, S_ISDIR(st.st_mode));
+    rootReal_ = realPath(clean).value_or(clean);
+    visit(clean, st);
   }
 
   std::vector<std::string> take() { return std::move(found_); }
 
  private:
-  void visit(const std::string& path, bool isDir) {
-    if (!isDir) {
-      if (path.ends_with(".java") && (filters_ == nullptr || matchesFilter(path, *filters_))) {
-        found_.push_back(path);
+  void skip(const std::string& path, std::string reason) {
+    if (skipped_ != nullptr) skipped_->push_back({path, std::move(reason)});
+  }
+
+  // A repository may hold a FIFO, a device or a link to one, or a link out of
+  // the tree: none of them is ever opened.
+  void visitFile(const std::string& path, const struct stat& entry) {
+    if (!path.ends_with(".java") || (filters_ != nullptr && !matchesFilter(path, *filters_))) return;
+    struct stat st = entry;
+    if (S_ISLNK(entry.st_mode)) {
+      auto target = realPath(path);
+      if (!target || ::stat(path.c_str(), &st) != 0) return skip(path, "a link to nothing");
+      if (!(target->starts_with(rootReal_) &&
+            (target->size() == rootReal_.size() || (*target)[rootReal_.size()] == '/' || rootReal_ == "/"))) {
+        return skip(path, "a link out of the analysed directory");
       }
-      return;
     }
+    if (!S_ISREG(st.st_mode)) return skip(path, "not a regular file");
+    if (filters_ != nullptr && st.st_size > filters_->MaxFileBytes) {
+      return skip(path, fmt::format("{} bytes, over the {}-byte limit (filters.max_file_bytes)", st.st_size,
+                                    filters_->MaxFileBytes));
+    }
+    found_.push_back(path);
+  }
+
+  void visit(const std::string& path, const struct stat& entry) {
+    if (!S_ISDIR(entry.st_mode)) return visitFile(path, entry);
     if (isSkippedDir(base::BaseName(path))) return;
     DIR* dir = ::opendir(path.c_str());
-    if (dir == nullptr) return;
+    if (dir == nullptr) return skip(path, "cannot read the directory: " + base::SystemMessage(errno));
     std::vector<std::string> names;
     while (dirent* e = ::readdir(dir)) {
       std::string_view n(e->d_name);
@@ -101,19 +140,25 @@ class Walker {
     for (const std::string& name : names) {
       std::string child = joinClean(path, name);
       struct stat st {};
-      if (::lstat(child.c_str(), &st) != 0) continue;
-      visit(child, S_ISDIR(st.st_mode));
+      if (::lstat(child.c_str(), &st) != 0) {
+        skip(child, "cannot read: " + base::SystemMessage(errno));
+        continue;
+      }
+      visit(child, st);
     }
   }
 
   const config::Filters* filters_;
+  std::vector<Skipped>* skipped_;
+  std::string rootReal_;
   std::vector<std::string> found_;
 };
 
 }  // namespace
 
-Result<std::vector<std::string>> FindJavaFiles(const std::string& root, const config::Filters* filters) {
-  Walker walker(filters);
+Result<std::vector<std::string>> FindJavaFiles(const std::string& root, const config::Filters* filters,
+                                               std::vector<Skipped>* skipped) {
+  Walker walker(filters, skipped);
   walker.walkRoot(root);
   return walker.take();
 }

@@ -11,12 +11,22 @@
 
 namespace corvantis::scanner {
 
+/// A path the walk passed over, and why.
+struct Skipped {
+  std::string Path;
+  std::string Reason;
+};
+
 /// The accepted ".java" files under root, in walk order: entries of each
 /// directory in byte order of their names, depth first. Build-output and
-/// version-control directories are never entered, symbolic links to
-/// directories are not followed (except a root that is one), and entries that
-/// cannot be read are skipped silently. A null filters accepts every file.
-Result<std::vector<std::string>> FindJavaFiles(const std::string& root, const config::Filters* filters);
+/// version-control directories are never entered and symbolic links to
+/// directories are not followed (except a root that is one). Only regular
+/// files are kept, a link only when its target lies inside root, and only
+/// files within filters->MaxFileBytes; those passed over, and directories and
+/// entries that cannot be read, go to skipped when it is given. A null
+/// filters accepts every regular file.
+Result<std::vector<std::string>> FindJavaFiles(const std::string& root, const config::Filters* filters,
+                                               std::vector<Skipped>* skipped = nullptr);
 
 /// True when path passes filters: exclusions first, then the non-empty include lists.
 bool matchesFilter(std::string_view path, const config::Filters& filters);
