@@ -1,5 +1,6 @@
 #include "cmd/diagram.h"
 
+#include <cstdint>
 #include <ostream>
 
 #include <fmt/format.h>
@@ -7,6 +8,7 @@
 #include "cmd/commands.h"
 #include "internal/base/fs.h"
 #include "internal/base/strings.h"
+#include "internal/base/utf8.h"
 #include "internal/cli/style.h"
 #include "internal/uml/graphviz.h"
 #include "internal/uml/mermaid.h"
@@ -22,6 +24,22 @@ Status writeDiagram(const std::string& dir, const std::string& name, std::string
   return {};
 }
 
+// A file name no file system refuses: most allow 255 bytes a name, and a
+// package name may be longer. A cut name keeps a hash of the whole, so two
+// long names with one beginning still get two files.
+std::string diagramFileName(std::string_view name, std::string_view extension) {
+  constexpr size_t kMaxStem = 200;
+  if (name.size() <= kMaxStem) return std::string(name) + std::string(extension);
+  uint64_t h = 0xcbf29ce484222325ULL;
+  for (char c : name) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ULL;
+  }
+  size_t cut = kMaxStem;
+  while (cut > 0 && base::IsContinuationByte(static_cast<unsigned char>(name[cut]))) --cut;
+  return fmt::format("{}-{:08x}{}", name.substr(0, cut), static_cast<uint32_t>(h ^ (h >> 32)), extension);
+}
+
 }  // namespace
 
 Status writeMermaid(const engine::Result& result, const std::string& dir, bool split, std::ostream& out) {
@@ -30,10 +48,12 @@ Status writeMermaid(const engine::Result& result, const std::string& dir, bool s
   auto diagrams =
       uml::MermaidGenerator(*result.Project, result.Project->Relations, result.Analysis.ClassStats, split)
           .Generate();
+  // One diagram that cannot be written does not cost the others.
+  Status first;
   for (const auto& [name, text] : diagrams) {
-    if (auto s = writeDiagram(dir, name + ".mmd", text, out); !s) return s;
+    if (auto s = writeDiagram(dir, diagramFileName(name, ".mmd"), text, out); !s && first) first = s;
   }
-  return {};
+  return first;
 }
 
 Status writeDot(const engine::Result& result, const std::string& dir, std::ostream& out) {

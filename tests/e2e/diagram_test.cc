@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/e2e/run.h"
@@ -77,6 +78,34 @@ TEST(Diagram, WritesTheChosenFormat) {
   }
 }
 
+TEST(Diagram, LongPackageNamesGiveSafeDistinctFileNames) {
+  // Two packages of 300 bytes that differ only at the end; each directory
+  // level stays under the file system's limit on a name.
+  std::string stem, dirs;
+  for (int i = 0; i < 30; ++i) {
+    stem += "segment" + std::to_string(i % 10) + "xx.";
+    dirs += "segment" + std::to_string(i % 10) + "xx/";
+  }
+  Tree tree;
+  for (const char* last : {"one", "two"}) {
+    tree.dir.Write("src/" + dirs + last + "/A.java", "package " + stem + last + ";\nclass A {}\n");
+  }
+  RunResult r = tree.diagram({"--split-packages"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(tree.at("out"))) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 4u);  // a.b, c and the two long ones
+  EXPECT_EQ(names[0], "a.b.mmd");
+  EXPECT_EQ(names[1], "c.mmd");
+  for (size_t i : {size_t{2}, size_t{3}}) {
+    EXPECT_LE(names[i].size(), 255u) << names[i];
+    EXPECT_TRUE(names[i].starts_with(stem.substr(0, 200) + "-")) << names[i];
+    EXPECT_TRUE(names[i].ends_with(".mmd")) << names[i];
+  }
+  EXPECT_NE(names[2], names[3]);
+}
+
 TEST(Diagram, FailuresEndWithStatusOne) {
   struct Case {
     const char* name;
@@ -84,7 +113,9 @@ TEST(Diagram, FailuresEndWithStatusOne) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"unknown format", {"--diagram-format", "svg"}, "unknown diagram format \"svg\": valid values are mermaid, dot"},
+      {"unknown format",
+       {"--diagram-format", "svg"},
+       "unknown diagram format \"svg\": valid values are mermaid, dot"},
       {"blocked mermaid", {"--output-dir", "blocked"}, "blocked"},
       {"blocked dot", {"--output-dir", "blocked/sub", "--diagram-format", "dot"}, "blocked"},
   };
