@@ -30,6 +30,8 @@ class Client {
 
 /// The overall time-out of one provider request.
 inline constexpr std::chrono::milliseconds kRequestTimeout{120'000};
+/// How long a provider may take to accept the connection.
+inline constexpr std::chrono::milliseconds kConnectTimeout{10'000};
 
 /// Picks the provider, the key and the model from the configuration and the
 /// environment; makes no network call.

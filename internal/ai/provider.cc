@@ -1,5 +1,7 @@
 #include "internal/ai/provider.h"
 
+#include <algorithm>
+
 #include "internal/base/http.h"
 
 namespace corvantis::ai {
@@ -23,6 +25,7 @@ Result<json> postJSON(const ProviderSettings& settings, const std::string& url,
   // Source excerpts may hold invalid UTF-8; it goes out as U+FFFD.
   request.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
   request.timeoutMillis = static_cast<long>(settings.timeout.count());
+  request.connectTimeoutMillis = static_cast<long>(std::min(kConnectTimeout, settings.timeout).count());
 
   auto response = base::Post(request);
   if (!response) return std::unexpected(response.error());

@@ -16,6 +16,12 @@ std::string_view Trim(std::string_view s, std::string_view cutset);
 std::string_view TrimSpace(std::string_view s);
 
 /// Copies of s with ASCII letters mapped; every other byte is kept.
+/// s with every control character a terminal would act on made visible:
+/// C0 controls other than tab and line feed, and DEL, as "\x1b"; C1
+/// controls (U+0080 to U+009F) as "\u009b". For text from outside (analysed
+/// code, servers) on its way to a terminal or a text report.
+std::string InertText(std::string_view s);
+
 std::string ToLowerASCII(std::string_view s);
 std::string ToUpperASCII(std::string_view s);
 /// Equality that ignores the case of ASCII letters only.

@@ -70,6 +70,20 @@ TEST(Trim, Blanks) {
   EXPECT_EQ(Trim("--x-", "-"), "x");
 }
 
+TEST(InertText, ControlsBecomeVisible) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain\ttext\n", "plain\ttext\n"},
+      {"\033[31mred", "\\x1b[31mred"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"bell\a del\x7f cr\r", "bell\\x07 del\\x7f cr\\x0d"},
+      {"csi \xC2\x9B"
+       "2J and \xC2\xA0",
+       "csi \\u009b2J and \xC2\xA0"},  // a C1 control, then a no-break space
+      {"é ✓ \xC2", "é ✓ \xC2"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(InertText(in), want) << in;
+}
+
 TEST(CaseASCII, OnlyASCIILettersChange) {
   EXPECT_EQ(ToLowerASCII("JSON, Txt_9 ÉCOLE"), "json, txt_9 École");
   EXPECT_EQ(ToUpperASCII("warning é ß"), "WARNING é ß");

@@ -135,7 +135,8 @@ Status postAnalysis(std::string_view apiURL, std::string_view token, const std::
     reply.resize(cut);
     reply += "...";
   }
-  return Fail("API returned " + std::to_string(response->status) + ": " + reply);
+  // The reply is shown on a terminal: a server must not be able to drive it.
+  return Fail("API returned " + std::to_string(response->status) + ": " + base::InertText(reply));
 }
 
 Status PushToAPI(const engine::Result& result, std::string_view projectDir, std::string_view apiURL,

@@ -151,6 +151,7 @@ TEST(Upload, Failures) {
   Service rejected(401, "{\"error\":\"invalid token\"}");
   Service echoing(403, std::string("token ") + std::string(kToken) + " is revoked");
   Service moved(307, "moved", elsewhere.url() + "/api/v1/analyses");
+  Service hostile(500, "\033]0;owned\a\033[2Jdown\r\u009b");
   Service gone(201);
   std::string goneURL = gone.url();
   gone.stop();
@@ -164,6 +165,8 @@ TEST(Upload, Failures) {
       {"a reply that echoes the token", echoing.url(), std::string(kToken),
        "API returned 403: token [redacted] is revoked"},
       {"a redirect is not followed", moved.url(), std::string(kToken), "API returned 307: moved"},
+      {"a reply that would drive the terminal", hostile.url(), std::string(kToken),
+       R"(API returned 500: \x1b]0;owned\x07\x1b[2Jdown\x0d\u009b)"},
       {"an unreachable service", goneURL, std::string(kToken), "http: "},
       {"no scheme", "127.0.0.1:1", std::string(kToken), "request: "},
       {"another scheme", "ftp://127.0.0.1/", std::string(kToken), "request: "},
