@@ -86,8 +86,12 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
   auto result = runEngine(opts, *cfg, args, io);
   if (!result) return std::unexpected(result.error());
 
-  if (!result->Errors.empty()) {
-    io.err << cli::Warning(fmt::format("Parse warnings in {} file(s)", result->Errors.size())) << '\n';
+  // Files that could not be read were named among the skipped ones.
+  const auto parsed = parsedFiles(*result);
+  const auto withProblems = std::ranges::count_if(
+      result->Errors, [&](const engine::FileError& e) { return parsed.contains(e.File); });
+  if (withProblems > 0) {
+    io.err << cli::Warning(fmt::format("Parse warnings in {} file(s)", withProblems)) << '\n';
   }
 
   // Entries are compared in lower case; anything not in the table is ignored.

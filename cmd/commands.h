@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "internal/base/error.h"
@@ -77,6 +78,9 @@ Status checkChoice(std::string_view option, std::string_view value, std::span<co
 
 /// Appends --filter pkg:..., --include and --exclude to the config's filters.
 void applyFilters(config::Config& config, const Options& opts);
+
+/// The files of result that were read and parsed, with or without problems.
+std::unordered_set<std::string_view> parsedFiles(const engine::Result& result);
 
 /// How far runEngine goes: the whole analysis, or reading and parsing only.
 enum class EngineRun { Full, ParseOnly };

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <unordered_set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -155,6 +156,12 @@ Result<engine::Result> pickAndRun(const Options& o, const config::Config& config
 
 }  // namespace
 
+std::unordered_set<std::string_view> parsedFiles(const engine::Result& result) {
+  std::unordered_set<std::string_view> files;
+  for (const auto& unit : result.Project->Units) files.insert(unit->File);
+  return files;
+}
+
 void releaseWithProcess(engine::Result&& result) {
   // Reachable through a static until exit, so it is neither freed nor a leak.
   static auto* kept = new std::vector<engine::Result>();
@@ -165,11 +172,23 @@ void releaseWithProcess(engine::Result&& result) {
 Result<engine::Result> runEngine(const Options& opts, const config::Config& config,
                                  const std::vector<std::string>& args, const Streams& io, EngineRun run) {
   auto result = pickAndRun(opts, config, args, run, io);
-  // Files the walk passed over are named once, together, so none goes unnoticed.
-  if (result && !result->Skipped.empty()) {
-    io.err << cli::Warning(fmt::format("Skipped {} path(s):", result->Skipped.size())) << '\n';
-    for (const engine::FileError& s : result->Skipped) {
-      io.err << "  " << quote(s.File) << ": " << (s.Errors.empty() ? "" : s.Errors.front()) << '\n';
+  // Files passed over, by the walk or because they could not be read, are
+  // named once, together, so none goes unnoticed. validate lists unread
+  // files in its own report.
+  if (result) {
+    std::vector<const engine::FileError*> skipped;
+    for (const engine::FileError& s : result->Skipped) skipped.push_back(&s);
+    if (run != EngineRun::ParseOnly) {
+      const auto parsed = parsedFiles(*result);
+      for (const engine::FileError& e : result->Errors) {
+        if (!parsed.contains(e.File)) skipped.push_back(&e);
+      }
+    }
+    if (!skipped.empty()) {
+      io.err << cli::Warning(fmt::format("Skipped {} path(s):", skipped.size())) << '\n';
+      for (const engine::FileError* s : skipped) {
+        io.err << "  " << quote(s->File) << ": " << (s->Errors.empty() ? "" : s->Errors.front()) << '\n';
+      }
     }
   }
   if (result && !result->AIWarning.empty()) {

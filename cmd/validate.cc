@@ -21,8 +21,7 @@ Outcome runValidate(const Options& opts, const std::vector<std::string>& args, c
   const size_t types = result->Project->TypeIndex.size();
   // The rate is of the files that were parsed: those of them without a
   // message, over all of them. A file that could not be read was not parsed.
-  std::unordered_set<std::string_view> unitFiles;
-  for (const auto& unit : result->Project->Units) unitFiles.insert(unit->File);
+  const std::unordered_set<std::string_view> unitFiles = parsedFiles(*result);
   size_t parsedWithIssues = 0;
   for (const engine::FileError& fe : result->Errors) parsedWithIssues += unitFiles.contains(fe.File) ? 1 : 0;
   const std::vector<engine::FileError> errors = std::move(result->Errors);

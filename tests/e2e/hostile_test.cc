@@ -45,9 +45,11 @@ TEST(Hostile, SpecialFilesLinksOutAndHugeFilesArePassedOverAndNamed) {
   EXPECT_EQ(files, (std::vector<std::string>{"src/Again.java", "src/Ok.java"}));
 
   // Named on the command line, a FIFO is refused without blocking.
-  r = RunCorvantis({"analyze", "src/Fifo.java", "src/Ok.java", "--format", "json"},
+  r = RunCorvantis({"analyze", "src/Fifo.java", "src/Ok.java", "--format", "json", "--color", "never"},
                    {.cwd = dir.path(), .env = {}});
   EXPECT_EQ(r.status, 0) << r.err;
+  // Named as skipped, not as a parse problem: nothing was parsed.
+  EXPECT_EQ(r.err, "⚠ Skipped 1 path(s):\n  \"src/Fifo.java\": read src/Fifo.java: not a regular file\n");
   r = RunCorvantis({"validate", "src/Fifo.java", "--color", "never"}, {.cwd = dir.path(), .env = {}});
   EXPECT_NE((r.out + r.err).find("not a regular file"), std::string::npos) << r.out << r.err;
 }
