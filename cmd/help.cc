@@ -11,6 +11,7 @@
 #include "internal/ai/client.h"
 #include "internal/base/settings.h"
 #include "internal/cli/style.h"
+#include "internal/model/rules.h"
 
 namespace corvantis::cmd {
 namespace {
@@ -28,6 +29,17 @@ std::string example(std::string_view command, std::string_view note = {}, size_t
 std::string bullets(std::initializer_list<std::string_view> items) {
   std::string out;
   for (auto item : items) out += "\n  " + cli::Bullet(item, 0);
+  return out;
+}
+
+// One line per rule, in the registry's order: its id, name and summary.
+std::string ruleLines() {
+  size_t width = 0;
+  for (const model::Rule& r : model::Rules()) width = std::max(width, r.Name.size());
+  std::string out;
+  for (const model::Rule& r : model::Rules()) {
+    out += fmt::format("\n  {}  {:<{}}  {}", cli::Code(r.Id), r.Name, width, r.Summary);
+  }
   return out;
 }
 
@@ -64,7 +76,7 @@ HelpTexts buildHelpTexts() {
                   bullets({"Cyclomatic complexity", "Coupling Between Objects (CBO)",
                            "Lack of Cohesion of Methods (LCOM)", "Duplicate code detection",
                            "God class / large class detection", "Unused variables and parameters"}) +
-                  "\n";
+                  "\n\n" + cli::SubHeader("Rules") + ruleLines() + "\n";
 
   h.diagramShort = cli::Highlight("Generate") + " UML class diagrams from Java source";
   h.diagramLong =
