@@ -29,15 +29,7 @@ Status writeDiagram(const std::string& dir, const std::string& name, std::string
 // long names with one beginning still get two files.
 std::string diagramFileName(std::string_view name, std::string_view extension) {
   constexpr size_t kMaxStem = 200;
-  if (name.size() <= kMaxStem) return std::string(name) + std::string(extension);
-  uint64_t h = 0xcbf29ce484222325ULL;
-  for (char c : name) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001b3ULL;
-  }
-  size_t cut = kMaxStem;
-  while (cut > 0 && base::IsContinuationByte(static_cast<unsigned char>(name[cut]))) --cut;
-  return fmt::format("{}-{:08x}{}", name.substr(0, cut), static_cast<uint32_t>(h ^ (h >> 32)), extension);
+  return base::CutWithHash(name, kMaxStem) + std::string(extension);
 }
 
 }  // namespace

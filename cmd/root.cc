@@ -340,8 +340,11 @@ std::expected<Parsed, ParseFailure> Tree::parse(std::vector<std::string> args) {
 
 // The one place a failure is reported: the error line, a hint (the usage
 // listing, or where to find it), and the error once more; status 1.
+// A message may quote a file of the repository or a server's reply, so its
+// control bytes are shown rather than sent to the terminal.
 int fail(std::ostream& err, const std::string& message, const std::string& hint) {
-  err << "Error: " << message << "\n" << hint << "\n" << message << "\n";
+  const std::string shown = base::InertText(message);
+  err << "Error: " << shown << "\n" << hint << "\n" << shown << "\n";
   return 1;
 }
 

@@ -14,6 +14,7 @@
 
 #include "cmd/commands.h"
 #include "internal/base/fs.h"
+#include "internal/base/strings.h"
 #include "internal/base/utf8.h"
 #include "internal/cli/style.h"
 
@@ -187,12 +188,13 @@ Result<engine::Result> runEngine(const Options& opts, const config::Config& conf
     if (!skipped.empty()) {
       io.err << cli::Warning(fmt::format("Skipped {} path(s):", skipped.size())) << '\n';
       for (const engine::FileError* s : skipped) {
-        io.err << "  " << quote(s->File) << ": " << (s->Errors.empty() ? "" : s->Errors.front()) << '\n';
+        io.err << "  " << quote(s->File) << ": "
+               << base::InertText(s->Errors.empty() ? "" : s->Errors.front()) << '\n';
       }
     }
   }
   if (result && !result->AIWarning.empty()) {
-    io.err << fmt::format("AI validation warning: {}\n", result->AIWarning);
+    io.err << fmt::format("AI validation warning: {}\n", base::InertText(result->AIWarning));
   }
   return result;
 }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "cmd/commands.h"
+#include "internal/base/strings.h"
 #include "internal/cli/style.h"
 
 namespace corvantis::cmd {
@@ -34,9 +35,10 @@ Outcome runValidate(const Options& opts, const std::vector<std::string>& args, c
   if (issues != 0) {
     out += "  " + cli::Warning(fmt::format("Files with parse issues: {}", issues)) + "\n\n";
     for (const engine::FileError& fe : errors) {
-      out += fmt::format("  {}{}{}\n", cli::Red, fe.File, cli::Reset);
+      // File names and messages quote the analysed code: they must not drive the terminal.
+      out += fmt::format("  {}{}{}\n", cli::Red, base::InertText(fe.File), cli::Reset);
       for (const std::string& msg : fe.Errors) {
-        out += fmt::format("    {}• {}{}\n", cli::DarkGray, msg, cli::Reset);
+        out += fmt::format("    {}• {}{}\n", cli::DarkGray, base::InertText(msg), cli::Reset);
       }
     }
   }

@@ -20,52 +20,119 @@ struct BuiltInName {
 // Compared exactly and case-sensitively, so "string" or "java.lang.String"
 // count as ordinary names.
 constexpr BuiltInName kBuiltIns[] = {
-    {"int", Tier::kPrimitive},   {"long", Tier::kPrimitive},   {"void", Tier::kPrimitive},
-    {"byte", Tier::kPrimitive},  {"char", Tier::kPrimitive},   {"float", Tier::kPrimitive},
-    {"short", Tier::kPrimitive}, {"double", Tier::kPrimitive}, {"boolean", Tier::kPrimitive},
-    {"Byte", Tier::kCore},       {"Long", Tier::kCore},        {"Void", Tier::kCore},
-    {"Float", Tier::kCore},      {"Short", Tier::kCore},       {"Double", Tier::kCore},
-    {"Object", Tier::kCore},     {"String", Tier::kCore},      {"Number", Tier::kCore},
-    {"Boolean", Tier::kCore},    {"Integer", Tier::kCore},     {"Character", Tier::kCore},
+    {"int", Tier::kPrimitive},
+    {"long", Tier::kPrimitive},
+    {"void", Tier::kPrimitive},
+    {"byte", Tier::kPrimitive},
+    {"char", Tier::kPrimitive},
+    {"float", Tier::kPrimitive},
+    {"short", Tier::kPrimitive},
+    {"double", Tier::kPrimitive},
+    {"boolean", Tier::kPrimitive},
+    {"Byte", Tier::kCore},
+    {"Long", Tier::kCore},
+    {"Void", Tier::kCore},
+    {"Float", Tier::kCore},
+    {"Short", Tier::kCore},
+    {"Double", Tier::kCore},
+    {"Object", Tier::kCore},
+    {"String", Tier::kCore},
+    {"Number", Tier::kCore},
+    {"Boolean", Tier::kCore},
+    {"Integer", Tier::kCore},
+    {"Character", Tier::kCore},
     // The rest of java.lang: interfaces, classes, annotations, exceptions, errors.
-    {"Appendable", Tier::kBuiltIn}, {"AutoCloseable", Tier::kBuiltIn}, {"CharSequence", Tier::kBuiltIn},
-    {"Cloneable", Tier::kBuiltIn}, {"Comparable", Tier::kBuiltIn}, {"Iterable", Tier::kBuiltIn},
-    {"Readable", Tier::kBuiltIn}, {"Runnable", Tier::kBuiltIn}, {"ProcessHandle", Tier::kBuiltIn},
-    {"Class", Tier::kBuiltIn}, {"ClassLoader", Tier::kBuiltIn}, {"ClassValue", Tier::kBuiltIn},
-    {"Compiler", Tier::kBuiltIn}, {"Enum", Tier::kBuiltIn}, {"InheritableThreadLocal", Tier::kBuiltIn},
-    {"Math", Tier::kBuiltIn}, {"Module", Tier::kBuiltIn}, {"ModuleLayer", Tier::kBuiltIn},
-    {"Package", Tier::kBuiltIn}, {"Process", Tier::kBuiltIn}, {"ProcessBuilder", Tier::kBuiltIn},
-    {"Record", Tier::kBuiltIn}, {"Runtime", Tier::kBuiltIn}, {"RuntimePermission", Tier::kBuiltIn},
-    {"SecurityManager", Tier::kBuiltIn}, {"StackTraceElement", Tier::kBuiltIn}, {"StackWalker", Tier::kBuiltIn},
-    {"StrictMath", Tier::kBuiltIn}, {"StringBuffer", Tier::kBuiltIn}, {"StringBuilder", Tier::kBuiltIn},
-    {"System", Tier::kBuiltIn}, {"Thread", Tier::kBuiltIn}, {"ThreadGroup", Tier::kBuiltIn},
-    {"ThreadLocal", Tier::kBuiltIn}, {"Throwable", Tier::kBuiltIn},
-    {"Deprecated", Tier::kBuiltIn}, {"FunctionalInterface", Tier::kBuiltIn}, {"Override", Tier::kBuiltIn},
-    {"SafeVarargs", Tier::kBuiltIn}, {"SuppressWarnings", Tier::kBuiltIn},
-    {"ArithmeticException", Tier::kBuiltIn}, {"ArrayIndexOutOfBoundsException", Tier::kBuiltIn},
-    {"ArrayStoreException", Tier::kBuiltIn}, {"ClassCastException", Tier::kBuiltIn},
-    {"ClassNotFoundException", Tier::kBuiltIn}, {"CloneNotSupportedException", Tier::kBuiltIn},
-    {"EnumConstantNotPresentException", Tier::kBuiltIn}, {"Exception", Tier::kBuiltIn},
-    {"IllegalAccessException", Tier::kBuiltIn}, {"IllegalArgumentException", Tier::kBuiltIn},
-    {"IllegalCallerException", Tier::kBuiltIn}, {"IllegalMonitorStateException", Tier::kBuiltIn},
-    {"IllegalStateException", Tier::kBuiltIn}, {"IllegalThreadStateException", Tier::kBuiltIn},
-    {"IndexOutOfBoundsException", Tier::kBuiltIn}, {"InstantiationException", Tier::kBuiltIn},
-    {"InterruptedException", Tier::kBuiltIn}, {"LayerInstantiationException", Tier::kBuiltIn},
-    {"NegativeArraySizeException", Tier::kBuiltIn}, {"NoSuchFieldException", Tier::kBuiltIn},
-    {"NoSuchMethodException", Tier::kBuiltIn}, {"NullPointerException", Tier::kBuiltIn},
-    {"NumberFormatException", Tier::kBuiltIn}, {"ReflectiveOperationException", Tier::kBuiltIn},
-    {"RuntimeException", Tier::kBuiltIn}, {"SecurityException", Tier::kBuiltIn},
-    {"StringIndexOutOfBoundsException", Tier::kBuiltIn}, {"TypeNotPresentException", Tier::kBuiltIn},
-    {"UnsupportedOperationException", Tier::kBuiltIn}, {"AbstractMethodError", Tier::kBuiltIn},
-    {"AssertionError", Tier::kBuiltIn}, {"BootstrapMethodError", Tier::kBuiltIn},
-    {"ClassCircularityError", Tier::kBuiltIn}, {"ClassFormatError", Tier::kBuiltIn}, {"Error", Tier::kBuiltIn},
-    {"ExceptionInInitializerError", Tier::kBuiltIn}, {"IllegalAccessError", Tier::kBuiltIn},
-    {"IncompatibleClassChangeError", Tier::kBuiltIn}, {"InstantiationError", Tier::kBuiltIn},
-    {"InternalError", Tier::kBuiltIn}, {"LinkageError", Tier::kBuiltIn}, {"NoClassDefFoundError", Tier::kBuiltIn},
-    {"NoSuchFieldError", Tier::kBuiltIn}, {"NoSuchMethodError", Tier::kBuiltIn},
-    {"OutOfMemoryError", Tier::kBuiltIn}, {"StackOverflowError", Tier::kBuiltIn}, {"ThreadDeath", Tier::kBuiltIn},
-    {"UnknownError", Tier::kBuiltIn}, {"UnsatisfiedLinkError", Tier::kBuiltIn},
-    {"UnsupportedClassVersionError", Tier::kBuiltIn}, {"VerifyError", Tier::kBuiltIn},
+    {"Appendable", Tier::kBuiltIn},
+    {"AutoCloseable", Tier::kBuiltIn},
+    {"CharSequence", Tier::kBuiltIn},
+    {"Cloneable", Tier::kBuiltIn},
+    {"Comparable", Tier::kBuiltIn},
+    {"Iterable", Tier::kBuiltIn},
+    {"Readable", Tier::kBuiltIn},
+    {"Runnable", Tier::kBuiltIn},
+    {"ProcessHandle", Tier::kBuiltIn},
+    {"Class", Tier::kBuiltIn},
+    {"ClassLoader", Tier::kBuiltIn},
+    {"ClassValue", Tier::kBuiltIn},
+    {"Compiler", Tier::kBuiltIn},
+    {"Enum", Tier::kBuiltIn},
+    {"InheritableThreadLocal", Tier::kBuiltIn},
+    {"Math", Tier::kBuiltIn},
+    {"Module", Tier::kBuiltIn},
+    {"ModuleLayer", Tier::kBuiltIn},
+    {"Package", Tier::kBuiltIn},
+    {"Process", Tier::kBuiltIn},
+    {"ProcessBuilder", Tier::kBuiltIn},
+    {"Record", Tier::kBuiltIn},
+    {"Runtime", Tier::kBuiltIn},
+    {"RuntimePermission", Tier::kBuiltIn},
+    {"SecurityManager", Tier::kBuiltIn},
+    {"StackTraceElement", Tier::kBuiltIn},
+    {"StackWalker", Tier::kBuiltIn},
+    {"StrictMath", Tier::kBuiltIn},
+    {"StringBuffer", Tier::kBuiltIn},
+    {"StringBuilder", Tier::kBuiltIn},
+    {"System", Tier::kBuiltIn},
+    {"Thread", Tier::kBuiltIn},
+    {"ThreadGroup", Tier::kBuiltIn},
+    {"ThreadLocal", Tier::kBuiltIn},
+    {"Throwable", Tier::kBuiltIn},
+    {"Deprecated", Tier::kBuiltIn},
+    {"FunctionalInterface", Tier::kBuiltIn},
+    {"Override", Tier::kBuiltIn},
+    {"SafeVarargs", Tier::kBuiltIn},
+    {"SuppressWarnings", Tier::kBuiltIn},
+    {"ArithmeticException", Tier::kBuiltIn},
+    {"ArrayIndexOutOfBoundsException", Tier::kBuiltIn},
+    {"ArrayStoreException", Tier::kBuiltIn},
+    {"ClassCastException", Tier::kBuiltIn},
+    {"ClassNotFoundException", Tier::kBuiltIn},
+    {"CloneNotSupportedException", Tier::kBuiltIn},
+    {"EnumConstantNotPresentException", Tier::kBuiltIn},
+    {"Exception", Tier::kBuiltIn},
+    {"IllegalAccessException", Tier::kBuiltIn},
+    {"IllegalArgumentException", Tier::kBuiltIn},
+    {"IllegalCallerException", Tier::kBuiltIn},
+    {"IllegalMonitorStateException", Tier::kBuiltIn},
+    {"IllegalStateException", Tier::kBuiltIn},
+    {"IllegalThreadStateException", Tier::kBuiltIn},
+    {"IndexOutOfBoundsException", Tier::kBuiltIn},
+    {"InstantiationException", Tier::kBuiltIn},
+    {"InterruptedException", Tier::kBuiltIn},
+    {"LayerInstantiationException", Tier::kBuiltIn},
+    {"NegativeArraySizeException", Tier::kBuiltIn},
+    {"NoSuchFieldException", Tier::kBuiltIn},
+    {"NoSuchMethodException", Tier::kBuiltIn},
+    {"NullPointerException", Tier::kBuiltIn},
+    {"NumberFormatException", Tier::kBuiltIn},
+    {"ReflectiveOperationException", Tier::kBuiltIn},
+    {"RuntimeException", Tier::kBuiltIn},
+    {"SecurityException", Tier::kBuiltIn},
+    {"StringIndexOutOfBoundsException", Tier::kBuiltIn},
+    {"TypeNotPresentException", Tier::kBuiltIn},
+    {"UnsupportedOperationException", Tier::kBuiltIn},
+    {"AbstractMethodError", Tier::kBuiltIn},
+    {"AssertionError", Tier::kBuiltIn},
+    {"BootstrapMethodError", Tier::kBuiltIn},
+    {"ClassCircularityError", Tier::kBuiltIn},
+    {"ClassFormatError", Tier::kBuiltIn},
+    {"Error", Tier::kBuiltIn},
+    {"ExceptionInInitializerError", Tier::kBuiltIn},
+    {"IllegalAccessError", Tier::kBuiltIn},
+    {"IncompatibleClassChangeError", Tier::kBuiltIn},
+    {"InstantiationError", Tier::kBuiltIn},
+    {"InternalError", Tier::kBuiltIn},
+    {"LinkageError", Tier::kBuiltIn},
+    {"NoClassDefFoundError", Tier::kBuiltIn},
+    {"NoSuchFieldError", Tier::kBuiltIn},
+    {"NoSuchMethodError", Tier::kBuiltIn},
+    {"OutOfMemoryError", Tier::kBuiltIn},
+    {"StackOverflowError", Tier::kBuiltIn},
+    {"ThreadDeath", Tier::kBuiltIn},
+    {"UnknownError", Tier::kBuiltIn},
+    {"UnsatisfiedLinkError", Tier::kBuiltIn},
+    {"UnsupportedClassVersionError", Tier::kBuiltIn},
+    {"VerifyError", Tier::kBuiltIn},
     {"VirtualMachineError", Tier::kBuiltIn},
 };
 
@@ -94,6 +161,38 @@ std::string_view DropArraySuffix(std::string_view text) {
   return text;
 }
 
+std::string_view SkipTypeAnnotations(std::string_view text) {
+  while (text.starts_with('@')) {
+    size_t i = 1;
+    while (i < text.size() && isNameByte(text[i])) ++i;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size() && text[i] == '(') {
+      // Arguments to the matching parenthesis; a string among them may hold
+      // any bracket, so quoted text is passed over whole.
+      int depth = 0;
+      char quote = 0;
+      for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote != 0) {
+          if (c == '\\')
+            ++i;
+          else if (c == quote)
+            quote = 0;
+          continue;
+        }
+        if (c == '"' || c == '\'') quote = c;
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) {
+          ++i;
+          break;
+        }
+      }
+    }
+    text = base::TrimSpace(text.substr(std::min(i, text.size())));
+  }
+  return text;
+}
+
 std::vector<std::string_view> TypeArguments(std::string_view text) {
   std::vector<std::string_view> out;
   size_t open = text.find('<');
@@ -101,10 +200,32 @@ std::vector<std::string_view> TypeArguments(std::string_view text) {
   std::string_view args = text.substr(open + 1);
   if (size_t close = args.rfind('>'); close != std::string_view::npos) args = args.substr(0, close);
   while (true) {
-    size_t comma = args.find(',');
+    // Arguments are split at every comma, nesting aside, except inside an
+    // annotation's parentheses: List<@Size(min = 1, max = 9) String> has one.
+    size_t comma = 0;
+    char quote = 0;
+    for (int depth = 0; comma < args.size(); ++comma) {
+      const char c = args[comma];
+      if (quote != 0) {
+        if (c == '\\')
+          ++comma;
+        else if (c == quote)
+          quote = 0;
+        continue;
+      }
+      if ((c == '"' || c == '\'') && depth > 0) quote = c;
+      if (c == '(') ++depth;
+      if (c == ')' && depth > 0) --depth;
+      if (c == ',' && depth == 0) break;
+    }
+    comma = std::min(comma, args.size());
+    if (comma == args.size()) comma = std::string_view::npos;
     std::string_view piece = base::TrimSpace(args.substr(0, comma));
+    // An annotated argument is still its type: List<@NotNull Order> holds Orders.
+    piece = SkipTypeAnnotations(piece);
     if (piece.starts_with("? extends ")) piece.remove_prefix(10);
     if (piece.starts_with("? super ")) piece.remove_prefix(8);
+    piece = SkipTypeAnnotations(piece);
     if (!piece.empty() && piece != "?") out.push_back(piece);
     if (comma == std::string_view::npos) break;
     args.remove_prefix(comma + 1);

@@ -23,6 +23,10 @@ std::string_view DropArraySuffix(std::string_view text);
 /// A text without "<" has no arguments.
 std::vector<std::string_view> TypeArguments(std::string_view text);
 
+/// The text after its leading type annotations: "@NotNull @Size(max = 3) Order"
+/// gives "Order".
+std::string_view SkipTypeAnnotations(std::string_view text);
+
 /// Every type name a type text mentions, outermost first, with respect to
 /// generic nesting: "Map<String,List<Order>>" gives Map, String, List and
 /// Order; "java.util.List<T>[]" gives java.util.List and T. Wildcards, bounds'

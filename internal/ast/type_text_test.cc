@@ -27,6 +27,12 @@ TEST(TypeText, Arguments) {
       {"Map<Order", {"Order"}},  // nothing to cut at
       {"List<A>[]", {"A"}},
       {"List<\tA\f>", {"A"}},
+      // Type annotations are not the type, and their commas split nothing.
+      {"List<@NotNull Order>", {"Order"}},
+      {"Map<@Size(min = 1, max = 9) String, @A @B(\")),<\") Order>", {"String", "Order"}},
+      {"List<@Pattern(regexp = \"\\\"[a-z]+\\\"\") String>", {"String"}},
+      {"List<? extends @NotNull Shape>", {"Shape"}},
+      {"List<@Broken(>", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(TypeArguments(c.text), c.want) << c.text;
 }

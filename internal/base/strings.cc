@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -28,20 +29,53 @@ std::string_view TrimSpace(std::string_view s) {
   return s.substr(first, last - first);
 }
 
+namespace {
+
+// Whether the byte at s[i] starts something a terminal would act on: a C0
+// control other than tab and line feed, DEL, or the UTF-8 form of a C1 control.
+bool startsControl(std::string_view s, size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c < 0x20) return c != '\t' && c != '\n';
+  if (c == 0x7F) return true;
+  return c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+         static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+}
+
+}  // namespace
+
+void AppendInert(std::string& out, std::string_view s) {
+  size_t from = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    // Printable ASCII and most UTF-8 bytes pass; only the rare candidates are looked at closely.
+    if ((c >= 0x20 && c != 0x7F && c != 0xC2) || !startsControl(s, i)) continue;
+    out.append(s, from, i - from);
+    if (c == 0xC2) {
+      fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned char>(s[++i]));
+    } else {
+      fmt::format_to(std::back_inserter(out), "\\x{:02x}", c);
+    }
+    from = i + 1;
+  }
+  out.append(s, from, s.size() - from);
+}
+
+std::string CutWithHash(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return std::string(text);
+  uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a
+  for (char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ULL;
+  }
+  size_t cut = maxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return fmt::format("{}-{:08x}", text.substr(0, cut), static_cast<uint32_t>(h ^ (h >> 32)));
+}
+
 std::string InertText(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
-      out += fmt::format("\\x{:02x}", c);
-    } else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
-      out += fmt::format("\\u{:04x}", static_cast<unsigned char>(s[++i]));
-    } else {
-      out += s[i];
-    }
-  }
+  AppendInert(out, s);
   return out;
 }
 

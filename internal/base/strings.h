@@ -21,6 +21,13 @@ std::string_view TrimSpace(std::string_view s);
 /// controls (U+0080 to U+009F) as "\u009b". For text from outside (analysed
 /// code, servers) on its way to a terminal or a text report.
 std::string InertText(std::string_view s);
+/// text when it fits in maxBytes; otherwise its first bytes up to a character
+/// boundary, "-" and eight hex digits of a hash of the whole, so that two long
+/// texts with one beginning stay apart. The result is at most maxBytes + 9.
+std::string CutWithHash(std::string_view text, size_t maxBytes);
+
+/// InertText appended to out; text without controls is appended as it is.
+void AppendInert(std::string& out, std::string_view s);
 
 std::string ToLowerASCII(std::string_view s);
 std::string ToUpperASCII(std::string_view s);

@@ -35,11 +35,20 @@ std::string_view detail(const model::Violation& v, std::string_view key) {
   return {};
 }
 
+// Text that comes from the analysed code or a server: its control bytes are
+// shown, never sent to the terminal, so a source file cannot drive it.
+struct Outside {
+  std::string_view text;
+};
+
+void append(std::string& out, std::string_view part) { out.append(part); }
+void append(std::string& out, Outside part) { base::AppendInert(out, part.text); }
+
 // The report is built in one buffer that goes to the stream in large pieces.
 template <typename... Parts>
 void line(base::OutBuffer& w, const Parts&... parts) {
   std::string& text = w.Text();
-  (text.append(parts), ...);
+  (append(text, parts), ...);
   text += '\n';
 }
 
@@ -50,7 +59,7 @@ constexpr size_t kTopClasses = 10;
 
 void arrowLines(base::OutBuffer& w, std::string_view joined) {
   forEachPart(joined, "; ", [&](std::string_view part) {
-    if (!part.empty()) line(w, kDetailIndent, Gray, "→ ", part, Reset);
+    if (!part.empty()) line(w, kDetailIndent, Gray, "→ ", Outside{part}, Reset);
     return true;
   });
 }
@@ -85,8 +94,8 @@ void writeTopClasses(base::OutBuffer& w, const model::AnalysisResult& result) {
       if (k > 0) joined += ", ";
       joined += parts[k];
     }
-    line(w, "  ", Cyan, *entries[i].name, Reset, " ", Badge(base::Itoa(s.Violations) + " violations", "red"),
-         " ", joined);
+    line(w, "  ", Cyan, Outside{*entries[i].name}, Reset, " ",
+         Badge(base::Itoa(s.Violations) + " violations", "red"), " ", joined);
   }
   line(w);
 }
@@ -99,20 +108,20 @@ void writeViolationDetails(base::OutBuffer& w, const model::Violation& v) {
       break;
     case model::Check::Complexity:
       if (auto branches = detail(v, "branch_breakdown"); !branches.empty()) {
-        line(w, kDetailIndent, Gray, "→ Branches: ", branches, Reset);
+        line(w, kDetailIndent, Gray, "→ Branches: ", Outside{branches}, Reset);
       }
       break;
     case model::Check::Cohesion:
       arrowLines(w, detail(v, "cohesion_groups"));
       if (auto isolated = detail(v, "isolated_methods"); !isolated.empty()) {
-        line(w, kDetailIndent, Warning("Isolated (no field access): " + std::string(isolated)));
+        line(w, kDetailIndent, Warning("Isolated (no field access): " + base::InertText(isolated)));
       }
       break;
     case model::Check::DuplicateCode: {
       auto source = detail(v, "source_lines");
       auto other = detail(v, "duplicate_file");
       if (!source.empty() && !other.empty()) {
-        line(w, kDetailIndent, Gray, "→ Lines ", source, " also found in ", shortDisplay(other), ":",
+        line(w, kDetailIndent, Gray, "→ Lines ", source, " also found in ", Outside{shortDisplay(other)}, ":",
              detail(v, "duplicate_lines"), Reset);
       }
       if (auto snippet = detail(v, "duplicate_snippet"); !snippet.empty()) {
@@ -122,7 +131,7 @@ void writeViolationDetails(base::OutBuffer& w, const model::Violation& v) {
             line(w, kSnippetIndent, Gray, "│ ...", Reset);
             return false;
           }
-          line(w, kSnippetIndent, Cyan, "│ ", base::TrimSpace(part), Reset);
+          line(w, kSnippetIndent, Cyan, "│ ", Outside{base::TrimSpace(part)}, Reset);
           ++shown;
           return true;
         });
@@ -131,7 +140,7 @@ void writeViolationDetails(base::OutBuffer& w, const model::Violation& v) {
     }
     case model::Check::UnusedVariable:
       if (auto type = detail(v, "variable_type"); !type.empty()) {
-        line(w, kDetailIndent, Gray, "→ Type: ", type, Reset);
+        line(w, kDetailIndent, Gray, "→ Type: ", Outside{type}, Reset);
       }
       break;
     default:
@@ -163,12 +172,14 @@ void writeGroupedViolations(base::OutBuffer& w, const model::AnalysisResult& res
   for (auto cls : order) {
     const auto& list = byClass[cls];
     line(w);
-    line(w, "  ", Blue, Bold, cls, Reset, " ", Gray, "(", shortDisplay(list.front()->File), ")", Reset);
+    line(w, "  ", Blue, Bold, Outside{cls}, Reset, " ", Gray, "(", Outside{shortDisplay(list.front()->File)},
+         ")", Reset);
     for (const auto* v : list) {
       char number[24];
       auto end = std::to_chars(number, number + sizeof number, v->Line).ptr;
       line(w, "    ", badges[static_cast<size_t>(v->Severity)], " ", Gray, "L",
-           std::string_view(number, static_cast<size_t>(end - number)), ":", Reset, "\n      ", v->Message);
+           std::string_view(number, static_cast<size_t>(end - number)), ":", Reset, "\n      ",
+           Outside{v->Message});
       writeViolationDetails(w, *v);
       w.Spill();
     }
@@ -182,10 +193,10 @@ void writePatternSuggestions(base::OutBuffer& w, const model::AnalysisResult& re
   line(w);
   int64_t number = 0;
   for (const auto& p : result.AI.PatternSuggestions) {
-    line(w, "  ", Number(++number), ". ", Blue, Bold, p.Pattern, Reset);
-    line(w, "     ", KeyValue("Applies to", p.Applies));
-    line(w, "     ", KeyValue("Description", p.Description));
-    line(w, "     ", KeyValue("Rationale", p.Rationale));
+    line(w, "  ", Number(++number), ". ", Blue, Bold, Outside{p.Pattern}, Reset);
+    line(w, "     ", KeyValue("Applies to", base::InertText(p.Applies)));
+    line(w, "     ", KeyValue("Description", base::InertText(p.Description)));
+    line(w, "     ", KeyValue("Rationale", base::InertText(p.Rationale)));
     line(w);
   }
 }

@@ -22,17 +22,18 @@ void renderTXT(base::OutBuffer& buffer, const model::AnalysisResult& result) {
     out += '[';
     out += Label(v.Severity);
     out += "] ";
-    out += v.File;
+    // Text from the analysed code: a report read with cat or less must not drive the terminal.
+    base::AppendInert(out, v.File);
     out += ':';
     base::AppendInt(out, v.Line);
     out += " (";
-    out += v.Class;
+    base::AppendInert(out, v.Class);
     if (!v.Method.empty()) {
       out += '.';
-      out += v.Method;
+      base::AppendInert(out, v.Method);
     }
     out += ")\n  ";
-    out += v.Message;
+    base::AppendInert(out, v.Message);
     out += "\n\n";
     buffer.Spill();
   }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "internal/base/strings.h"
+#include "internal/base/utf8.h"
 #include "internal/uml/helpers.h"
 #include "internal/uml/relations.h"
 
@@ -35,6 +36,21 @@ std::string_view edgeAttributes(ast::RelationKind kind) {
   return {};
 }
 
+// Graphviz fails on a label run of some 16 KB, and a box that wide says
+// nothing anyway: a line longer than this many code points is cut.
+constexpr size_t kMaxLabelLine = 200;
+
+// One line of a record label: escaped, and cut with an ellipsis when long.
+void appendLabelLine(std::string& out, std::string_view line) {
+  size_t runes = 0, cut = 0;
+  for (; cut < line.size(); ++cut) {
+    if (base::IsContinuationByte(static_cast<unsigned char>(line[cut]))) continue;
+    if (++runes > kMaxLabelLine) break;
+  }
+  appendDOTText(out, line.substr(0, cut), true);
+  if (cut < line.size()) out += "…";
+}
+
 // The record label's first line; the kind decides before the abstract flag.
 std::string_view kindWord(const ast::TypeDecl& type) {
   if (type.Kind != ast::TypeKind::Class) return ToString(type.Kind);
@@ -53,29 +69,58 @@ bool isBareID(std::string_view id) {
   return std::find(kKeywords.begin(), kKeywords.end(), base::ToLowerASCII(id)) == kKeywords.end();
 }
 
+constexpr std::string_view kReplacement = "\uFFFD";
+
 }  // namespace
 
 std::string nodeID(std::string_view name) {
-  std::string id = replaceChars(name, ".-", '_');
+  // Graphviz refuses a quoted string of 16 KB; a type text from broken or
+  // hostile source can be that long. The hash keeps the cut names apart.
+  constexpr size_t kMaxID = 200;
+  std::string id = base::CutWithHash(replaceChars(name, ".-", '_'), kMaxID);
   if (isBareID(id)) return id;
   // Names such as int[], Outer$Inner or Node are kept whole inside quotes.
   std::string quoted = "\"";
-  for (char c : id) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
+  appendDOTText(quoted, id, false);
   quoted += '"';
   return quoted;
+}
+
+void appendDOTText(std::string& out, std::string_view text, bool record) {
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      // Graphviz reads UTF-8; a broken sequence or a C1 control becomes U+FFFD.
+      const size_t n = base::RuneLength(text, i);
+      const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+      if (n == 0 || c1) {
+        out += kReplacement;
+        i += n == 0 ? 1 : n;
+      } else {
+        out.append(text, i, n);
+        i += n;
+      }
+      continue;
+    }
+    ++i;
+    if (c < 0x20 || c == 0x7F) {
+      // A NUL ends Graphviz's input; other controls have no business in a box.
+      out += kReplacement;
+      continue;
+    }
+    // A backslash would start an escape of Graphviz's own (\N, \G, \l);
+    // a double quote would end the string.
+    const bool special =
+        c == '\\' || c == '"' || (record && (c == '<' || c == '>' || c == '{' || c == '}' || c == '|'));
+    if (special) out += '\\';
+    out += static_cast<char>(c);
+  }
 }
 
 std::string escape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    // A double quote would end the label's string, so it is escaped as well.
-    if (c == '<' || c == '>' || c == '{' || c == '}' || c == '|' || c == '"') out += '\\';
-    out += c;
-  }
+  appendDOTText(out, text, true);
   return out;
 }
 
@@ -102,31 +147,34 @@ void GraphvizGenerator::writeNode(std::string& out, const ast::TypeDecl& type) c
   }
   // Escaping the name changes nothing for a Java identifier, but keeps the
   // record well-formed for names recovered from broken source.
-  out += escape(type.Name);
+  appendLabelLine(out, type.Name);
   out += "|";
+  std::string line;
   for (const auto& field : type.Fields) {
-    out += visSymbol(field.Visibility);
-    out += " ";
-    out += escape(field.Name);
-    out += " : ";
-    out += escape(field.TypeName);
+    line.assign(visSymbol(field.Visibility));
+    line += " ";
+    line += field.Name;
+    line += " : ";
+    line += field.TypeName;
+    appendLabelLine(out, line);
     out += "\\l";
   }
   out += "|";
   for (const auto& method : type.Methods) {
-    out += visSymbol(method.Visibility);
-    out += " ";
-    out += escape(method.Name);
-    out += "(";
+    line.assign(visSymbol(method.Visibility));
+    line += " ";
+    line += method.Name;
+    line += "(";
     for (size_t i = 0; i < method.Params.size(); ++i) {
-      if (i > 0) out += ", ";
-      out += escape(method.Params[i].TypeName);
+      if (i > 0) line += ", ";
+      line += method.Params[i].TypeName;
     }
-    out += ")";
+    line += ")";
     if (!method.ReturnType.empty() && method.ReturnType != "void") {
-      out += " : ";
-      out += escape(method.ReturnType);
+      line += " : ";
+      line += method.ReturnType;
     }
+    appendLabelLine(out, line);
     out += "\\l";
   }
   out += "}\"];\n";

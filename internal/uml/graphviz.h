@@ -38,7 +38,12 @@ std::string GenerateDOT(const ast::Project& project, const std::vector<ast::Rela
 /// The name with "." and "-" as "_"; quoted when DOT would not take it bare.
 std::string nodeID(std::string_view name);
 
-/// Backslash before the characters that are special in a record label.
+/// Text for a double-quoted DOT string: backslash and double quote escaped,
+/// and with `record` also the record-label specials < > { } |; control bytes,
+/// C1 controls and broken UTF-8 become U+FFFD.
+void appendDOTText(std::string& out, std::string_view text, bool record);
+
+/// appendDOTText of a record label's text, as a new string.
 std::string escape(std::string_view text);
 
 }  // namespace corvantis::uml

@@ -123,6 +123,47 @@ TEST(Graphviz, NodeIDsThatDotWouldReject) {
   for (const auto& c : cases) EXPECT_EQ(nodeID(c.name), c.id) << c.name;
 }
 
+TEST(Graphviz, LabelTextIsEscaped) {
+  struct {
+    std::string text;
+    std::string want;
+  } cases[] = {
+      {"List<@P(r = \"\\\"[a-z]+\\\"\")String>", "List\\<@P(r = \\\"\\\\\\\"[a-z]+\\\\\\\"\\\")String\\>"},
+      {"a{b}|c", "a\\{b\\}\\|c"},
+      {"\\N \\G", "\\\\N \\\\G"},
+      {std::string("nul") + '\0' + "bell\a esc\x1b del\x7f", "nul\uFFFDbell\uFFFD esc\uFFFD del\uFFFD"},
+      {"c1 \xC2\x9B and nbsp \xC2\xA0", "c1 \uFFFD and nbsp \xC2\xA0"},
+      {"broken \xE2\x82 utf8 \xFF", "broken \uFFFD\uFFFD utf8 \uFFFD"},
+      {"Ünï ✓", "Ünï ✓"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(escape(c.text), c.want) << c.text;
+}
+
+// What an attacker puts in an annotation string must neither break dot nor
+// add anything to the drawing: a quote and backslash run, a NUL byte, a node
+// with a link, and a line long enough to break Graphviz.
+TEST(Graphviz, HostileTextsRenderAsText) {
+  if (std::system("command -v dot >/dev/null 2>&1") != 0) GTEST_SKIP() << "Graphviz dot is not installed";
+  ProjectBuilder b;
+  b.unit("p", Type("class", "Forms")
+                  .field(Field("private", "List<@Pattern(regexp = \"\\\"[a-z]+\\\"\") String>", "tags"))
+                  .field(Field("private", std::string("Map<@N(\"a\0b\") String, X>", 26), "nul"))
+                  .field(Field("private", "List<@A(\"\\\"];evil [URL=\\\"https://x.test\\\" label=\\\"x\")T>",
+                               "link"))
+                  .field(Field("private", "List<@A(\"" + std::string(40000, 'w') + "\")T>", "wide")));
+  const std::string dot = dotOf(b);
+  EXPECT_EQ(dot.find('\0'), std::string::npos);
+  EXPECT_NE(dot.find("…"), std::string::npos);
+  std::string path = ::testing::TempDir() + "uml_hostile.dot";
+  std::ofstream(path, std::ios::binary) << dot;
+  std::string cmd = "dot -Tsvg " + path + " -o " + path + ".svg 2>" + path + ".err";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << testing::readFile(path + ".err");
+  const std::string svg = testing::readFile(path + ".svg");
+  EXPECT_EQ(svg.find("https://x.test\"><"), std::string::npos);
+  EXPECT_EQ(svg.find("<a "), std::string::npos);
+  EXPECT_EQ(svg.find("<title>evil</title>"), std::string::npos);
+}
+
 // Graphviz itself is the judge of the syntax: a rich project must render.
 TEST(Graphviz, RichProjectRendersWithDot) {
   if (std::system("command -v dot >/dev/null 2>&1") != 0) GTEST_SKIP() << "Graphviz dot is not installed";

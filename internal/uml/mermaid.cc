@@ -73,6 +73,8 @@ std::string safeName(std::string name) {
   for (char& c : name) {
     if (c == '`' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
   }
+  // "%%{...}%%" anywhere in the text is a directive to Mermaid, backticks or not.
+  for (size_t at = name.find("%%"); at != std::string::npos; at = name.find("%%", at + 2)) name[at + 1] = '_';
   // These openings are still read as tokens of their own inside backticks.
   if (name.starts_with('"') || name.starts_with("<<") || name.starts_with(">>") || name.starts_with('~')) {
     name.insert(0, "_");
@@ -81,12 +83,30 @@ std::string safeName(std::string name) {
 }
 
 // A member line ends at a newline and a brace opens or closes the class body,
-// so such characters (possible only in text recovered from broken source) are replaced.
-std::string memberLine(std::string line) {
-  for (char& c : line) {
-    if (c == '{') c = '(';
-    if (c == '}') c = ')';
-    if (c == '\n' || c == '\r') c = ' ';
+// so such characters (possible only in text recovered from broken source or
+// an annotation's string) are replaced. Mermaid reads "%%{...}%%" anywhere in
+// the text as a directive that reconfigures the whole diagram, so "%%" is
+// broken up; control bytes have no business in a label.
+std::string memberLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '{') {
+      line += '(';
+    } else if (c == '}') {
+      line += ')';
+    } else if (c < 0x20 || c == 0x7F) {
+      line += ' ';
+    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      line += ' ';
+      ++i;
+    } else if (c == '%' && !line.empty() && line.back() == '%') {
+      line += " %";
+    } else {
+      line += static_cast<char>(c);
+    }
   }
   return line;
 }

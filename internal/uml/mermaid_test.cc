@@ -103,6 +103,13 @@ TEST(Mermaid, Types) {
                        .nested(Type("interface", "Deep"))),
        "  class Order {\n    -long id\n  }\n\n  class Line {\n    <<record>>\n    -int qty\n  }\n\n"
        "  class Deep\n  <<interface>> Deep\n\n"});
+  cases.push_back(
+      {"a directive, braces and control bytes in an annotation string stay text",
+       Type("class", "Form")
+           .field(Field("private", "List<@A(\"%%{init: {'theme':'dark'}}%%\")T>", "a"))
+           .field(Field("private", "List<@A(\"x\n}\nclick Form href 'https://x.test'\x1b\")T>", "b")),
+       "  class Form {\n    -List~@A(\"% %(init: ('theme':'dark'))% %\")T~ a\n"
+       "    -List~@A(\"x ) click Form href 'https://x.test' \")T~ b\n  }\n\n"});
   for (auto& c : cases) EXPECT_EQ(bodyOf(std::move(c.type)), c.want) << c.name;
 }
 
@@ -206,6 +213,7 @@ TEST(Mermaid, NamesMermaidWouldReject) {
       {"", "_"},
       {"€uro", "`€uro`"},
       {"Redirection", "`Redirection`"},
+      {"@A(%%{init: {}}%%%)X", "`@A(%_{init: {}}%_%)X`"},
   };
   for (const auto& c : cases) EXPECT_EQ(mermaidID(c.name), c.id) << c.name;
   EXPECT_EQ(mermaidNS("com.shop"), "com_shop");
