@@ -78,7 +78,7 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
       return Fail(fmt::format("--max-findings: \"{}\" is not a whole number of 0 or more", text));
     }
   }
-  auto cfg = loadConfig(opts, &io.err);
+  auto cfg = loadConfig(opts, args, &io.err);
   if (!cfg) return std::unexpected(cfg.error());
   applyMetrics(*cfg, opts.metrics);
   applyFilters(*cfg, opts);

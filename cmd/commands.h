@@ -3,6 +3,7 @@
 // can run any command in-process.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@ struct Options {
   std::string aiModel;
   std::string aiKey;
   bool version = false;
+  bool noConfig = false;         // the defaults, whatever configuration files exist
   std::string color = "always";  // always, auto (a terminal only) or never
   // analyze
   std::string metrics = "all";
@@ -71,6 +73,14 @@ std::string catalogLong();
 
 /// Defaults, then the --config file, the --profile and --output-dir.
 Result<config::Config> loadConfig(const Options& opts, std::ostream* warnings = nullptr);
+/// loadConfig after finding the configuration when none is named: the first
+/// of corvantis.yaml, .corvantis.yaml and corvantis.json in the current
+/// directory, then in the analysed directory and its parents up to the
+/// repository's root. The file used is named on warnings.
+Result<config::Config> loadConfig(const Options& opts, const std::vector<std::string>& args,
+                                  std::ostream* warnings);
+/// The configuration file that loadConfig would find, if any.
+std::optional<std::string> discoverConfig(const Options& opts, const std::vector<std::string>& args);
 
 /// Fails unless value, in lower case, is one of valid: "unknown <option>
 /// "<value>": valid values are <valid, comma separated>".

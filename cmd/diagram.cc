@@ -57,7 +57,7 @@ Outcome runDiagram(const Options& opts, const std::vector<std::string>& args, co
   constexpr std::string_view kDiagramFormats[] = {"mermaid", "dot"};
   if (auto s = checkChoice("diagram format", opts.diagramFormat, kDiagramFormats); !s)
     return std::unexpected(s.error());
-  auto cfg = loadConfig(opts, &io.err);
+  auto cfg = loadConfig(opts, args, &io.err);
   if (!cfg) return std::unexpected(cfg.error());
   applyFilters(*cfg, opts);
   auto result = runEngine(opts, *cfg, args, io);

@@ -219,6 +219,8 @@ Tree::Tree() {
   diagram.run = handle(&runDiagram);
 
   addString(root, flag("config", "configuration file (YAML or JSON)", "", Complete::File), o.config);
+  addBool(root, flag("no-config", "use the defaults, not a configuration file found in the project"),
+          o.noConfig);
   addString(root, flag("profile", "analysis profile (mvp, strict, legacy)", "mvp strict legacy"), o.profile);
   addString(root, flag("dir", "root directory of Java project", "", Complete::Dir), o.dir);
   addList(root, flag("files", "specific .java files to analyze", "", Complete::File), o.files);

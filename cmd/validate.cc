@@ -11,7 +11,7 @@
 namespace corvantis::cmd {
 
 Outcome runValidate(const Options& opts, const std::vector<std::string>& args, const Streams& io) {
-  auto cfg = loadConfig(opts, &io.err);
+  auto cfg = loadConfig(opts, args, &io.err);
   if (!cfg) return std::unexpected(cfg.error());
   applyFilters(*cfg, opts);
   auto result = runEngine(opts, *cfg, args, io, EngineRun::ParseOnly);

@@ -1,0 +1,75 @@
+// A project's configuration file is found without --config: in the current
+// directory, then from the analysed directory up to the repository's root.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+#include "tests/e2e/run.h"
+
+namespace corvantis::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kEightParams =
+    "class A { void f(int a, int b, int c, int d, int e, int f, int g, int h) {} }\n";
+
+// The long-parameter findings a run reported, from its JSON report.
+size_t findings(const std::string& outDir) {
+  return nlohmann::json::parse(Slurp(outDir + "/report.json"))["violations"].size();
+}
+
+TEST(ConfigDiscovery, FindsTheProjectsFileAndStopsAtTheRepositoryRoot) {
+  TempDir dir;
+  // Above the repository: never read for a run inside it.
+  dir.Write("corvantis.yaml", "rules:\n  long_params: false\n");
+  dir.Write("repo/.git/HEAD", "ref: refs/heads/main\n");
+  dir.Write("repo/src/deep/A.java", std::string(kEightParams));
+  dir.Write("elsewhere/keep", "");
+  const std::string repo = dir.path() + "/repo";
+  const std::string src = repo + "/src/deep";
+  const RunOptions inElsewhere{.cwd = dir.path() + "/elsewhere", .env = {}};
+  const std::vector<std::string> json = {"--format", "json", "--color", "never", "--output-dir"};
+
+  auto run = [&](std::vector<std::string> args, const std::string& out, const RunOptions& where) {
+    args.insert(args.end(), json.begin(), json.end());
+    args.push_back(dir.path() + "/" + out);
+    return RunCorvantis(args, where);
+  };
+
+  // No file in the repository: the one above it is not taken.
+  RunResult r = run({"analyze", src}, "o1", inElsewhere);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(findings(dir.path() + "/o1"), 1u);
+
+  // The repository's own file, found from a directory two levels down.
+  dir.Write("repo/.corvantis.yaml", "rules:\n  long_params: false\n");
+  r = run({"analyze", src}, "o2", inElsewhere);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "Using configuration " + repo + "/.corvantis.yaml\n");
+  EXPECT_EQ(findings(dir.path() + "/o2"), 0u);
+
+  // corvantis.yaml comes before .corvantis.yaml in the same directory.
+  dir.Write("repo/corvantis.yaml", "thresholds:\n  max_params: 9\n");
+  r = run({"analyze", src}, "o3", inElsewhere);
+  EXPECT_EQ(r.err, "Using configuration " + repo + "/corvantis.yaml\n");
+
+  // The current directory comes first of all.
+  dir.Write("elsewhere/corvantis.json", R"({"thresholds": {"max_params": 3}})");
+  r = run({"analyze", src}, "o4", inElsewhere);
+  EXPECT_EQ(r.err, "Using configuration corvantis.json\n");
+  EXPECT_EQ(findings(dir.path() + "/o4"), 1u);
+
+  // --no-config takes the defaults; naming a file as well is a contradiction.
+  r = run({"analyze", src, "--no-config"}, "o5", inElsewhere);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(findings(dir.path() + "/o5"), 1u);
+  r = run({"analyze", src, "--no-config", "--config", repo + "/corvantis.yaml"}, "o6", inElsewhere);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("--config and --no-config cannot be used together"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace corvantis::e2e
