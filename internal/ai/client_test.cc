@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "internal/ai/provider.h"
 #include "internal/ai/test_server.h"
 #include "internal/base/fs.h"
 
@@ -280,6 +281,32 @@ TEST(Chat, TransportFailuresNeverShowTheKey) {
     EXPECT_EQ(failed.error().message.find("key="), std::string::npos) << failed.error().message;
   }
   EXPECT_EQ(timedOut.error().message.find(key), std::string::npos);
+}
+
+// Decoding costs many times a reply's size, so the size is bounded and a
+// reply over the bound is an error.
+TEST(Chat, AReplyOverTheSizeBoundIsAnError) {
+  const std::string head = R"({"choices":[{"message":{"content":")", tail = R"("}}]})";
+  const std::pair<size_t, std::string> cases[] = {
+      {kMaxReplyBytes, ""},
+      {kMaxReplyBytes + 1, "response body larger than 16 MiB"},
+  };
+  for (const auto& [size, want] : cases) {
+    SCOPED_TRACE(size);
+    Environment env;
+    ProviderServer server;
+    server.reply(head + std::string(size - head.size() - tail.size(), 'a') + tail);
+    auto client = NewClient(aiConfig("gpt", "k-123", server.url()));
+    ASSERT_TRUE(client.has_value());
+    auto text = (*client)->Chat("p");
+    if (want.empty()) {
+      ASSERT_TRUE(text.has_value()) << text.error().message;
+      EXPECT_EQ(text->size(), size - head.size() - tail.size());
+    } else {
+      ASSERT_FALSE(text.has_value());
+      EXPECT_EQ(text.error().message, want);
+    }
+  }
 }
 
 TEST(SystemPrompt, MatchesTheExpectedText) {

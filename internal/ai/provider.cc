@@ -26,6 +26,7 @@ Result<json> postJSON(const ProviderSettings& settings, const std::string& url,
   request.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
   request.timeoutMillis = static_cast<long>(settings.timeout.count());
   request.connectTimeoutMillis = static_cast<long>(std::min(kConnectTimeout, settings.timeout).count());
+  request.maxResponseBytes = kMaxReplyBytes;
 
   auto response = base::Post(request);
   if (!response) return std::unexpected(response.error());

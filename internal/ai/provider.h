@@ -18,6 +18,11 @@ namespace corvantis::ai {
 
 inline constexpr int kMaxTokens = 4096;
 
+/// The largest provider reply read. Decoding JSON can take some 30 times the
+/// text's size (an array of empty objects does), and the model's text may be
+/// decoded a second time; a real reply is a few kilobytes.
+inline constexpr size_t kMaxReplyBytes = size_t{16} << 20;
+
 struct ProviderSettings {
   std::string apiKey;
   std::string model;

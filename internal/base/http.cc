@@ -11,9 +11,6 @@
 namespace corvantis::base {
 namespace {
 
-// A reply larger than this is not a reply anyone asked for.
-constexpr size_t kMaxBody = 256u << 20;
-
 void globalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -21,18 +18,25 @@ void globalInit() {
 
 struct Sink {
   std::string* body;
+  size_t limit;
   bool tooLarge = false;
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   size_t n = size * count;
-  if (sink->body->size() + n > kMaxBody) {
+  if (n > sink->limit - sink->body->size()) {
     sink->tooLarge = true;
     return 0;
   }
   sink->body->append(data, n);
   return n;
+}
+
+// "16 MiB" for whole mebibytes, else the bytes.
+std::string sizeText(size_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
 }
 
 bool hasLineBreak(std::string_view s) {
@@ -83,7 +87,7 @@ Result<HttpResponse> Post(const HttpRequest& request) {
   if (curl_slist* next = curl_slist_append(easy.headers, "Expect:")) easy.headers = next;
 
   HttpResponse response;
-  Sink sink{&response.body};
+  Sink sink{&response.body, request.maxResponseBytes};
   char errbuf[CURL_ERROR_SIZE] = {0};
   CURL* h = easy.handle;
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
@@ -97,6 +101,8 @@ Result<HttpResponse> Post(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_USERAGENT, "corvantis");
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  // A declared length over the bound fails before any of the body is read.
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
   if (request.connectTimeoutMillis > 0) {
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMillis);
@@ -109,7 +115,9 @@ Result<HttpResponse> Post(const HttpRequest& request) {
 
   CURLcode code = curl_easy_perform(h);
   if (code != CURLE_OK) {
-    if (sink.tooLarge) return Fail("response body too large");
+    if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      return Fail("response body larger than " + sizeText(request.maxResponseBytes));
+    }
     std::string text = errbuf;
     if (text.empty() || leaks(text, request)) text = curl_easy_strerror(code);
     return Fail(text);

@@ -94,6 +94,52 @@ TEST(Post, FailuresNameNeitherTheQueryNorHeaderValues) {
   }
 }
 
+TEST(Post, RepliesOverTheBoundFail) {
+  // With a declared length the reply is refused before it is read; chunked,
+  // it is cut off once it grows past the bound.
+  LocalServer server([](httplib::Server& s) {
+    s.Post("/sized", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::string(std::stoul(req.body), 'x'), "text/plain");
+    });
+    s.Post("/chunked", [](const httplib::Request& req, httplib::Response& res) {
+      const size_t size = std::stoul(req.body);
+      res.set_chunked_content_provider("text/plain", [size](size_t offset, httplib::DataSink& sink) {
+        if (offset >= size) {
+          sink.done();
+          return true;
+        }
+        const std::string chunk(std::min<size_t>(size - offset, 1000), 'x');
+        return sink.write(chunk.data(), chunk.size());
+      });
+    });
+  });
+  struct Case {
+    std::string path;
+    size_t limit, size;
+    std::string want;  // the error, or "" when the reply is read whole
+  };
+  const Case cases[] = {
+      {"/sized", 5000, 5000, ""},
+      {"/sized", 5000, 5001, "response body larger than 5000 bytes"},
+      {"/chunked", 5000, 5000, ""},
+      {"/chunked", 5000, 5001, "response body larger than 5000 bytes"},
+      {"/chunked", size_t{1} << 20, (size_t{1} << 20) + 1, "response body larger than 1 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.size));
+    HttpRequest request{server.url(c.path), {}, std::to_string(c.size)};
+    request.maxResponseBytes = c.limit;
+    auto response = Post(request);
+    if (c.want.empty()) {
+      ASSERT_TRUE(response.has_value()) << response.error().message;
+      EXPECT_EQ(response->body.size(), c.size);
+    } else {
+      ASSERT_FALSE(response.has_value());
+      EXPECT_EQ(response.error().message, c.want);
+    }
+  }
+}
+
 TEST(Escape, KeepsOnlyUnreservedBytes) {
   EXPECT_EQ(Escape("AZaz09-._~"), "AZaz09-._~");
   EXPECT_EQ(Escape("a b&c=d#e/f?g%h"), "a%20b%26c%3Dd%23e%2Ff%3Fg%25h");
