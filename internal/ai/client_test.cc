@@ -198,6 +198,13 @@ TEST(Chat, GeminiKeyIsEncodedIntoTheQuery) {
   auto got = server.received().at(0);
   EXPECT_EQ(got.path, "/v1beta/models/gemini-2.0-flash:generateContent");
   EXPECT_EQ(got.key, key);
+
+  // A provider echoing the request shows the key as it went out, escaped.
+  server.reply(Reply{400, R"({"error":{"message":"no such model: /v1beta/models/x?key=)"
+                          R"(k%26model%3Dx%23frag%20y%252F"}})"});
+  auto echoed = (*client)->Chat("p");
+  ASSERT_FALSE(echoed.has_value());
+  EXPECT_EQ(echoed.error().message, "Gemini API error: no such model: /v1beta/models/x?key=*****");
 }
 
 TEST(Chat, ProviderFailuresAndEmptyReplies) {
@@ -306,6 +313,53 @@ TEST(Chat, AReplyOverTheSizeBoundIsAnError) {
       ASSERT_FALSE(text.has_value());
       EXPECT_EQ(text.error().message, want);
     }
+  }
+}
+
+TEST(WithoutKey, MasksTheKeyInEveryForm) {
+  const std::string plain = "sk-e2e-secret-0042";
+  const std::string b64 = "sk->?>?>?~~~-420";  // base64 c2stPj8+Pz4/fn5+LTQyMA==
+  struct Case {
+    std::string key, text, want;
+  };
+  const Case cases[] = {
+      {plain, "x sk-e2e-secret-0042 y", "x ***** y"},
+      {plain, "sk-e2e-secret-0042sk-e2e-secret-0042", "**********"},
+      // JSON escapes, any mix, hex in either case.
+      {plain, R"("\u0073\u006B-e2e-secret-0042")", R"("*****")"},
+      {"ab/cd\"ef\\gh", R"({"message":"bad key ab\/cd\"ef\\gh"})", R"({"message":"bad key *****"})"},
+      {"ab/cd\"ef\\gh", R"(ab/cd\u0022ef\u005Cgh)", "*****"},
+      {"k<e>y&1", R"(key k\u003ce\u003ey\u00261.)", "key *****."},
+      {"cl\xC3\xA9-secr\xC3\xA8te", R"(cl\u00e9-secr\u00E8te)", "*****"},
+      {"key-\xF0\x9F\x98\x80-42", R"(key-\ud83d\ude00-42)", "*****"},
+      // A doubled backslash reads as one escaped backslash or as two plain ones.
+      {"ab\\\\cd", R"(ab\\\\cd and ab\\cd)", "***** and *****"},
+      // Percent escapes, and "+" for a space.
+      {"k&model=x#frag y/", "?key=k%26model%3Dx%23frag%20y%2F&alt=json", "?key=*****&alt=json"},
+      {"k&model=x#frag y/", "k%26model%3dx%23frag+y%2f", "*****"},
+      {plain, "%73%6B%2D%65%32%65-secret-0042", "*****"},
+      // base64, standard and URL-safe, padded or not, and escaped in turn.
+      {b64, "c2stPj8+Pz4/fn5+LTQyMA==", "*****=="},
+      {b64, "c2stPj8+Pz4/fn5+LTQyMA", "*****"},
+      {b64, "c2stPj8-Pz4_fn5-LTQyMA==", "*****=="},
+      {b64, R"(c2stPj8+Pz4\/fn5+LTQyMA==)", "*****=="},
+      {b64, "c2stPj8%2BPz4%2Ffn5%2BLTQyMA%3D%3D", "*****%3D%3D"},
+      // Inside a longer encoding only the characters holding key bits alone go.
+      {plain, "Basic dXNlcjpzay1lMmUtc2VjcmV0LTAwNDI=", "Basic dXNlcjp*****="},  // "user:" + key
+      {plain, "Basic OnNrLWUyZS1zZWNyZXQtMDA0Mg==", "Basic On*****=="},          // ":" + key
+      {plain, "eHNrLWUyZS1zZWNyZXQtMDA0Mnl6", "eH*****nl6"},                     // "x" + key + "yz"
+      {plain, "a sk-e2e-secret-0042 b c2stZTJlLXNlY3JldC0wMDQy c", "a ***** b ***** c"},
+      // Left alone: a key too short to tell from text, near misses, stray escapes.
+      {"abc", "abc %61bc", "abc %61bc"},
+      {plain, "sk-e2e-secret-004 sk-e2e-secret-0043 sk-e2e-secret-004\\",
+       "sk-e2e-secret-004 sk-e2e-secret-0043 sk-e2e-secret-004\\"},
+      {plain, R"(100% \\ \u00 \ud83d %zz +)", R"(100% \\ \u00 \ud83d %zz +)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key + " in " + c.text);
+    EXPECT_EQ(withoutKey(c.text, c.key).value_or("failed"), c.want);
+    Result<std::string> failed = Fail("provider said: " + c.text);
+    EXPECT_EQ(withoutKey(failed, c.key).error().message, "provider said: " + c.want);
   }
 }
 

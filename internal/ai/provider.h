@@ -62,7 +62,10 @@ Result<std::string> stringField(const nlohmann::json& object, std::string_view k
 Result<std::optional<std::string>> errorMessage(const nlohmann::json& reply);
 
 /// The outcome with every occurrence of the key masked: a provider may echo
-/// what it was sent, and the key must reach no message or report.
+/// what it was sent, and the key must reach no message or report. The key is
+/// found in any mix of JSON and percent escapes and in base64 (standard or
+/// URL-safe, padded or not, alone or inside a longer encoding such as a
+/// Basic credential). Keys under 4 bytes are left alone.
 Result<std::string> withoutKey(Result<std::string> outcome, const std::string& key);
 
 }  // namespace corvantis::ai
