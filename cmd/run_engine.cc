@@ -196,6 +196,11 @@ Result<engine::Result> runEngine(const Options& opts, const config::Config& conf
   if (result && !result->AIWarning.empty()) {
     io.err << fmt::format("AI validation warning: {}\n", base::InertText(result->AIWarning));
   }
+  // Findings past ai.max_findings stay in every report unjudged; this line is
+  // where the user learns how many the model actually saw.
+  if (result && result->AIFindings > 0) {
+    io.err << fmt::format("AI reviewed {} of {} findings\n", result->AIReviewed, result->AIFindings);
+  }
   return result;
 }
 

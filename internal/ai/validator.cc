@@ -21,7 +21,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr size_t kMaxValidated = 30;
 constexpr int64_t kFileOverheadTokens = 30;
 
 struct sourceEntry {
@@ -86,12 +85,14 @@ std::optional<std::string> findJSONText(std::string_view reply) {
 }
 
 Validator::Validator(const Client& provider, const ast::Project& analysed, const SourceTexts& texts,
-                     std::string diagram, const std::map<std::string, model::ClassStats>& stats)
+                     std::string diagram, const std::map<std::string, model::ClassStats>& stats,
+                     size_t reviewed)
     : client(provider),
       project(analysed),
       sources(texts),
       classDiagram(std::move(diagram)),
-      classStats(stats) {}
+      classStats(stats),
+      maxReviewed(std::max<size_t>(reviewed, 1)) {}
 
 Result<ValidationResult> Validator::Validate(const std::vector<model::Violation>& violations,
                                              const std::vector<ast::Relation>& relations) const {
@@ -99,23 +100,34 @@ Result<ValidationResult> Validator::Validate(const std::vector<model::Violation>
   result.AIModel = client.Name();
   if (violations.empty()) return result;
 
-  auto kept = validateViolations(violations);
+  result.Reviewed = std::min(violations.size(), maxReviewed);
+  const auto unjudged = violations.begin() + static_cast<std::ptrdiff_t>(result.Reviewed);
+  auto kept = validateViolations({violations.begin(), unjudged});
   if (!kept) return std::unexpected(kept.error());
-  result.ConfirmedViolations = std::move(*kept);
 
+  // Suggestions rest on what the model confirmed, never on unjudged findings.
   // A failed suggestion request costs the suggestions only.
-  auto suggestions = suggestPatterns(result.ConfirmedViolations, relations);
+  auto suggestions = suggestPatterns(*kept, relations);
   if (suggestions) result.PatternSuggestions = std::move(*suggestions);
+  result.Violations = std::move(*kept);
+  result.Violations.insert(result.Violations.end(), unjudged, violations.end());
   return result;
 }
 
 Result<std::vector<model::Violation>> Validator::validateViolations(
     const std::vector<model::Violation>& violations) const {
-  std::vector<model::Violation> sent(violations.begin(),
-                                     violations.begin() + std::min(violations.size(), kMaxValidated));
-  auto reply = client.Chat(buildValidationPrompt(sent));
-  if (!reply) return std::unexpected(reply.error());
-  return parseValidationResponse(*reply, sent);
+  // IDs are numbered from V1 in every request, so each reply is read against
+  // its own batch.
+  std::vector<model::Violation> kept;
+  for (size_t first = 0; first < violations.size(); first += kBatchSize) {
+    const size_t last = std::min(violations.size(), first + kBatchSize);
+    std::vector<model::Violation> batch(violations.begin() + static_cast<std::ptrdiff_t>(first),
+                                        violations.begin() + static_cast<std::ptrdiff_t>(last));
+    auto reply = client.Chat(buildValidationPrompt(batch));
+    if (!reply) return std::unexpected(reply.error());
+    for (model::Violation& v : parseValidationResponse(*reply, batch)) kept.push_back(std::move(v));
+  }
+  return kept;
 }
 
 std::string Validator::collectSourceCode(const std::vector<model::Violation>& violations,

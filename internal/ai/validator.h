@@ -1,6 +1,8 @@
-// The AI review of the findings: one request asks the model to confirm or
-// reject each finding against the project's source, a second one asks which
-// of the 23 GoF patterns would address the confirmed ones.
+// The AI review of the findings: requests of up to 30 findings each ask the
+// model to confirm or reject them against the project's source, a last one
+// asks which of the 23 GoF patterns would address the confirmed ones. Only
+// the model's rejections remove a finding: those past the review's size are
+// kept as they are, unjudged.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +25,14 @@ using model::PatternSuggestion;
 /// excerpt must show what was measured, not what the disk holds by then.
 using SourceTexts = std::map<std::string, std::string>;
 
+/// How many findings one validation request carries.
+inline constexpr size_t kBatchSize = 30;
+
 struct ValidationResult {
-  std::vector<model::Violation> ConfirmedViolations;  // in the order given
+  /// Every finding left standing, in the order given: those judged and not
+  /// rejected, then those past the review's size.
+  std::vector<model::Violation> Violations;
+  size_t Reviewed = 0;  // the findings, from the first, that were judged
   std::vector<PatternSuggestion> PatternSuggestions;
   std::string AIModel;  // the client's Name()
 };
@@ -34,15 +42,19 @@ class Validator {
   /// The client, the project and sources (each unit's file name to the text
   /// that was analysed) are borrowed and must outlive the validator. A unit
   /// whose text is missing from sources is left out of the prompt's excerpt.
+  /// maxReviewed (at least 1) is how many findings, from the first, are judged.
   Validator(const Client& client, const ast::Project& project, const SourceTexts& sources,
-            std::string classDiagram, const std::map<std::string, model::ClassStats>& classStats);
+            std::string classDiagram, const std::map<std::string, model::ClassStats>& classStats,
+            size_t maxReviewed = kBatchSize);
 
-  /// Judges at most the first 30 violations, then asks for pattern suggestions
-  /// when any was kept. Fails only when the validation request fails.
+  /// Judges the first maxReviewed violations, kBatchSize to a request, then
+  /// asks for pattern suggestions when any judged one was kept. Fails, with
+  /// nothing judged, when any validation request fails.
   Result<ValidationResult> Validate(const std::vector<model::Violation>& violations,
                                     const std::vector<ast::Relation>& relations) const;
 
   // The steps below are internal to the review; they are public for tests.
+  /// The violations judged and kept, all of them sent kBatchSize to a request.
   Result<std::vector<model::Violation>> validateViolations(
       const std::vector<model::Violation>& violations) const;
   std::string collectSourceCode(const std::vector<model::Violation>& violations, int64_t budget) const;
@@ -62,6 +74,7 @@ class Validator {
   const SourceTexts& sources;
   std::string classDiagram;
   std::map<std::string, model::ClassStats> classStats;  // a copy: callers may pass a temporary
+  size_t maxReviewed;
 };
 
 /// The JSON in a model's reply: the body of the first ```json fence, else the

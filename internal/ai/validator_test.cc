@@ -308,9 +308,9 @@ TEST(Validate, SendsBothPromptsAndKeepsTheConfirmed) {
   auto result = validator.Validate(vs, {});
   ASSERT_TRUE(result.has_value()) << result.error().message;
 
-  EXPECT_EQ(messages(result->ConfirmedViolations),
-            "Class has high coupling (CBO=12),Method has high complexity");
-  EXPECT_EQ(result->ConfirmedViolations[1].Method, "process");
+  EXPECT_EQ(messages(result->Violations), "Class has high coupling (CBO=12),Method has high complexity");
+  EXPECT_EQ(result->Violations[1].Method, "process");
+  EXPECT_EQ(result->Reviewed, 3u);
   ASSERT_EQ(result->PatternSuggestions.size(), 1u);
   EXPECT_EQ(result->PatternSuggestions[0].Pattern, "Strategy");
   EXPECT_EQ(result->PatternSuggestions[0].Applies, "shop.Order");
@@ -330,37 +330,108 @@ TEST(Validate, RequestsAndOutcomes) {
     std::string want;  // kept messages, or "error: " + message
     size_t requests;
     size_t suggestions = 0;
+    size_t maxReviewed = kBatchSize;
+    size_t reviewed = 0;
+    // The messages each validation request carried: first and last.
+    std::vector<std::pair<int, int>> batches = {};
   };
   auto chat = [](const std::string& content) {
     return Reply{200, "{\"choices\":[{\"message\":{\"content\":" + nlohmann::json(content).dump() + "}}]}"};
   };
-  const std::string kept30 = messages(numbered(30));
+  // The messages of n findings but those numbered from..to.
+  auto allBut = [](int n, int from, int to) {
+    std::vector<model::Violation> kept;
+    for (auto& v : numbered(n)) {
+      const int number = std::stoi(v.Message.substr(1));
+      if (number < from || number > to) kept.push_back(v);
+    }
+    return messages(kept);
+  };
+  const std::string apiKeyError = R"({"error":{"message":"Incorrect API key"}})";
   const Case cases[] = {
-      {"no findings, no request", 0, {}, "", 0},
-      {"only the first 30 are judged", 45, {chat("They all stand."), chat("none")}, kept30, 2},
-      {"everything rejected: no pattern request",
-       2,
-       {chat(R"({"false_positives":[{"id":"V1"},{"id":"V2"}]})")},
-       "",
-       1},
-      {"validation error object",
-       2,
-       {Reply{401, R"({"error":{"message":"Incorrect API key"}})"}},
-       "error: OpenAI API error: Incorrect API key",
-       1},
-      {"no reply at all", 1, {Reply{200, R"({"choices":[]})"}}, "error: no response from OpenAI", 1},
-      {"pattern request fails", 2, {chat("{}"), Reply{500, "oops"}}, "m1,m2", 2},
-      {"pattern reply of another shape",
-       2,
-       {chat(R"({"confirmed":["V2"]})"), chat(R"({"suggestions":{"pattern":"Facade"}})")},
-       "m2",
-       2},
-      {"suggestions kept as they come",
-       1,
-       {chat("{}"), chat(R"({"suggestions":[{"pattern":"Monad"},{"pattern":"Facade"}]})")},
-       "m1",
-       2,
-       2},
+      {.name = "no findings, no request", .violations = 0, .replies = {}, .want = "", .requests = 0},
+      {.name = "findings past the first 30 are kept unjudged",
+       .violations = 45,
+       .replies = {chat("They all stand."), chat("none")},
+       .want = messages(numbered(45)),
+       .requests = 2,
+       .reviewed = 30,
+       .batches = {{1, 30}}},
+      {.name = "92 confirmed stay 92",
+       .violations = 92,
+       .replies = {chat("{}"), chat("none")},
+       .want = messages(numbered(92)),
+       .requests = 2,
+       .reviewed = 30,
+       .batches = {{1, 30}}},
+      // Each batch numbers from V1, so V2 of the second batch is finding 32.
+      {.name = "60 judged in two requests, a rejection in the second removes its finding",
+       .violations = 92,
+       .replies = {chat("{}"), chat(R"({"confirmed":[],"false_positives":[{"id":"V2","reason":"dto"}]})"),
+                   chat("none")},
+       .want = allBut(92, 32, 32),
+       .requests = 3,
+       .maxReviewed = 60,
+       .reviewed = 60,
+       .batches = {{1, 30}, {31, 60}}},
+      {.name = "a cap above the count judges all, the last batch short",
+       .violations = 92,
+       .replies = {chat("{}"), chat("{}"), chat(R"({"confirmed":["V1"]})"), chat(R"({"confirmed":["V2"]})"),
+                   chat("none")},
+       .want = allBut(92, 62, 91),
+       .requests = 5,
+       .maxReviewed = 1000,
+       .reviewed = 92,
+       .batches = {{1, 30}, {31, 60}, {61, 90}, {91, 92}}},
+      {.name = "a failed second batch fails the review",
+       .violations = 61,
+       .replies = {chat("{}"), Reply{401, apiKeyError}},
+       .want = "error: OpenAI API error: Incorrect API key",
+       .requests = 2,
+       .maxReviewed = 90},
+      {.name = "a cap of one",
+       .violations = 3,
+       .replies = {chat(R"({"false_positives":[{"id":"V1"}]})")},
+       .want = "m2,m3",
+       .requests = 1,
+       .maxReviewed = 1,
+       .reviewed = 1,
+       .batches = {{1, 1}}},
+      {.name = "everything judged rejected: no pattern request",
+       .violations = 2,
+       .replies = {chat(R"({"false_positives":[{"id":"V1"},{"id":"V2"}]})")},
+       .want = "",
+       .requests = 1,
+       .reviewed = 2},
+      {.name = "validation error object",
+       .violations = 2,
+       .replies = {Reply{401, apiKeyError}},
+       .want = "error: OpenAI API error: Incorrect API key",
+       .requests = 1},
+      {.name = "no reply at all",
+       .violations = 1,
+       .replies = {Reply{200, R"({"choices":[]})"}},
+       .want = "error: no response from OpenAI",
+       .requests = 1},
+      {.name = "pattern request fails",
+       .violations = 2,
+       .replies = {chat("{}"), Reply{500, "oops"}},
+       .want = "m1,m2",
+       .requests = 2,
+       .reviewed = 2},
+      {.name = "pattern reply of another shape",
+       .violations = 2,
+       .replies = {chat(R"({"confirmed":["V2"]})"), chat(R"({"suggestions":{"pattern":"Facade"}})")},
+       .want = "m2",
+       .requests = 2,
+       .reviewed = 2},
+      {.name = "suggestions kept as they come",
+       .violations = 1,
+       .replies = {chat("{}"), chat(R"({"suggestions":[{"pattern":"Monad"},{"pattern":"Facade"}]})")},
+       .want = "m1",
+       .requests = 2,
+       .suggestions = 2,
+       .reviewed = 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -368,7 +439,7 @@ TEST(Validate, RequestsAndOutcomes) {
     for (const auto& r : c.replies) server.reply(r);
     auto ai = client("gpt", server.url());
     ast::Project project;
-    Validator validator(*ai, project, kNoSources, "", {});
+    Validator validator(*ai, project, kNoSources, "", {}, c.maxReviewed);
     auto result = validator.Validate(numbered(c.violations), {});
     auto got = server.received();
     EXPECT_EQ(got.size(), c.requests);
@@ -379,12 +450,24 @@ TEST(Validate, RequestsAndOutcomes) {
     }
     ASSERT_TRUE(result.has_value()) << result.error().message;
     EXPECT_EQ(result->AIModel, "GPT/gpt-4o");
-    EXPECT_EQ(messages(result->ConfirmedViolations), c.want);
+    EXPECT_EQ(messages(result->Violations), c.want);
+    EXPECT_EQ(result->Reviewed, c.reviewed);
     EXPECT_EQ(result->PatternSuggestions.size(), c.suggestions);
-    if (c.violations == 45) {
-      std::string prompt = userPrompt(got[0]);
-      EXPECT_NE(prompt.find("ID: V30\n"), std::string::npos);
-      EXPECT_EQ(prompt.find("ID: V31\n"), std::string::npos);
+    ASSERT_GE(got.size(), c.batches.size());
+    for (size_t i = 0; i < c.batches.size(); ++i) {
+      const auto [first, last] = c.batches[i];
+      const std::string prompt = userPrompt(got[i]);
+      const std::string lastID = "ID: V" + std::to_string(last - first + 1) + "\n";
+      EXPECT_NE(
+          prompt.find("ID: V1\nType: Low Coupling\nClass: C\nMessage: m" + std::to_string(first) + "\n"),
+          std::string::npos)
+          << "request " << i;
+      EXPECT_NE(
+          prompt.find(lastID + "Type: Low Coupling\nClass: C\nMessage: m" + std::to_string(last) + "\n"),
+          std::string::npos)
+          << "request " << i;
+      EXPECT_EQ(prompt.find("ID: V" + std::to_string(last - first + 2) + "\n"), std::string::npos)
+          << "request " << i;
     }
   }
 }

@@ -70,7 +70,8 @@ std::vector<Section> schema(Config& c) {
         {"provider", &c.AI.Provider},
         {"model", &c.AI.Model},
         {"api_key", &c.AI.APIKey},
-        {"base_url", &c.AI.BaseURL}}},
+        {"base_url", &c.AI.BaseURL},
+        {"max_findings", &c.AI.MaxFindings}}},
   };
 }
 
@@ -365,6 +366,9 @@ Status CheckValues(const Config& config) {
   if (auto s = CheckThresholds(config.Thresholds); !s) return s;
   if (config.Filters.MaxFileBytes <= 0) {
     return Fail(fmt::format("filters.max_file_bytes: must be above 0, got {}", config.Filters.MaxFileBytes));
+  }
+  if (config.AI.MaxFindings <= 0) {
+    return Fail(fmt::format("ai.max_findings: must be above 0, got {}", config.AI.MaxFindings));
   }
   return {};
 }

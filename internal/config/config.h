@@ -85,6 +85,9 @@ struct AIConfig {
   /// When set, replaces the scheme and host of the provider's endpoint
   /// (a proxy, a self-hosted server, a local test server).
   std::string BaseURL;
+  /// How many findings, from the first, the model is asked to judge; the
+  /// rest stay unjudged.
+  int64_t MaxFindings = 30;
 
   bool operator==(const AIConfig&) const = default;
 };
@@ -114,7 +117,8 @@ std::span<const std::string_view> ProfileNames();
 /// outside 0..1 (NaN included).
 Status CheckThresholds(const Thresholds& thresholds);
 
-/// CheckThresholds, and a file size bound that is not positive.
+/// CheckThresholds, and a file size bound or an AI review size that is not
+/// positive.
 Status CheckValues(const Config& config);
 
 /// Overwrites fields by the named profile ("mvp", "strict", "legacy"); any other

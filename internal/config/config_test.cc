@@ -51,6 +51,7 @@ TEST(Config, Defaults) {
   EXPECT_TRUE(c.Filters.ExcludeTests);
   EXPECT_EQ(c.AI, AIConfig{});
   EXPECT_FALSE(c.AI.Enabled);
+  EXPECT_EQ(c.AI.MaxFindings, 30);
 }
 
 using Edit = std::function<void(Config&)>;
@@ -99,19 +100,22 @@ TEST_F(ConfigFiles, Load) {
        "filters:\n  include_packages: [com.a]\n  exclude_packages: [com.b]\n"
        "  include_patterns: ['*.java']\n  exclude_patterns: ['*Test.java']\n  exclude_tests: false\n"
        "ai:\n  enabled: true\n  provider: claude\n  model: m\n  api_key: k\n  base_url: http://127.0.0.1:9\n"
+       "  max_findings: 60\n"
        "unknown:\n  whatever: 1\n",
        [](Config& c) {
          c.Thresholds = {1, 2, 0.25, 3, 4, 5, 6, 7, 8};
          c.Rules = {false, false, false, false, false, false, false, false, false};
          c.Output = {{"txt"}, "reports"};
          c.Filters = {{"com.a"}, {"com.b"}, {"*.java"}, {"*Test.java"}, false};
-         c.AI = {true, "claude", "m", "k", "http://127.0.0.1:9"};
+         c.AI = {true, "claude", "m", "k", "http://127.0.0.1:9", 60};
        }},
       {"ai.json",
-       R"({"ai": {"BASE_URL": "http://localhost:1", "Api_Key": "k"}, "Filters": {"Include_Packages": ["p"]}})",
+       R"({"ai": {"BASE_URL": "http://localhost:1", "Api_Key": "k", "Max_Findings": 90},)"
+       R"( "Filters": {"Include_Packages": ["p"]}})",
        [](Config& c) {
          c.AI.BaseURL = "http://localhost:1";
          c.AI.APIKey = "k";
+         c.AI.MaxFindings = 90;
          c.Filters.IncludePackages = {"p"};
        }},
       // A list given in the file replaces the default as a whole; a missing key keeps it.
@@ -128,12 +132,15 @@ TEST_F(ConfigFiles, Load) {
       {"w6.yaml", "thresholds: 5\n", none, "thresholds: must be a mapping"},
       {"w7.yaml", "- a\n- b\n", none, "yaml: line 1"},
       {"w8.yaml", "thresholds:\n  max_cbo: 99999999999999999999\n", none, "thresholds.max_cbo"},
+      {"w9.yaml", "ai:\n  max_findings: all\n", none,
+       "yaml: line 2: ai.max_findings: cannot use \"all\" as an integer"},
       {"w1.json", R"({"thresholds": {"max_cbo": "15"}})", none,
        "json: thresholds.max_cbo: cannot use string \"15\" as an integer"},
       {"w2.json", R"({"thresholds": {"max_cbo": 15.5}})", none, "thresholds.max_cbo"},
       {"w3.json", R"({"rules": {"large_class": 1}})", none, "rules.large_class"},
       {"w4.json", R"({"filters": {"exclude_patterns": ["a", 2]}})", none, "filters.exclude_patterns"},
       {"w5.json", R"({"ai": {"model": 4}})", none, "ai.model"},
+      {"w8.json", R"({"ai": {"max_findings": 2.5}})", none, "ai.max_findings"},
       {"w6.json", R"([1, 2])", none, "json: "},
       {"w7.json", R"({"thresholds": {"max_cbo": 18446744073709551615}})", none, "thresholds.max_cbo"},
       // Malformed documents.
@@ -204,6 +211,23 @@ TEST(Config, ThresholdsNoCheckCanUseAreRefused) {
     Thresholds t;
     edit(t);
     auto s = CheckThresholds(t);
+    EXPECT_EQ(s.has_value() ? "" : s.error().message, want);
+  }
+}
+
+TEST(Config, SizesThatAreNotPositiveAreRefused) {
+  const std::pair<std::function<void(Config&)>, std::string> cases[] = {
+      {[](Config&) {}, ""},
+      {[](Config& c) { c.AI.MaxFindings = 1; }, ""},
+      {[](Config& c) { c.AI.MaxFindings = 0; }, "ai.max_findings: must be above 0, got 0"},
+      {[](Config& c) { c.AI.MaxFindings = -30; }, "ai.max_findings: must be above 0, got -30"},
+      {[](Config& c) { c.Filters.MaxFileBytes = 0; }, "filters.max_file_bytes: must be above 0, got 0"},
+      {[](Config& c) { c.Thresholds.MaxCBO = -1; }, "thresholds.max_cbo: must not be negative, got -1"},
+  };
+  for (const auto& [edit, want] : cases) {
+    Config c;
+    edit(c);
+    auto s = CheckValues(c);
     EXPECT_EQ(s.has_value() ? "" : s.error().message, want);
   }
 }

@@ -8,8 +8,8 @@
 
 namespace corvantis::engine {
 
-Status runAIValidation(const config::Config& config, const ast::Project& project,
-                       const ai::SourceTexts& sources, model::AnalysisResult& analysis) {
+corvantis::Result<size_t> runAIValidation(const config::Config& config, const ast::Project& project,
+                                          const ai::SourceTexts& sources, model::AnalysisResult& analysis) {
   auto client = ai::NewClient(config.AI);
   if (!client) return std::unexpected(client.error());
 
@@ -19,11 +19,13 @@ Status runAIValidation(const config::Config& config, const ast::Project& project
   auto classes = diagrams.find("classes");
   std::string diagram = classes == diagrams.end() ? std::string() : std::move(classes->second);
 
-  ai::Validator validator(**client, project, sources, std::move(diagram), analysis.ClassStats);
+  // The configuration was checked to ask for at least one.
+  const auto maxReviewed = static_cast<size_t>(std::max<int64_t>(config.AI.MaxFindings, 1));
+  ai::Validator validator(**client, project, sources, std::move(diagram), analysis.ClassStats, maxReviewed);
   auto reviewed = validator.Validate(analysis.Violations, project.Relations);
   if (!reviewed) return std::unexpected(reviewed.error());
 
-  analysis.Violations = std::move(reviewed->ConfirmedViolations);
+  analysis.Violations = std::move(reviewed->Violations);
   analysis.AI.Validated = true;
   analysis.AI.Model = reviewed->AIModel;
   analysis.AI.PatternSuggestions = std::move(reviewed->PatternSuggestions);
@@ -31,7 +33,7 @@ Status runAIValidation(const config::Config& config, const ast::Project& project
     stats.Violations = std::count_if(analysis.Violations.begin(), analysis.Violations.end(),
                                      [&](const model::Violation& v) { return v.Class == name; });
   }
-  return {};
+  return reviewed->Reviewed;
 }
 
 }  // namespace corvantis::engine

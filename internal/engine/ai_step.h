@@ -1,5 +1,6 @@
-// The engine's AI review step: keeps only the findings the provider confirms
-// and adds its pattern suggestions.
+// The engine's AI review step: removes the findings the provider rejects,
+// keeps those past the review's size unjudged, and adds its pattern
+// suggestions.
 #pragma once
 
 #include <vector>
@@ -12,8 +13,9 @@
 
 namespace corvantis::engine {
 
-/// Changes analysis in place on success; on error analysis is untouched.
-Status runAIValidation(const config::Config& config, const ast::Project& project,
-                       const ai::SourceTexts& sources, model::AnalysisResult& analysis);
+/// Changes analysis in place and returns how many findings, from the first,
+/// the provider judged; on error analysis is untouched.
+corvantis::Result<size_t> runAIValidation(const config::Config& config, const ast::Project& project,
+                                          const ai::SourceTexts& sources, model::AnalysisResult& analysis);
 
 }  // namespace corvantis::engine

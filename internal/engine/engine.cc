@@ -231,8 +231,12 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   for (model::Violation& v : copies) result.Analysis.Violations.push_back(std::move(v));
   project.Relations = std::move(relations);
   if (config_.AI.Enabled && !result.Analysis.Violations.empty()) {
-    if (auto st = runAIValidation(config_, project, texts, result.Analysis); !st) {
-      result.AIWarning = st.error().message;
+    const size_t found = result.Analysis.Violations.size();
+    if (auto reviewed = runAIValidation(config_, project, texts, result.Analysis); !reviewed) {
+      result.AIWarning = reviewed.error().message;
+    } else {
+      result.AIReviewed = *reviewed;
+      result.AIFindings = found;
     }
   }
   return result;

@@ -40,6 +40,10 @@ struct Result {
   /// Why the AI review was skipped after it had been asked for; empty when it
   /// ran or was not asked for. The unreviewed findings stay in Analysis.
   std::string AIWarning;
+  /// When the AI review ran: how many findings it judged, and how many there
+  /// were before it. Both 0 otherwise.
+  size_t AIReviewed = 0;
+  size_t AIFindings = 0;
 
   /// The whole-project Mermaid class diagram of this result, built on first
   /// use so that every report and diagram writer of a run shares one.

@@ -348,6 +348,8 @@ TEST(Engine, AIStepKeepsConfirmedFindings) {
   ASSERT_EQ(r.Analysis.Violations.size(), 1u);
   EXPECT_EQ(r.Analysis.Violations[0].Class, "Q");
   EXPECT_TRUE(r.Analysis.AI.Validated);
+  EXPECT_EQ(r.AIReviewed, 2u);
+  EXPECT_EQ(r.AIFindings, 2u);
   EXPECT_NE(r.Analysis.AI.Model.find("gpt-test"), std::string::npos) << r.Analysis.AI.Model;
   EXPECT_EQ(r.Analysis.ClassStats.at("P").Violations, 0);
   EXPECT_EQ(r.Analysis.ClassStats.at("Q").Violations, 1);
@@ -356,6 +358,51 @@ TEST(Engine, AIStepKeepsConfirmedFindings) {
   EXPECT_EQ(r.Analysis.AI.PatternSuggestions[0].Applies, "Q");
   EXPECT_EQ(r.Analysis.AI.PatternSuggestions[0].Description, "d");
   EXPECT_EQ(r.Analysis.AI.PatternSuggestions[0].Rationale, "r");
+}
+
+// Only a rejection removes a finding: what the model never judged stays, and
+// a review that fails leaves every finding as it was.
+TEST(Engine, AIReviewKeepsWhatItDidNotJudge) {
+  auto chat = [](const std::string& content) {
+    return nlohmann::json{{"choices", {{{"message", {{"content", content}}}}}}}.dump();
+  };
+  struct Case {
+    std::string name;
+    int64_t maxFindings;
+    std::string reply;
+    std::string want;  // the classes of the findings kept
+    size_t reviewed;
+    std::string warning = "";
+  };
+  const std::string huge = chat(std::string((size_t{16} << 20) + 1, 'a'));
+  const Case cases[] = {
+      {"the one judged is rejected, the other stays", 1,
+       chat(R"({"false_positives": [{"id": "V1", "reason": "r"}]})"), "Q", 1},
+      {"a reply over the size bound", 30, huge, "P,Q", 0, "response body larger than 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ai::testing::ProviderServer server;
+    server.reply(c.reply);
+    Dir d;
+    std::string p = d.write("P.java", "class P {\n  void m(int a, int b) {}\n}\n");
+    std::string q = d.write("Q.java", "class Q {\n  void m(int a, int b) {}\n}\n");
+    config::Config cfg = quiet();
+    cfg.Rules.LongParams = true;
+    cfg.Thresholds.MaxParams = 1;
+    cfg.AI = config::AIConfig{true, "openai", "gpt-test", "sk-test", server.url(), c.maxFindings};
+    Result r = New(cfg).AnalyzeFiles({p, q});
+    std::string classes;
+    for (const auto& v : r.Analysis.Violations) classes += (classes.empty() ? "" : ",") + v.Class;
+    EXPECT_EQ(classes, c.want);
+    EXPECT_EQ(r.AIWarning, c.warning);
+    EXPECT_EQ(r.AIReviewed, c.reviewed);
+    EXPECT_EQ(r.AIFindings, c.warning.empty() ? 2u : 0u);
+    EXPECT_EQ(r.Analysis.AI.Validated, c.warning.empty());
+    EXPECT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(r.Analysis.ClassStats.at("P").Violations, c.want.find('P') == std::string::npos ? 0 : 1);
+    EXPECT_EQ(r.Analysis.ClassStats.at("Q").Violations, 1);
+  }
 }
 
 }  // namespace

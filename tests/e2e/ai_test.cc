@@ -123,5 +123,76 @@ TEST(AnalyzeWithAI, AProviderErrorKeepsTheFindings) {
   expectNoKey(dir, run);
 }
 
+// 92 methods of eight parameters, and only the parameter check on: 92 findings.
+std::string wideClass() {
+  std::string java = "package shop;\n\npublic class Wide {\n";
+  for (int i = 1; i <= 92; ++i) {
+    java += "  int m" + std::to_string(i) +
+            "(int a, int b, int c, int d, int e, int f, int g, int h) { return a; }\n";
+  }
+  return java + "}\n";
+}
+
+TEST(AnalyzeWithAI, FindingsPastTheReviewSizeStayInTheReport) {
+  struct Case {
+    std::string name;
+    std::string maxFindings;  // empty: the default
+    std::vector<std::string> replies;
+    size_t requests;
+    std::string line;
+    std::vector<std::string> removed;  // methods whose finding the model rejected
+  };
+  const Case cases[] = {
+      {"the default judges 30", "", {chat("{}"), chat("none")}, 2, "AI reviewed 30 of 92 findings\n", {}},
+      {"60 are judged in two requests",
+       "60",
+       {chat("{}"), chat(R"({"confirmed": [], "false_positives": [{"id": "V2", "reason": "fine"}]})"),
+        chat("none")},
+       3,
+       "AI reviewed 60 of 92 findings\n",
+       {"m32"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Provider provider(c.replies);
+    dir.Write("src/shop/Wide.java", wideClass());
+    std::string config = "rules:\n";
+    for (const char* rule : {"high_coupling", "low_cohesion", "hardcoded_values", "long_methods",
+                             "cyclomatic_complexity", "large_class", "duplicate_code", "unused_variables"}) {
+      config += std::string("  ") + rule + ": false\n";
+    }
+    config += "ai:\n  enabled: true\n  provider: openai\n  api_key: " + std::string(kKey) +
+              "\n  base_url: " + provider.url() + "\n";
+    if (!c.maxFindings.empty()) config += "  max_findings: " + c.maxFindings + "\n";
+    dir.Write("corvantis.yaml", config);
+    RunResult run = RunCorvantis({"analyze", "src", "--config", "corvantis.yaml", "--format", "json"},
+                                 {.cwd = dir.path(), .env = {}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("AI validation warning"), std::string::npos) << run.err;
+    {
+      std::lock_guard lock(provider.mu);
+      ASSERT_EQ(provider.prompts.size(), c.requests);
+      // Every validation request numbers its own batch of 30 from V1.
+      for (size_t i = 0; i + 1 < c.requests; ++i) {
+        const std::string& prompt = provider.prompts[i];
+        EXPECT_NE(prompt.find("ID: V30\n"), std::string::npos);
+        EXPECT_EQ(prompt.find("ID: V31\n"), std::string::npos);
+        EXPECT_NE(prompt.find("method 'm" + std::to_string(30 * i + 1) + "' "), std::string::npos);
+        EXPECT_EQ(prompt.find("method 'm" + std::to_string(30 * i + 31) + "' "), std::string::npos);
+      }
+    }
+    auto report = nlohmann::json::parse(Slurp(dir.path() + "/out/report.json"));
+    EXPECT_EQ(report["ai_validated"], true);
+    ASSERT_EQ(report["violations"].size(), 92 - c.removed.size());
+    for (const auto& v : report["violations"]) {
+      for (const auto& method : c.removed) {
+        EXPECT_EQ(v["message"].get<std::string>().find("'" + method + "'"), std::string::npos);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvantis::e2e

@@ -55,6 +55,8 @@ TEST(Gate, BadInputFailsBeforeAnyWork) {
        "thresholds.max_lcom: must be a number from 0 to 1, got 1.5"},
       {{"analyze", "src", "--config", "negative.yaml"},
        "thresholds.max_params: must not be negative, got -2"},
+      {{"analyze", "src", "--config", "unreviewed.yaml"},
+       "loading config: ai.max_findings: must be above 0, got 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -62,6 +64,7 @@ TEST(Gate, BadInputFailsBeforeAnyWork) {
     p.dir.Write("nan.yaml", "thresholds:\n  max_lcom: .nan\n");
     p.dir.Write("over.json", R"({"thresholds": {"max_lcom": 1.5}})");
     p.dir.Write("negative.yaml", "thresholds:\n  max_params: -2\n");
+    p.dir.Write("unreviewed.yaml", "ai:\n  enabled: true\n  max_findings: 0\n");
     RunResult r = p.run(c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.starts_with("Error: ")) << r.err;
