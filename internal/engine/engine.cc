@@ -237,6 +237,10 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
     } else {
       result.AIReviewed = *reviewed;
       result.AIFindings = found;
+      // Of what is left, the findings the model never saw.
+      const size_t kept = result.Analysis.Violations.size();
+      result.Analysis.AI.Unreviewed =
+          static_cast<int64_t>(std::min(kept, found - std::min(found, *reviewed)));
     }
   }
   return result;

@@ -130,6 +130,8 @@ struct AIReview {
   bool Validated = false;
   std::string Model;  // the provider client's name
   std::vector<PatternSuggestion> PatternSuggestions;
+  /// Findings kept without the model's verdict: those past ai.max_findings.
+  int64_t Unreviewed = 0;
 };
 
 struct AnalysisResult {

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <fmt/format.h>
+
 #include "internal/base/out_buffer.h"
 #include "internal/base/strings.h"
 #include "internal/cli/style.h"
@@ -231,7 +233,14 @@ void WriteConsole(std::ostream& stream, const model::AnalysisResult& result, boo
   line(w);
   if (result.AI.Validated) {
     line(w, "  ", Success("AI Validation: ENABLED (" + result.AI.Model + ")"));
-    line(w, "  ", Muted("Issues shown are AI-confirmed violations only"));
+    if (result.AI.Unreviewed > 0) {
+      // Findings past the review's size stay in the report, and the reader must know which kind is which.
+      line(w, "  ",
+           Muted(fmt::format("Issues shown are AI-confirmed violations, and {} the AI did not review",
+                             result.AI.Unreviewed)));
+    } else {
+      line(w, "  ", Muted("Issues shown are AI-confirmed violations only"));
+    }
     line(w);
   }
 

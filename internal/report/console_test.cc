@@ -69,6 +69,13 @@ TEST(Console, AILinesEvenWithoutConfirmedFindings) {
   EXPECT_LT(ai, out.find("Summary"));
   EXPECT_EQ(out.find("▸ Violations"), std::string::npos);
   EXPECT_EQ(out.find("Top Problematic Classes"), std::string::npos);
+  EXPECT_NE(out.find("Issues shown are AI-confirmed violations only"), std::string::npos);
+
+  // Findings past the review's size are kept, and said to be unreviewed.
+  r.AI.Unreviewed = 62;
+  out = render(r);
+  EXPECT_NE(out.find("Issues shown are AI-confirmed violations, and 62 the AI did not review"),
+            std::string::npos);
 }
 
 TEST(Console, ShortDisplay) {
