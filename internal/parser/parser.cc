@@ -431,6 +431,8 @@ class Parser {
     for (size_t i = 0; i < bare.size() && i < t.Methods.size(); ++i) {
       if (!t.Methods[i].Body) continue;
       auto& refs = t.Methods[i].Body->ReferencedFields;
+      // have views the names in refs, so refs must not reallocate after it is made.
+      refs.reserve(refs.size() + bare[i].size());
       std::unordered_set<std::string_view> have(refs.begin(), refs.end());
       for (auto& name : bare[i]) {
         if (fields.contains(name) && !have.contains(name)) refs.push_back(std::move(name));
