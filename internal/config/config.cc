@@ -64,6 +64,7 @@ std::vector<Section> schema(Config& c) {
         {"include_patterns", &f.IncludePatterns},
         {"exclude_patterns", &f.ExcludePatterns},
         {"exclude_tests", &f.ExcludeTests},
+        {"skip_generated", &f.SkipGenerated},
         {"max_file_bytes", &f.MaxFileBytes}}},
       {"ai",
        {{"enabled", &c.AI.Enabled},

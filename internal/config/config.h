@@ -71,6 +71,9 @@ struct Filters {
   std::vector<std::string> IncludePatterns;
   std::vector<std::string> ExcludePatterns;
   bool ExcludeTests = true;
+  /// Types annotated @Generated (from any package) are not analysed: their
+  /// code is a tool's, not the team's.
+  bool SkipGenerated = true;
   /// Larger files are skipped: generated data, not code anyone reviews.
   int64_t MaxFileBytes = int64_t{10} << 20;
 

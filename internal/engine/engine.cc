@@ -66,6 +66,11 @@ parseResult parseFile(const std::string& path, bool keepText, int64_t duplicateW
     r.errors = std::move(parsed.Errors);
     spare = std::move(parsed.Tokens);
   }
+  // A file of generated types only has no lines of the team's to duplicate.
+  if (checks != nullptr && checks->Filters.SkipGenerated && !r.unit->Types.empty() &&
+      std::ranges::all_of(r.unit->Types, [](const auto& t) { return metrics::isGenerated(*t); })) {
+    r.lines = {};
+  }
   if (checks != nullptr) {
     ast::StampTypes(*r.unit);
     metrics::Analyzer analyzer = metrics::NewAnalyzer(*checks);

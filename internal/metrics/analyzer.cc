@@ -1,5 +1,7 @@
 #include "internal/metrics/analyzer.h"
 
+#include <algorithm>
+
 namespace corvantis::metrics {
 
 Analyzer NewAnalyzer(const config::Config& config) { return Analyzer(config); }
@@ -23,6 +25,8 @@ void Analyzer::AnalyzeUnit(const ast::CompilationUnit& unit) {
 }
 
 void Analyzer::analyzeType(const ast::TypeDecl& type) {
+  // Nested types of generated code are generated too, so they go with it.
+  if (config_->Filters.SkipGenerated && isGenerated(type)) return;
   std::string key = type.QualifiedName();
   ClassStats stats;
   stats.Name = type.Name;
@@ -65,6 +69,13 @@ void Analyzer::addViolation(Violation violation) {
 int64_t Analyzer::countViolationsForClass(std::string_view name) const {
   auto it = perClass_.find(std::string(name));
   return it == perClass_.end() ? 0 : it->second;
+}
+
+bool isGenerated(const ast::TypeDecl& type) {
+  return std::ranges::any_of(type.Annotations, [](const ast::AnnotationUsage& a) {
+    std::string_view name = a.Name;
+    return name == "Generated" || name.ends_with(".Generated");
+  });
 }
 
 Severity severity(double value, double threshold) {

@@ -96,8 +96,11 @@ Complexity calcComplexityDetailed(const ast::MethodBody& body);
 /// The type names a type text contributes to the coupling of the type named own.
 std::vector<std::string> extractTypeRefs(std::string_view text, std::string_view own);
 
-
 bool isIgnoredVarName(std::string_view name);
+
+/// Whether the type carries a @Generated annotation, by simple or qualified
+/// name from any package.
+bool isGenerated(const ast::TypeDecl& type);
 bool isCommonLiteral(std::string_view text);
 
 }  // namespace corvantis::metrics

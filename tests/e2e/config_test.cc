@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/e2e/run.h"
@@ -69,6 +70,51 @@ TEST(ConfigDiscovery, FindsTheProjectsFileAndStopsAtTheRepositoryRoot) {
   r = run({"analyze", src, "--no-config", "--config", repo + "/corvantis.yaml"}, "o6", inElsewhere);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("--config and --no-config cannot be used together"), std::string::npos) << r.err;
+}
+
+// Generated code is the generator's: by default none of its types is judged,
+// and its copies of one another are no duplicates.
+TEST(GeneratedCode, SkippedUnlessTheConfigurationAsksForIt) {
+  TempDir dir;
+  std::string block;
+  for (int i = 0; i < 8; ++i)
+    block += "    total += values[" + std::to_string(i) + "] * " + std::to_string(i + 3) + ";\n";
+  const std::string method =
+      "  int sum(int[] values) {\n    int total = 0;\n" + block + "    return total;\n  }\n";
+  const std::string params = "  void f(int a, int b, int c, int d, int e, int f, int g, int h) {}\n";
+  dir.Write("src/GenA.java", "package p;\n@javax.annotation.processing.Generated(\"tool\")\nclass GenA {\n" +
+                                 method + params + "  static class Inner {\n" + params + "  }\n}\n");
+  dir.Write(
+      "src/GenB.java",
+      "package p;\nimport jakarta.annotation.Generated;\n@Generated(value = \"tool\", date = \"2026\")\n"
+      "public final class GenB {\n" +
+          method + "}\n");
+  dir.Write("src/Own.java", "package p;\nclass Own {\n" + params + "}\n");
+  dir.Write("all.yaml", "filters:\n  skip_generated: false\n");
+  const RunOptions here{.cwd = dir.path(), .env = {}};
+
+  auto rules = [&](const std::string& out) {
+    std::vector<std::string> found;
+    const auto report = nlohmann::json::parse(Slurp(dir.path() + "/" + out + "/report.json"));
+    for (const auto& v : report["violations"]) {
+      found.push_back(v["class"].get<std::string>() + " " + v["type"].get<std::string>());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+
+  RunResult r = RunCorvantis({"analyze", "src", "--format", "json", "--output-dir", "skip"}, here);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(rules("skip"), (std::vector<std::string>{"p.Own Information Expert"}));
+  const auto stats = nlohmann::json::parse(Slurp(dir.path() + "/skip/report.json"))["class_stats"];
+  EXPECT_FALSE(stats.contains("p.GenA")) << stats.dump();
+
+  r = RunCorvantis({"analyze", "src", "--format", "json", "--output-dir", "all", "--config", "all.yaml"},
+                   here);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(rules("all"),
+            (std::vector<std::string>{"p.GenA Information Expert", "p.GenA Pure Fabrication",
+                                      "p.GenA.Inner Information Expert", "p.Own Information Expert"}));
 }
 
 }  // namespace
