@@ -10,6 +10,7 @@
 #include "cmd/formats.h"
 #include "internal/base/strings.h"
 #include "internal/cli/style.h"
+#include "internal/report/baseline.h"
 #include "internal/upload/upload.h"
 
 namespace corvantis::cmd {
@@ -83,8 +84,25 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
   applyMetrics(*cfg, opts.metrics);
   applyFilters(*cfg, opts);
   applyAIOptions(*cfg, opts);
+  // Read before any work: a missing or broken baseline must never make every
+  // finding new.
+  report::Baseline baseline;
+  if (!opts.baseline.empty()) {
+    if (auto s = report::ReadBaseline(opts.baseline, baseline); !s) return std::unexpected(s.error());
+  }
   auto result = runEngine(opts, *cfg, args, io);
   if (!result) return std::unexpected(result.error());
+  const std::string root = result->Root.empty() ? "." : result->Root;
+  if (!opts.writeBaseline.empty()) {
+    if (auto s = report::WriteBaseline(opts.writeBaseline, result->Analysis, root); !s) {
+      return std::unexpected(s.error());
+    }
+    io.err << cli::Success(fmt::format("Baseline of {} finding(s) written to {}",
+                                       result->Analysis.Violations.size(),
+                                       base::InertText(opts.writeBaseline)))
+           << '\n';
+  }
+  if (!opts.baseline.empty()) report::ApplyBaseline(baseline, result->Analysis, root);
 
   // Files that could not be read were named among the skipped ones.
   const auto parsed = parsedFiles(*result);

@@ -193,6 +193,11 @@ Tree::Tree() {
   addBool(analyze, flag("quiet", "print only the summary and the top classes, not every finding"), o.quiet);
   addString(analyze, flag("max-findings", "exit with status 4 when more than this many findings remain"),
             o.maxFindings);
+  addString(analyze, flag("baseline", "report only findings not in this baseline file", "", Complete::File),
+            o.baseline);
+  addString(analyze,
+            flag("write-baseline", "write the findings to this file as a baseline", "", Complete::File),
+            o.writeBaseline);
   addString(analyze, flag("api-url", "Corvantis API base URL — pushes results to your profile"), o.apiURL);
   addString(analyze,
             flag("api-token",

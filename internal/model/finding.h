@@ -138,6 +138,9 @@ struct AnalysisResult {
   std::vector<Violation> Violations;                    // the JSON report writes null when empty
   std::map<std::string, model::ClassStats> ClassStats;  // by qualified class name
   AIReview AI;
+  /// Findings a baseline accepted: counted, but in no report's list.
+  std::vector<Violation> Baselined;
+  bool BaselineApplied = false;  // whether the findings were compared with a baseline
 };
 
 }  // namespace corvantis::model

@@ -255,6 +255,9 @@ void WriteConsole(std::ostream& stream, const model::AnalysisResult& result, boo
 
   line(w, SubHeader("Summary"));
   line(w, "  ", KeyValue("Total violations", Number(static_cast<int64_t>(result.Violations.size()))));
+  if (!result.Baselined.empty()) {
+    line(w, "  ", KeyValue("Baselined (not listed)", Number(static_cast<int64_t>(result.Baselined.size()))));
+  }
   line(w, "  ", KeyValue("Classes analyzed", Number(static_cast<int64_t>(result.ClassStats.size()))));
   line(w, "  ", KeyValue("Files with issues", Number(static_cast<int64_t>(files.size()))));
   line(w);

@@ -188,7 +188,9 @@ void writeRule(base::JSONWriter& w, const model::Rule& r) {
   w.EndObject();
 }
 
-void writeResult(base::JSONWriter& w, const Locator& locator, const model::Violation& v) {
+// state is the result's baselineState, or empty when no baseline was given.
+void writeResult(base::JSONWriter& w, const Locator& locator, const model::Violation& v,
+                 std::string_view state) {
   const model::Rule& rule = model::RuleOf(v.Check);
   const Location where = locator.Of(v.File);
   w.BeginObject();
@@ -220,6 +222,10 @@ void writeResult(base::JSONWriter& w, const Locator& locator, const model::Viola
   w.Key("corvantisFindingHash/v1");
   w.String(fingerprint(where, v));
   w.EndObject();
+  if (!state.empty()) {
+    w.Key("baselineState");
+    w.String(state);
+  }
   w.EndObject();
 }
 
@@ -290,7 +296,9 @@ void renderSARIF(base::OutBuffer& out, const model::AnalysisResult& result, cons
   w.EndArray();
   w.Key("results");
   w.BeginArray();
-  for (const model::Violation& v : result.Violations) writeResult(w, locator, v);
+  const bool baselined = result.BaselineApplied;
+  for (const model::Violation& v : result.Violations) writeResult(w, locator, v, baselined ? "new" : "");
+  for (const model::Violation& v : result.Baselined) writeResult(w, locator, v, "unchanged");
   w.EndArray();
   w.EndObject();
   w.EndArray();
