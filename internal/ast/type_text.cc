@@ -161,33 +161,39 @@ std::string_view DropArraySuffix(std::string_view text) {
   return text;
 }
 
+namespace {
+
+// The position just past the parenthesis that closes the one at open, or the
+// end of text. An annotation's string may hold any bracket, so quoted text is
+// passed over whole.
+size_t pastParens(std::string_view text, size_t open) {
+  int depth = 0;
+  char quote = 0;
+  for (size_t i = open; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote != 0) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == quote) {
+        quote = 0;
+      }
+      continue;
+    }
+    if (c == '"' || c == '\'') quote = c;
+    if (c == '(') ++depth;
+    if (c == ')' && --depth == 0) return i + 1;
+  }
+  return text.size();
+}
+
+}  // namespace
+
 std::string_view SkipTypeAnnotations(std::string_view text) {
   while (text.starts_with('@')) {
     size_t i = 1;
     while (i < text.size() && isNameByte(text[i])) ++i;
     while (i < text.size() && text[i] == ' ') ++i;
-    if (i < text.size() && text[i] == '(') {
-      // Arguments to the matching parenthesis; a string among them may hold
-      // any bracket, so quoted text is passed over whole.
-      int depth = 0;
-      char quote = 0;
-      for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote != 0) {
-          if (c == '\\')
-            ++i;
-          else if (c == quote)
-            quote = 0;
-          continue;
-        }
-        if (c == '"' || c == '\'') quote = c;
-        if (c == '(') ++depth;
-        if (c == ')' && --depth == 0) {
-          ++i;
-          break;
-        }
-      }
-    }
+    if (i < text.size() && text[i] == '(') i = pastParens(text, i);
     text = base::TrimSpace(text.substr(std::min(i, text.size())));
   }
   return text;
@@ -203,22 +209,9 @@ std::vector<std::string_view> TypeArguments(std::string_view text) {
     // Arguments are split at every comma, nesting aside, except inside an
     // annotation's parentheses: List<@Size(min = 1, max = 9) String> has one.
     size_t comma = 0;
-    char quote = 0;
-    for (int depth = 0; comma < args.size(); ++comma) {
-      const char c = args[comma];
-      if (quote != 0) {
-        if (c == '\\')
-          ++comma;
-        else if (c == quote)
-          quote = 0;
-        continue;
-      }
-      if ((c == '"' || c == '\'') && depth > 0) quote = c;
-      if (c == '(') ++depth;
-      if (c == ')' && depth > 0) --depth;
-      if (c == ',' && depth == 0) break;
+    while (comma < args.size() && args[comma] != ',') {
+      comma = args[comma] == '(' ? pastParens(args, comma) : comma + 1;
     }
-    comma = std::min(comma, args.size());
     if (comma == args.size()) comma = std::string_view::npos;
     std::string_view piece = base::TrimSpace(args.substr(0, comma));
     // An annotated argument is still its type: List<@NotNull Order> holds Orders.
