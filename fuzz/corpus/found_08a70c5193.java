@@ -1,0 +1,1 @@
+class S { Strlg f(K ) {ka l class CD<{sy

@@ -1,0 +1,1 @@
+class  {ring f(k{)+@ice .C[

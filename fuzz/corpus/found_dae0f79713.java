@@ -1,0 +1,2 @@
+class { d f( { iat x mted
+/*

@@ -1,0 +1,1 @@
+class S {trg f(K k) { re it x Tla:ss s ts pe o
