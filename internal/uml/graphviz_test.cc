@@ -147,7 +147,7 @@ TEST(Graphviz, HostileTextsRenderAsText) {
   ProjectBuilder b;
   b.unit("p", Type("class", "Forms")
                   .field(Field("private", "List<@Pattern(regexp = \"\\\"[a-z]+\\\"\") String>", "tags"))
-                  .field(Field("private", std::string("Map<@N(\"a\0b\") String, X>", 26), "nul"))
+                  .field(Field("private", std::string("Map<@N(\"a") + '\0' + "b\") String, X>", "nul"))
                   .field(Field("private", "List<@A(\"\\\"];evil [URL=\\\"https://x.test\\\" label=\\\"x\")T>",
                                "link"))
                   .field(Field("private", "List<@A(\"" + std::string(40000, 'w') + "\")T>", "wide")));
