@@ -14,7 +14,7 @@
 
 The libraries and their dependencies are read from the CMake files on every
 run, so a new library folder needs no edit here. Tests, benchmarks and fuzz
-targets are exempt from the exit and output rules; testdata, the fuzz corpus
+targets are exempt from the exit and output rules; testdata, the fuzz corpora
 and the embedded AI prompts, whose exact bytes matter, from the newline rule.
 
 Usage: lint.py [ROOT]   (exit status 0 clean, 1 findings, 2 unreadable tree)
@@ -367,7 +367,8 @@ def check_output(rel, code, lines):
 def needs_newline(rel):
     p = parts(rel)
     # The AI prompts are embedded byte for byte: a final newline would be sent.
-    return "testdata" not in p and p[:2] != ["fuzz", "corpus"] and p[:3] != ["internal", "ai", "prompts"]
+    fuzz_corpus = p[0] == "fuzz" and len(p) > 1 and p[1].endswith("corpus")
+    return "testdata" not in p and not fuzz_corpus and p[:3] != ["internal", "ai", "prompts"]
 
 
 def check_newline(rel, data):

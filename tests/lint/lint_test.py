@@ -155,6 +155,7 @@ case("fixtures, the fuzz corpus, binary and empty files keep their bytes",
      {"internal/metrics/testdata/God.java": "class God {}",
       "cmd/testdata/upload_body.json": "{}",
       "fuzz/corpus/broken.java": "class {",
+      "fuzz/pipeline_corpus/cut.java": "class A {",
       "docs/logo.png": b"\x89PNG\r\n\x1a\n\0\0",
       "docs/.keep": "",
       "docs/crlf.md": "line\r\n"})
