@@ -8,7 +8,7 @@
 // The input is one Java file, or two when it holds the split mark, so that
 // duplicates and coupling across files are reached too. The engine reads
 // files (the duplicate detector reads them a second time for its snippets),
-// so they are written into a directory of this process.
+// so they are written into a temporary directory.
 #include <unistd.h>
 
 #include <cstdint>
@@ -51,7 +51,8 @@ void check(bool ok, const char* what) {
   std::abort();
 }
 
-// The files' directory, removed when the process ends normally.
+// The files' directory, one per input and removed after it: libFuzzer ends
+// without running destructors of statics, and a crashing input keeps its files.
 class WorkDir {
  public:
   WorkDir() {
@@ -409,8 +410,8 @@ void render(const engine::Result& result, const std::string& root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const WorkDir dir;
   static const config::Config config = config::Default();
+  const WorkDir dir;
   std::string_view input(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> files;
   if (size_t cut = input.find(kSplitMark); cut != std::string_view::npos) {
