@@ -70,8 +70,14 @@ bool isBareName(std::string_view s) {
 std::string safeName(std::string name) {
   if (name.empty() || startsWithKeyword(name)) name.insert(0, "_");
   if (isBareName(name)) return name;
-  for (char& c : name) {
-    if (c == '`' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c == '`' || c < 0x20 || c == 0x7f) name[i] = '_';
+    // A C1 control (U+0080 to U+009F) is no more a name's than a C0 one.
+    if (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(name[i + 1]) >= 0x80) {
+      name.replace(i, 2, "_");
+    }
   }
   // "%%{...}%%" anywhere in the text is a directive to Mermaid, backticks or not.
   for (size_t at = name.find("%%"); at != std::string::npos; at = name.find("%%", at + 2)) name[at + 1] = '_';

@@ -214,6 +214,7 @@ TEST(Mermaid, NamesMermaidWouldReject) {
       {"€uro", "`€uro`"},
       {"Redirection", "`Redirection`"},
       {"@A(%%{init: {}}%%%)X", "`@A(%_{init: {}}%_%)X`"},
+      {"\" A\xC2\x8D", "`_\" A_`"},
   };
   for (const auto& c : cases) EXPECT_EQ(mermaidID(c.name), c.id) << c.name;
   EXPECT_EQ(mermaidNS("com.shop"), "com_shop");
