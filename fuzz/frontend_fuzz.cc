@@ -1,5 +1,6 @@
 // Runs arbitrary bytes through the front end, both decoded (as the engine
 // does) and raw, and checks the invariants the rest of the program relies on.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,16 +21,21 @@ void run(const std::string& text) {
   parser::ParsedSource parsed = parser::ParseSource(text, "fuzz.java");
   const std::vector<lexer::Token>& tokens = parsed.Tokens;
   check(!tokens.empty() && tokens.back().Type == lexer::TokenType::EOF_);
-  int32_t line = 1, col = 0;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    const auto& t = tokens[i];
-    check((t.Type == lexer::TokenType::EOF_) == (i + 1 == tokens.size()));
-    check(t.Value.data() >= text.data() && t.Value.data() + t.Value.size() <= text.data() + text.size());
-    // Positions move forward.
-    check(t.Line > line || (t.Line == line && t.Col > col) ||
-          (t.Type == lexer::TokenType::EOF_ && t.Line == line && t.Col >= col));
-    line = t.Line;
-    col = t.Col;
+  // Tokens view the text in order, and each one's line is the count of line
+  // feeds before it plus one.
+  for (const std::vector<lexer::Token>* list : {&tokens, static_cast<const std::vector<lexer::Token>*>(&parsed.Comments)}) {
+    const char* end = text.data();
+    int32_t line = 1;
+    for (size_t i = 0; i < list->size(); ++i) {
+      const auto& t = (*list)[i];
+      std::string_view v = t.Value();
+      check((t.Type == lexer::TokenType::EOF_) == (list == &tokens && i + 1 == list->size()));
+      check(v.data() >= end && v.data() + v.size() <= text.data() + text.size());
+      line += static_cast<int32_t>(std::count(end, v.data(), '\n'));
+      check(t.Line == line);
+      line += static_cast<int32_t>(std::count(v.begin(), v.end(), '\n'));
+      end = v.data() + v.size();
+    }
   }
   check(parsed.Unit != nullptr && parsed.Unit->File == "fuzz.java");
 }

@@ -96,8 +96,8 @@ struct MethodBody {
   std::vector<std::string> ReferencedFields;
   std::vector<std::string> TypeRefs;
   std::vector<LiteralUse> Literals;  // filled by the marking pass, not the parser
-  /// The body's braces (or EOF) as indices into the file's full token list,
-  /// comments included, so one-line code splits between methods correctly.
+  /// The body's braces (or EOF) as indices into the file's code tokens, so
+  /// one-line code splits between methods correctly.
   size_t FirstToken = 0;
   size_t LastToken = 0;
 };

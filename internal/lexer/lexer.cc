@@ -1,8 +1,7 @@
 // The lexer walks the UTF-8 bytes directly instead of a code-point array: every
 // byte of an ASCII delimiter stands for itself in UTF-8, so comments, strings
 // and text blocks are scanned bytewise and their values are plain views into
-// the text. Columns are derived from the bytes since the line start minus the
-// continuation bytes among them, which equals the count of code points.
+// the text.
 #include "internal/lexer/lexer.h"
 
 #include <utf8proc.h>
@@ -52,13 +51,14 @@ bool isUnicodeDigit(char32_t cp) {
 
 class Lexer {
  public:
-  Lexer(std::string_view text, std::vector<Token>&& into)
-      : p_(text.data()), end_(text.data() + text.size()), lineStart_(p_), toks_(std::move(into)) {
+  Lexer(std::string_view text, std::vector<Token>&& into, std::vector<Token>* comments)
+      : p_(text.data()), end_(text.data() + text.size()), toks_(std::move(into)), comments_(comments != nullptr ? comments : &discarded_) {
     toks_.clear();
-    // Java averages a token per four to six bytes; dense code has more. A
-    // generous reservation costs address space only, while growing past it
-    // copies every token of a huge file.
-    toks_.reserve(text.size() / 2 + 16);
+    comments_->clear();
+    // Every token but EOF takes at least one byte, so this is room for the
+    // densest file. Untouched room costs address space only, while growing
+    // would copy every token of a huge file and hold both lists at once.
+    toks_.reserve(text.size() + 1);
   }
 
   std::vector<Token> Run() {
@@ -112,43 +112,36 @@ class Lexer {
         readSymbol();
       }
     }
-    toks_.push_back(Token{T::EOF_, std::string_view(end_, 0), line(), col()});
+    toks_.emplace_back(T::EOF_, std::string_view(end_, 0), line());
     return std::move(toks_);
   }
 
  private:
   int32_t line() const { return static_cast<int32_t>(line_); }
-  int32_t col() const { return static_cast<int32_t>((p_ - lineStart_) - cont_ + 1); }
-
   void newline() {
     ++p_;
     ++line_;
-    lineStart_ = p_;
-    cont_ = 0;
   }
 
-  /// Moves p_ to `to`, keeping line and column exact for whatever lies between.
+  /// Moves p_ to `to`, counting the lines in between.
   void skipTo(const char* to) {
-    const char* from = p_;
-    auto* nl = static_cast<const char*>(memrchr(from, '\n', to - from));
-    if (nl != nullptr) {
-      line_ += std::count(from, nl + 1, '\n');
-      lineStart_ = nl + 1;
-      cont_ = 0;
-      from = lineStart_;
-    }
-    for (const char* q = from; q < to; ++q) cont_ += base::IsContinuationByte(static_cast<unsigned char>(*q));
+    line_ += std::count(p_, to, '\n');
     p_ = to;
   }
 
   /// Consumes one multi-byte code point of length len.
-  void consumeWide(int len) {
-    p_ += len;
-    cont_ += len - 1;
-  }
+  void consumeWide(int len) { p_ += len; }
 
-  void emit(T type, const char* vb, const char* ve, int32_t line, int32_t col) {
-    toks_.push_back(Token{type, std::string_view(vb, static_cast<size_t>(ve - vb)), line, col});
+  void emit(T type, const char* vb, const char* ve, int32_t line) {
+    std::vector<Token>& into = type == T::LINE_COMMENT || type == T::BLOCK_COMMENT ? *comments_ : toks_;
+    if (&into == &discarded_) return;
+    auto size = static_cast<size_t>(ve - vb);
+    while (size > Token::kMaxBytes) {
+      into.emplace_back(type, std::string_view(vb, Token::kMaxBytes), line);
+      vb += Token::kMaxBytes;
+      size -= Token::kMaxBytes;
+    }
+    into.emplace_back(type, std::string_view(vb, size), line);
   }
 
   /// Byte length of the decimal digit at q, or 0.
@@ -161,16 +154,16 @@ class Lexer {
   }
 
   void readLineComment() {
-    int32_t l = line(), c = col();
+    int32_t l = line();
     const char* vb = p_ + 2;
     auto* nl = static_cast<const char*>(memchr(vb, '\n', end_ - vb));
     const char* ve = nl != nullptr ? nl : end_;
     skipTo(ve);
-    emit(T::LINE_COMMENT, vb, ve, l, c);
+    emit(T::LINE_COMMENT, vb, ve, l);
   }
 
   void readBlockComment() {
-    int32_t l = line(), c = col();
+    int32_t l = line();
     const char* vb = p_ + 2;
     const char* ve = end_;
     const char* stop = end_;
@@ -185,12 +178,12 @@ class Lexer {
       q = star + 1;
     }
     skipTo(stop);
-    emit(T::BLOCK_COMMENT, vb, ve, l, c);
+    emit(T::BLOCK_COMMENT, vb, ve, l);
   }
 
   void readAnnotation() {
-    int32_t l = line(), c = col();
-    emit(T::AT, p_, p_ + 1, l, c);
+    int32_t l = line();
+    emit(T::AT, p_, p_ + 1, l);
     ++p_;
     const char* vb = p_;
     while (p_ < end_) {
@@ -204,7 +197,7 @@ class Lexer {
       if (r.Len == 0 || !(isUnicodeLetter(r.CodePoint) || isUnicodeDigit(r.CodePoint))) break;
       consumeWide(r.Len);
     }
-    if (p_ > vb) emit(T::IDENT, vb, p_, l, c + 1);
+    if (p_ > vb) emit(T::IDENT, vb, p_, l);
   }
 
   void readString() {
@@ -212,7 +205,7 @@ class Lexer {
       readTextBlock();
       return;
     }
-    int32_t l = line(), c = col();
+    int32_t l = line();
     const char* vb = p_ + 1;
     const char* q = vb;
     while (q < end_ && *q != '"') {
@@ -223,11 +216,11 @@ class Lexer {
     }
     const char* ve = q;
     skipTo(q < end_ ? q + 1 : q);
-    emit(T::STRING_LIT, vb, ve, l, c);
+    emit(T::STRING_LIT, vb, ve, l);
   }
 
   void readTextBlock() {
-    int32_t l = line(), c = col();
+    int32_t l = line();
     const char* vb = p_ + 3;
     const char* ve = end_;
     const char* stop = end_;
@@ -242,7 +235,7 @@ class Lexer {
       q = quote + 1;
     }
     skipTo(stop);
-    emit(T::STRING_LIT, vb, ve, l, c);
+    emit(T::STRING_LIT, vb, ve, l);
   }
 
   /// Length of the code point at q (1 for a byte that starts no valid sequence).
@@ -253,7 +246,7 @@ class Lexer {
   }
 
   void readChar() {
-    int32_t l = line(), c = col();
+    int32_t l = line();
     const char* vb = p_ + 1;
     const char* q = vb;
     bool escaped = q < end_ && *q == '\\';
@@ -273,7 +266,7 @@ class Lexer {
     const char* ve = q;
     if (q < end_ && *q == '\'') ++q;
     skipTo(q);
-    emit(T::CHAR_LIT, vb, ve, l, c);
+    emit(T::CHAR_LIT, vb, ve, l);
   }
 
   void consumeDigitRun(bool underscores) {
@@ -324,7 +317,7 @@ class Lexer {
   }
 
   void readNumber() {
-    int32_t l = line(), c = col();
+    int32_t l = line();
     const char* start = p_;
     if (*p_ == '0' && p_ + 1 < end_ && (p_[1] == 'x' || p_[1] == 'X')) {
       p_ += 2;
@@ -338,11 +331,11 @@ class Lexer {
         consumeWide(n);
       }
       if (readHexFloatTail()) {
-        emit(T::FLOAT_LIT, start, p_, l, c);
+        emit(T::FLOAT_LIT, start, p_, l);
         return;
       }
       consumeNumSuffix();
-      emit(T::INT_LIT, start, p_, l, c);
+      emit(T::INT_LIT, start, p_, l);
       return;
     }
     if (*p_ == '0' && p_ + 1 < end_ && (p_[1] == 'b' || p_[1] == 'B')) {
@@ -350,7 +343,7 @@ class Lexer {
       while (p_ < end_ && (*p_ == '0' || *p_ == '1' || *p_ == '_')) ++p_;
       // The long suffix belongs to the literal, as for any other integer.
       consumeNumSuffix();
-      emit(T::INT_LIT, start, p_, l, c);
+      emit(T::INT_LIT, start, p_, l);
       return;
     }
     bool isFloat = false;
@@ -368,11 +361,11 @@ class Lexer {
     }
     char suffix = consumeNumSuffix();
     if (suffix == 'f' || suffix == 'F' || suffix == 'd' || suffix == 'D') isFloat = true;
-    emit(isFloat ? T::FLOAT_LIT : T::INT_LIT, start, p_, l, c);
+    emit(isFloat ? T::FLOAT_LIT : T::INT_LIT, start, p_, l);
   }
 
   void readIdentOrKeyword() {
-    int32_t l = line(), c = col();
+    int32_t l = line();
     const char* start = p_;
     bool ascii = true;
     while (p_ < end_) {
@@ -391,7 +384,7 @@ class Lexer {
     if (ascii) {
       if (auto kw = detail::kKeywordTable.Find(word)) type = *kw;
     }
-    emit(type, start, p_, l, c);
+    emit(type, start, p_, l);
   }
 
   void readNonAscii() {
@@ -404,20 +397,20 @@ class Lexer {
       readNumber();
       return;
     }
-    int32_t l = line(), c = col();
+    int32_t l = line();
     const char* start = p_;
     if (r.Len > 0) {
       consumeWide(r.Len);
     } else {
       ++p_;
     }
-    emit(T::ILLEGAL, start, p_, l, c);
+    emit(T::ILLEGAL, start, p_, l);
   }
 
   bool peek(ptrdiff_t i, char c) const { return end_ - p_ > i && p_[i] == c; }
 
   void readSymbol() {
-    int32_t l = line(), c = col();
+    int32_t l = line();
     const char* start = p_;
     T type = T::ILLEGAL;
     int n = 1;
@@ -568,15 +561,15 @@ class Lexer {
         break;
     }
     p_ += n;
-    emit(type, start, p_, l, c);
+    emit(type, start, p_, l);
   }
 
   const char* p_;
   const char* end_;
-  const char* lineStart_;
   int64_t line_ = 1;
-  int64_t cont_ = 0;  // continuation bytes between lineStart_ and p_
   std::vector<Token> toks_;
+  std::vector<Token> discarded_;  // stands for "no comments wanted"; never filled
+  std::vector<Token>* comments_;
 };
 
 }  // namespace
@@ -629,10 +622,8 @@ std::string DecodeUTF8(std::string bytes) {
   return out;
 }
 
-std::vector<Token> Tokenize(std::string_view text, std::vector<Token> reuse) {
-  return Lexer(text, std::move(reuse)).Run();
+std::vector<Token> Tokenize(std::string_view text, std::vector<Token> reuse, std::vector<Token>* comments) {
+  return Lexer(text, std::move(reuse), comments).Run();
 }
-
-bool IsComment(const Token& t) { return t.Type == T::LINE_COMMENT || t.Type == T::BLOCK_COMMENT; }
 
 }  // namespace corvantis::lexer

@@ -1,6 +1,6 @@
 // A tolerant Java tokenizer: it never fails. Whatever it does not recognise
-// becomes an ILLEGAL token and comments are kept as tokens, so the parser
-// and the unused-variable marking read the same list.
+// becomes an ILLEGAL token. Comments go to a list of their own, so the parser
+// and the marking passes read code only.
 #pragma once
 
 #include <string>
@@ -19,15 +19,12 @@ std::string DecodeUTF8(std::string bytes);
 /// that every line count downstream (tokens, duplicate blocks) sees one kind.
 void NormalizeLineEnds(std::string& text);
 
-/// The complete token list of one file, comments included, ending with one EOF
-/// token. Token values view text, which must outlive the list. Columns count
-/// code points. A token is a few words: a file lexes into millions of them.
-/// The list is built in reuse, whose contents are dropped but whose memory
-/// is kept: a worker that hands back its last list never faults in new pages
-/// for the next file.
-std::vector<Token> Tokenize(std::string_view text, std::vector<Token> reuse = {});
-
-/// True for line and block comments.
-bool IsComment(const Token& token);
+/// The code tokens of one file, ending with one EOF token; its comments go to
+/// comments (cleared first) when given and are dropped otherwise. Token
+/// values view text, which must outlive the lists. The list is built in
+/// reuse, whose contents are dropped but whose memory is kept: a worker that
+/// hands back its last list never faults in new pages for the next file.
+std::vector<Token> Tokenize(std::string_view text, std::vector<Token> reuse = {},
+                            std::vector<Token>* comments = nullptr);
 
 }  // namespace corvantis::lexer

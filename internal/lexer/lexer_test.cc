@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -34,31 +35,40 @@ const std::vector<std::string> kFixedText = {
     "char",      "instanceof", "assert",   "record",    "sealed",
     "permits",   "",           "yield",    "var"};
 
-std::string render(const Token& t, bool withPos) {
+std::string render(std::string_view src, const Token& t, bool withPos) {
   int k = static_cast<int>(t.Type);
   std::string s;
   if (k >= 9 && k <= 112) {
     // Fixed-text kinds print as their text; the kind must match it.
-    EXPECT_EQ(kFixedText[k - 9], t.Value) << "kind " << k;
-    s = std::string(t.Value);
+    EXPECT_EQ(kFixedText[k - 9], t.Value()) << "kind " << k;
+    s = std::string(t.Value());
   } else if (t.Type == TokenType::EOF_) {
-    EXPECT_EQ("", t.Value);
+    EXPECT_EQ("", t.Value());
     s = "EOF";
   } else {
     std::string name = t.Type == TokenType::LINE_COMMENT    ? "LINE_COMMENT"
                        : t.Type == TokenType::BLOCK_COMMENT ? "BLOCK_COMMENT"
                                                             : std::string(String(t.Type));
-    s = name + "(" + std::string(t.Value) + ")";
+    s = name + "(" + std::string(t.Value()) + ")";
   }
-  if (withPos) s += "@" + std::to_string(t.Line) + ":" + std::to_string(t.Col);
+  if (withPos) s += "@" + std::to_string(t.Line) + ":" + std::to_string(Column(src, t));
   return s;
 }
 
+// The code tokens and the comments merged back into source order.
 std::string lex(std::string_view src, bool withPos = false) {
+  std::vector<Token> comments;
+  std::vector<Token> all = Tokenize(src, {}, &comments);
+  all.insert(all.end(), comments.begin(), comments.end());
+  std::stable_sort(all.begin(), all.end(), [](const Token& a, const Token& b) {
+    // An empty comment at the very end views the same place as EOF.
+    auto key = [](const Token& t) { return std::pair(t.Value().data(), t.Type == TokenType::EOF_); };
+    return key(a) < key(b);
+  });
   std::string out;
-  for (const Token& t : Tokenize(src)) {
+  for (const Token& t : all) {
     if (!out.empty()) out += " ";
-    out += render(t, withPos);
+    out += render(src, t, withPos);
   }
   return out;
 }
@@ -170,25 +180,44 @@ TEST(LexerTest, HugeUnterminatedLiteralsAreOneToken) {
   const std::string body(n, 'x');
   for (std::string_view open : {"/*", "\"", "\"\"\"", "//"}) {
     std::string src = "a " + std::string(open) + body;
-    auto toks = Tokenize(src);
-    ASSERT_EQ(3u, toks.size()) << open;
-    EXPECT_EQ(n, toks[1].Value.size()) << open;
-    EXPECT_EQ(static_cast<int32_t>(2 + open.size() + n + 1), toks[2].Col) << open;
+    std::vector<Token> comments;
+    auto toks = Tokenize(src, {}, &comments);
+    const bool comment = open[0] == '/';
+    ASSERT_EQ(comment ? 2u : 3u, toks.size()) << open;
+    ASSERT_EQ(comment ? 1u : 0u, comments.size()) << open;
+    EXPECT_EQ(n, (comment ? comments[0] : toks[1]).Value().size()) << open;
+    EXPECT_EQ(static_cast<int32_t>(2 + open.size() + n + 1), Column(src, toks.back())) << open;
   }
   std::string lines;
   for (int i = 0; i < 1000000; ++i) lines += "\u00e9\n";
   std::string src = "/*" + lines + "*/x";
   auto toks = Tokenize(src);
-  ASSERT_EQ(3u, toks.size());
-  EXPECT_EQ(1000001, toks[1].Line);
-  EXPECT_EQ(3, toks[1].Col);
+  ASSERT_EQ(2u, toks.size());
+  EXPECT_EQ(1000001, toks[0].Line);
+  EXPECT_EQ(3, Column(src, toks[0]));
+}
+
+// A token holds at most Token::kMaxBytes; a longer lexeme is split, nothing of it lost.
+TEST(LexerTest, LexemesBeyondTheTokenLimitComeInPieces) {
+  const size_t n = Token::kMaxBytes + 10;
+  std::string src = "\"" + std::string(n, 'x') + "\" y";
+  auto toks = Tokenize(src);
+  ASSERT_EQ(4u, toks.size());
+  EXPECT_EQ(TokenType::STRING_LIT, toks[0].Type);
+  EXPECT_EQ(TokenType::STRING_LIT, toks[1].Type);
+  EXPECT_EQ(Token::kMaxBytes, toks[0].Value().size());
+  EXPECT_EQ(10u, toks[1].Value().size());
+  EXPECT_EQ("y", toks[2].Value());
 }
 
 TEST(LexerTest, ValuesViewTheText) {
   std::string src = "class A { String s = \"x\"; } // c";
-  for (const Token& t : Tokenize(src)) {
-    EXPECT_GE(t.Value.data(), src.data());
-    EXPECT_LE(t.Value.data() + t.Value.size(), src.data() + src.size());
+  std::vector<Token> comments;
+  auto toks = Tokenize(src, {}, &comments);
+  toks.insert(toks.end(), comments.begin(), comments.end());
+  for (const Token& t : toks) {
+    EXPECT_GE(t.Value().data(), src.data());
+    EXPECT_LE(t.Value().data() + t.Value().size(), src.data() + src.size());
   }
 }
 
@@ -250,13 +279,16 @@ TEST(DecodeTest, LoneCarriageReturnsEndLines) {
   }
 }
 
-TEST(LexerTest, IsComment) {
-  auto toks = Tokenize("a // b\n/* c */");
-  ASSERT_EQ(4u, toks.size());
-  EXPECT_FALSE(IsComment(toks[0]));
-  EXPECT_TRUE(IsComment(toks[1]));
-  EXPECT_TRUE(IsComment(toks[2]));
-  EXPECT_FALSE(IsComment(toks[3]));
+TEST(LexerTest, CommentsGoToTheirOwnListOrAway) {
+  std::vector<Token> comments{Token(TokenType::IDENT, "stale", 9)};
+  auto toks = Tokenize("a // b\n/* c */", {}, &comments);
+  ASSERT_EQ(2u, toks.size());
+  EXPECT_EQ("a", toks[0].Value());
+  EXPECT_EQ(TokenType::EOF_, toks[1].Type);
+  ASSERT_EQ(2u, comments.size());
+  EXPECT_EQ(" b", comments[0].Value());
+  EXPECT_EQ(2, comments[1].Line);
+  EXPECT_EQ(2u, Tokenize("a // b\n/* c */").size());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "internal/lexer/token.h"
 
+#include <algorithm>
 #include <array>
 
+#include "internal/base/utf8.h"
 #include "internal/lexer/keywords.h"
 
 namespace corvantis::lexer {
@@ -44,5 +46,33 @@ std::string_view String(TokenType type) {
 std::optional<TokenType> LookupKeyword(std::string_view word) { return detail::kKeywordTable.Find(word); }
 
 size_t KeywordCount() { return std::size(detail::kKeywords); }
+
+int32_t Column(std::string_view text, const Token& token) {
+  const char* at = token.Value().data();
+  if (at == nullptr) return 1;
+  auto offset = static_cast<size_t>(at - text.data());
+  // A literal's or comment's value starts after its opening delimiter.
+  size_t opening = 0;
+  switch (token.Type) {
+    case TokenType::STRING_LIT:
+      opening = offset >= 3 && text.substr(offset - 3, 3) == R"(""")" ? 3 : 1;
+      break;
+    case TokenType::CHAR_LIT:
+      opening = 1;
+      break;
+    case TokenType::LINE_COMMENT:
+    case TokenType::BLOCK_COMMENT:
+      opening = 2;
+      break;
+    default:
+      break;
+  }
+  offset -= std::min(opening, offset);
+  size_t newline = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+  size_t lineStart = newline == std::string_view::npos ? 0 : newline + 1;
+  int32_t col = 1;
+  for (size_t i = lineStart; i < offset; ++i) col += !base::IsContinuationByte(static_cast<unsigned char>(text[i]));
+  return col;
+}
 
 }  // namespace corvantis::lexer

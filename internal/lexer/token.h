@@ -3,13 +3,14 @@
 // messages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace corvantis::lexer {
 
-enum class TokenType : int32_t {
+enum class TokenType : uint8_t {
   // EOF is a C library macro, hence the trailing underscore.
   EOF_ = 0,
   ILLEGAL = 1,
@@ -141,13 +142,32 @@ std::optional<TokenType> LookupKeyword(std::string_view word);
 /// Number of entries in the keyword table.
 size_t KeywordCount();
 
-/// One lexeme. Value views the text given to Tokenize and File views the path
-/// given to it, so both must outlive the tokens.
+/// One lexeme: a view of the text given to Tokenize, which must outlive it.
+/// A file lexes into millions of these, so the record is two words; its
+/// column is worked out from the text only when asked for (Column).
 struct Token {
-  TokenType Type = TokenType::EOF_;
-  std::string_view Value;
+  /// The longest lexeme one token holds; a longer one (a file of one huge
+  /// literal) comes as several tokens of its kind, one after the other.
+  static constexpr size_t kMaxBytes = (size_t{1} << 24) - 1;
+
+  Token() : size_(0), Type(TokenType::EOF_) {}
+  Token(TokenType type, std::string_view value, int32_t line)
+      : data_(value.data()), size_(static_cast<uint32_t>(value.size())), Type(type), Line(line) {}
+
+  std::string_view Value() const { return {data_, size_}; }
+
+ private:
+  const char* data_ = nullptr;
+  uint32_t size_ : 24;
+
+ public:
+  TokenType Type : 8;
   int32_t Line = 0;
-  int32_t Col = 0;  // in code points, from 1
 };
+static_assert(sizeof(Token) == 16);
+
+/// The column of the token's first character, counted from 1 in code points;
+/// text is the text the token was lexed from.
+int32_t Column(std::string_view text, const Token& token);
 
 }  // namespace corvantis::lexer

@@ -265,8 +265,8 @@ class BodyParser {
   bool isMember() const {
     if (r_.prev().Type != T::DOT) return false;
     const lexer::Token& before = r_.behind(2);
-    return before.Type != T::IDENT || before.Value.empty() ||
-           !(before.Value[0] >= 'a' && before.Value[0] <= 'z');
+    return before.Type != T::IDENT || before.Value().empty() ||
+           !(before.Value()[0] >= 'a' && before.Value()[0] <= 'z');
   }
 
   void collectBodyRefs(const lexer::Token& t) {
@@ -278,7 +278,7 @@ class BodyParser {
       case T::THIS:
         // this.name( calls a method that may share a field's name.
         if (r_.peek(1).Type == T::DOT && isName(r_.peek(2)) && r_.peek(3).Type != T::LPAREN) {
-          fields_.add(r_.peek(2).Value);
+          fields_.add(r_.peek(2).Value());
         }
         return;
       case T::NEW:
@@ -317,7 +317,7 @@ class BodyParser {
         closeParen();
         return;
       default:
-        if (isPrimitive(t.Type) && r_.peek().Type == T::IDENT) declare(r_.peek().Value);
+        if (isPrimitive(t.Type) && r_.peek().Type == T::IDENT) declare(r_.peek().Value());
         return;
     }
   }
@@ -325,23 +325,23 @@ class BodyParser {
   void collectName(const lexer::Token& t) {
     const lexer::Token& before = r_.prev();
     const lexer::Token& next = r_.peek();
-    if (namesType(t)) types_.add(t.Value);
+    if (namesType(t)) types_.add(t.Value());
     if (next.Type == T::IDENT && before.Type != T::AT) {
       // `Type name(` declares a method of a local or anonymous class.
       if (r_.peek(2).Type == T::LPAREN) return;
-      declare(next.Value);
+      declare(next.Value());
       if (inClass() || stack_.back().kind == Frame::Header) return;
-      body_.LocalVars.push_back(ast::LocalVar{std::string(next.Value), std::string(t.Value), t.Line, false});
+      body_.LocalVars.push_back(ast::LocalVar{std::string(next.Value()), std::string(t.Value()), t.Line, false});
       return;
     }
     if (before.Type == T::DOT || before.Type == T::DOUBLE_COLON || before.Type == T::AT) return;
     if (next.Type == T::LPAREN) return;
     if (declaredHere(before, next)) {
-      declare(t.Value);
+      declare(t.Value());
       return;
     }
     if (next.Type == T::LT && startsStatement(before)) genericStatement_ = stack_.size();
-    if (!hidden_.contains(t.Value)) bare_.push_back(t.Value);
+    if (!hidden_.contains(t.Value())) bare_.push_back(t.Value());
   }
 
   // Whether a capitalised name in a body names a type the method depends on.
@@ -351,7 +351,7 @@ class BodyParser {
   // `VM.isBooted()`, `new URI(...)`, `List<UUID>`). Declared type parameters
   // are hidden like locals.
   bool namesType(const lexer::Token& t) const {
-    std::string_view name = t.Value;
+    std::string_view name = t.Value();
     if (name.empty() || name[0] < 'A' || name[0] > 'Z' || isMember()) return false;
     if (hidden_.contains(name)) return false;
     const lexer::Token& before = r_.prev();
@@ -442,7 +442,7 @@ class BodyParser {
     if (declarators_ != stack_.size() || !isName(r_.peek())) return;
     T after = r_.peek(2).Type;
     if (after == T::ASSIGN || after == T::COMMA || after == T::SEMICOLON || after == T::LBRACKET) {
-      hide(r_.peek().Value);
+      hide(r_.peek().Value());
     }
   }
 
@@ -461,7 +461,7 @@ class BodyParser {
     for (size_t k = 1; depth > 0 && k <= kTypeParamLookahead; ++k) {
       const lexer::Token& tok = r_.peek(k);
       const T prior = r_.peek(k - 1).Type;
-      if (tok.Type == T::IDENT && depth == 1 && (prior == T::LT || prior == T::COMMA)) hide(tok.Value);
+      if (tok.Type == T::IDENT && depth == 1 && (prior == T::LT || prior == T::COMMA)) hide(tok.Value());
       if (tok.Type == T::LT) ++depth;
       if (tok.Type == T::GT) --depth;
       if (tok.Type == T::SHR) depth -= 2;

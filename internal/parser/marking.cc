@@ -27,14 +27,8 @@ using lexer::TokenType;
 
 constexpr size_t kNone = std::string_view::npos;
 
-// Index of the nearest token before i that is not a comment, or kNone.
-size_t previousCode(std::span<const Token> tokens, size_t i) {
-  while (i > 0) {
-    --i;
-    if (!lexer::IsComment(tokens[i])) return i;
-  }
-  return kNone;
-}
+// Index of the token before i, or kNone.
+size_t previousCode(size_t i) { return i > 0 ? i - 1 : kNone; }
 
 // The locals of one body that share a name, in declaration order.
 struct NameUse {
@@ -45,33 +39,25 @@ struct NameUse {
 };
 
 // A declaration is the name right after its type identifier, on the
-// variable's line (comments between them do not matter).
+// variable's line.
 bool declares(const Token* prev, const ast::LocalVar& var) {
-  return prev != nullptr && prev->Type == TokenType::IDENT && prev->Value == var.Type &&
+  return prev != nullptr && prev->Type == TokenType::IDENT && prev->Value() == var.Type &&
          prev->Line == var.Line;
 }
 
 bool isLiteral(TokenType t) { return t >= TokenType::INT_LIT && t <= TokenType::NULL_LIT; }
-
-// Index of the nearest token after i that is not a comment, or tokens.size().
-size_t nextCode(std::span<const Token> tokens, size_t i) {
-  while (++i < tokens.size()) {
-    if (!lexer::IsComment(tokens[i])) return i;
-  }
-  return tokens.size();
-}
 
 // When tokens[at] is the "@" of an annotation with arguments, the index of
 // the ")" that closes them (or the last token of an unclosed list); else at.
 // Literals there configure the annotation (@SuppressWarnings("unchecked"),
 // @PathVariable("id")) and are no magic values of the method.
 size_t annotationEnd(std::span<const Token> tokens, size_t at) {
-  size_t i = nextCode(tokens, at);
+  size_t i = at + 1;
   if (i >= tokens.size() || tokens[i].Type != TokenType::IDENT) return at;
-  for (i = nextCode(tokens, i); i < tokens.size() && tokens[i].Type == TokenType::DOT;) {
-    i = nextCode(tokens, i);
+  for (++i; i < tokens.size() && tokens[i].Type == TokenType::DOT;) {
+    ++i;
     if (i >= tokens.size() || tokens[i].Type != TokenType::IDENT) return at;
-    i = nextCode(tokens, i);
+    ++i;
   }
   if (i >= tokens.size() || tokens[i].Type != TokenType::LPAREN) return at;
   int64_t depth = 0;
@@ -84,7 +70,7 @@ size_t annotationEnd(std::span<const Token> tokens, size_t at) {
 
 // A "-" is a sign when nothing that ends an operand stands before it.
 bool isUnaryMinus(std::span<const Token> tokens, size_t minus) {
-  size_t p = previousCode(tokens, minus);
+  size_t p = previousCode(minus);
   if (p == kNone) return true;
   switch (tokens[p].Type) {
     case TokenType::IDENT:
@@ -135,11 +121,11 @@ void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens) {
     }
     if (t.Type != TokenType::IDENT) continue;
     if (i > 0 && tokens[i - 1].Type == TokenType::DOT) continue;
-    auto it = std::lower_bound(names.begin(), names.end(), t.Value,
+    auto it = std::lower_bound(names.begin(), names.end(), t.Value(),
                                [](const NameUse& u, std::string_view v) { return u.name < v; });
-    if (it == names.end() || it->name != t.Value) continue;
+    if (it == names.end() || it->name != t.Value()) continue;
 
-    size_t p = previousCode(tokens, i);
+    size_t p = previousCode(i);
     const Token* prev = p == kNone ? nullptr : &tokens[p];
     bool isDecl = false;
     for (size_t k = it->nextDecl; k < it->vars.size(); ++k) {
@@ -169,23 +155,23 @@ void CollectLiterals(ast::MethodBody* body, std::span<const Token> tokens) {
       case TokenType::STRING_LIT:
         // Text blocks and unterminated strings span lines; they are not
         // repeated magic values and would break the one-line message.
-        if (t.Value.find('\n') != std::string_view::npos) continue;
-        text.append("\"").append(t.Value).append("\"");
+        if (t.Value().find('\n') != std::string_view::npos) continue;
+        text.append("\"").append(t.Value()).append("\"");
         break;
       case TokenType::CHAR_LIT:
-        text.append("'").append(t.Value).append("'");
+        text.append("'").append(t.Value()).append("'");
         break;
       case TokenType::INT_LIT:
       case TokenType::FLOAT_LIT: {
-        size_t p = previousCode(tokens, i);
+        size_t p = previousCode(i);
         if (p != kNone && tokens[p].Type == TokenType::MINUS && isUnaryMinus(tokens, p)) {
           text = "-";
         }
-        text.append(t.Value);
+        text.append(t.Value());
         break;
       }
       default:
-        text.assign(t.Value);
+        text.assign(t.Value());
     }
     body->Literals.push_back({std::move(text), t.Line});
   }

@@ -1,7 +1,6 @@
 // The token passes that complete a parsed method body. The parser keeps no
 // expressions, so whether a local variable is ever read and which literals a
-// body writes are taken from the file's tokens afterwards, comments included
-// in the list (they are skipped where a neighbour matters).
+// body writes are taken from the file's code tokens afterwards.
 #pragma once
 
 #include <span>
@@ -12,7 +11,7 @@
 namespace corvantis::parser {
 
 /// Sets Used on the local variables of body whose name occurs in tokens (the
-/// body's own tokens from the file's full list, comments included) other than
+/// body's own code tokens) other than
 /// at a declaration of that name. A null body is ignored.
 void MarkUsedVars(ast::MethodBody* body, std::span<const lexer::Token> tokens);
 

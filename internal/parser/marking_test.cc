@@ -122,7 +122,7 @@ TEST(ParseSource, MethodsOnOneLineAreMarkedApart) {
   }
 }
 
-TEST(ParseSource, MarksEveryBodyAndKeepsTheComments) {
+TEST(ParseSource, MarksEveryBodyAndKeepsTheCommentsApart) {
   const std::string text =
       "class Outer {  // header\n"
       "  class Inner {\n"
@@ -136,7 +136,9 @@ TEST(ParseSource, MarksEveryBodyAndKeepsTheComments) {
   EXPECT_FALSE(s.Errors.empty());  // the broken parameter list of h
   EXPECT_EQ(std::count_if(s.Tokens.begin(), s.Tokens.end(),
                           [](const lexer::Token& t) { return t.Type == lexer::TokenType::LINE_COMMENT; }),
-            1);
+            0);
+  ASSERT_EQ(s.Comments.size(), 1u);
+  EXPECT_EQ(s.Comments[0].Value(), " header");
   EXPECT_EQ(s.Tokens.back().Type, lexer::TokenType::EOF_);
 
   const ast::TypeDecl& inner = *s.Unit->Types.at(0)->InnerTypes.at(0);

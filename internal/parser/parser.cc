@@ -22,12 +22,12 @@ using lexer::Token;
 using lexer::TokenType;
 using T = TokenType;
 
-const Token Reader::kPastEnd{T::EOF_, {}, 0, 0};
+const Token Reader::kPastEnd{T::EOF_, {}, 0};
 
 void Reader::fail(TokenType expected) {
   const Token& t = cur();
   errors_.push_back(fmt::format("expected {}, got {} ({}) at line {}", lexer::String(expected),
-                                lexer::String(t.Type), t.Value, t.Line));
+                                lexer::String(t.Type), t.Value(), t.Line));
 }
 
 const Token& Reader::expect(TokenType t) {
@@ -85,20 +85,19 @@ int closingCount(T t) { return t == T::GT ? 1 : t == T::SHR ? 2 : 3; }
 
 /// "interface" after "@": the lexer always makes that word an identifier.
 bool isInterfaceWord(const Token& t) {
-  return t.Type == T::INTERFACE || (t.Type == T::IDENT && t.Value == "interface");
+  return t.Type == T::INTERFACE || (t.Type == T::IDENT && t.Value() == "interface");
 }
 
 class Parser {
  public:
-  Parser(std::span<const Token> tokens, std::span<const uint32_t> code, std::string_view file)
-      : r_(tokens, code), file_(file) {}
+  Parser(std::span<const Token> tokens, std::string_view file) : r_(tokens), file_(file) {}
 
   ParseOutput Parse() {
     auto unit = std::make_unique<ast::CompilationUnit>();
     unit->File = std::string(file_);
     // A byte-order mark reaches us as a leading ILLEGAL token; it must not
     // hide the package clause and the imports.
-    if (r_.at(T::ILLEGAL) && r_.cur().Value == "\xEF\xBB\xBF") r_.advance();
+    if (r_.at(T::ILLEGAL) && r_.cur().Value() == "\xEF\xBB\xBF") r_.advance();
     if (r_.at(T::PACKAGE)) unit->Package = parsePackage();
     while (r_.at(T::IMPORT)) unit->Imports.push_back(parseImport());
     while (!r_.atEOF()) {
@@ -124,11 +123,11 @@ class Parser {
   }
 
   std::string parseQualifiedName() {
-    std::string name(r_.expectName().Value);
+    std::string name(r_.expectName().Value());
     while (at(T::DOT) && isName(r_.peek())) {
       advance();
       name += '.';
-      name += cur().Value;
+      name += cur().Value();
       advance();
     }
     return name;
@@ -216,7 +215,7 @@ class Parser {
       a.Line = cur().Line;
       advance();
       if (at(T::IDENT)) {
-        a.Name = std::string(cur().Value);
+        a.Name = std::string(cur().Value());
         advance();
       }
       if (at(T::LPAREN)) skipParens();
@@ -264,7 +263,7 @@ class Parser {
           break;
         case T::IDENT:
           // non-sealed arrives as three tokens.
-          if (cur().Value == "non" && r_.peek(1).Type == T::MINUS && r_.peek(2).Type == T::SEALED) {
+          if (cur().Value() == "non" && r_.peek(1).Type == T::MINUS && r_.peek(2).Type == T::SEALED) {
             advance();
             advance();
             break;
@@ -297,7 +296,7 @@ class Parser {
       t->IsFinal = true;
     }
     t->Annotations = std::move(annos);
-    t->Name = std::string(r_.expectName().Value);
+    t->Name = std::string(r_.expectName().Value());
     return t;
   }
 
@@ -364,7 +363,7 @@ class Parser {
         f.TypeName = parseTypeRef();
         if (at(T::ELLIPSIS)) advance();
         if (isName(cur())) {
-          f.Name = std::string(cur().Value);
+          f.Name = std::string(cur().Value());
           advance();
         }
         if (r_.pos() == start) break;
@@ -395,7 +394,7 @@ class Parser {
     while (isName(cur()) || at(T::AT)) {
       if (at(T::AT)) parseAnnotations();
       if (isName(cur())) {
-        out.emplace_back(cur().Value);
+        out.emplace_back(cur().Value());
         advance();
         if (at(T::LPAREN)) skipParens();
         if (at(T::LBRACE)) skipBlock();
@@ -491,7 +490,7 @@ class Parser {
     if (t.Name.empty()) return false;
     size_t saved = r_.pos();
     bool result = false;
-    if (at(T::IDENT) && cur().Value == t.Name) {
+    if (at(T::IDENT) && cur().Value() == t.Name) {
       advance();
       parseTypeParams();
       // A record's compact constructor has no parameter list.
@@ -499,7 +498,7 @@ class Parser {
     } else if (at(T::LT)) {
       parseTypeParams();
       // <R> Box<R> map(...) is a generic method returning its own type.
-      result = at(T::IDENT) && cur().Value == t.Name && r_.peek().Type == T::LPAREN;
+      result = at(T::IDENT) && cur().Value() == t.Name && r_.peek().Type == T::LPAREN;
     }
     r_.seek(saved);
     return result;
@@ -544,7 +543,7 @@ class Parser {
       skipToSemicolonOrBrace();
       return;
     }
-    std::string name(cur().Value);
+    std::string name(cur().Value());
     advance();
     if (at(T::LPAREN)) {
       ast::Method m;
@@ -595,7 +594,7 @@ class Parser {
       advance();
       if (!isName(cur())) continue;
       const int64_t nameLine = cur().Line;
-      std::string next(cur().Value);
+      std::string next(cur().Value());
       advance();
       declare(std::move(next), nameLine);
     }
@@ -652,7 +651,7 @@ class Parser {
           advance();
           receiver = true;
         } else {
-          p.Name = std::string(cur().Value);
+          p.Name = std::string(cur().Value());
         }
         advance();
       }
@@ -692,7 +691,7 @@ class Parser {
       case T::FLOAT:
       case T::DOUBLE:
       case T::CHAR:
-        text = cur().Value;
+        text = cur().Value();
         advance();
         appendDims(text);
         return text;
@@ -704,7 +703,7 @@ class Parser {
       default:
         return text;
     }
-    text = cur().Value;
+    text = cur().Value();
     advance();
     // A member type of a generic type (Outer<K>.Inner) continues after the
     // ">"; a type annotation may stand before any part (Range.@Nullable Spans).
@@ -720,7 +719,7 @@ class Parser {
           break;
         }
         text += '.';
-        text += cur().Value;
+        text += cur().Value();
         advance();
       }
       if (!at(T::LT)) break;
@@ -748,7 +747,7 @@ class Parser {
       } else if (k == T::SUPER) {
         text += " super ";
       } else {
-        text += cur().Value;
+        text += cur().Value();
       }
       advance();
     }
@@ -774,7 +773,7 @@ class Parser {
         text.clear();
       } else {
         if (!text.empty()) text += ' ';
-        text += cur().Value;
+        text += cur().Value();
       }
       advance();
     }
@@ -886,12 +885,6 @@ class Parser {
 
 }  // namespace
 
-ParseOutput Parse(std::span<const Token> tokens, std::string_view file) {
-  return Parser(tokens, {}, file).Parse();
-}
-
-ParseOutput Parse(std::span<const Token> tokens, std::span<const uint32_t> code, std::string_view file) {
-  return Parser(tokens, code, file).Parse();
-}
+ParseOutput Parse(std::span<const Token> tokens, std::string_view file) { return Parser(tokens, file).Parse(); }
 
 }  // namespace corvantis::parser

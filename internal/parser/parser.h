@@ -20,13 +20,8 @@ struct ParseOutput {
   std::vector<std::string> Errors;             // in the order recorded
 };
 
-/// Parses the comment-free token list of one file (it must end with EOF; a
-/// missing EOF is tolerated). The unit's File is set to file.
+/// Parses the code tokens of one file (they must end with EOF; a missing EOF
+/// is tolerated). The unit's File is set to file.
 ParseOutput Parse(std::span<const lexer::Token> tokens, std::string_view file);
-
-/// The same over the tokens at the positions code lists, in that order; the
-/// bodies' token positions count in code.
-ParseOutput Parse(std::span<const lexer::Token> tokens, std::span<const uint32_t> code,
-                  std::string_view file);
 
 }  // namespace corvantis::parser

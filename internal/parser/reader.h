@@ -16,10 +16,7 @@ namespace corvantis::parser {
 
 class Reader {
  public:
-  /// Reads tokens in order, or only those at the positions code lists (the
-  /// code without its comments, without a copy of the tokens).
-  explicit Reader(std::span<const lexer::Token> tokens, std::span<const uint32_t> code = {})
-      : tokens_(tokens), code_(code), size_(code.empty() ? tokens.size() : code.size()) {}
+  explicit Reader(std::span<const lexer::Token> tokens) : tokens_(tokens), size_(tokens.size()) {}
 
   const lexer::Token& cur() const { return peek(0); }
   /// The token n places ahead; past the end an EOF token with line 0.
@@ -49,11 +46,10 @@ class Reader {
   std::vector<std::string>& errors() { return errors_; }
 
  private:
-  const lexer::Token& at(size_t i) const { return code_.empty() ? tokens_[i] : tokens_[code_[i]]; }
+  const lexer::Token& at(size_t i) const { return tokens_[i]; }
 
   static const lexer::Token kPastEnd;
   std::span<const lexer::Token> tokens_;
-  std::span<const uint32_t> code_;
   size_t size_;
   size_t pos_ = 0;
   std::vector<std::string> errors_;

@@ -1,5 +1,5 @@
-// One file through the front end: tokenize, parse without the comments, then
-// complete each method body from the full token list (marking.h). The engine,
+// One file through the front end: tokenize, parse the code tokens, then
+// complete each method body from them (marking.h). The engine,
 // the fuzz target, the benchmarks and the tests all take this one path, so
 // they all see the same model.
 #pragma once
@@ -15,9 +15,10 @@
 namespace corvantis::parser {
 
 struct ParsedSource {
-  /// Every token, comments included. They view the text and the path given to
+  /// The code tokens and, apart, the comments. They view the text given to
   /// ParseSource, which must outlive them; the unit keeps its own strings.
   std::vector<lexer::Token> Tokens;
+  std::vector<lexer::Token> Comments;
   std::unique_ptr<ast::CompilationUnit> Unit;  // never null; bodies marked
   std::vector<std::string> Errors;             // the parser's messages, in order
 };
