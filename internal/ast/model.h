@@ -69,10 +69,11 @@ struct Param {
   bool IsVararg = false;
 };
 
+/// One marker per decision keyword, operator or brace: a body of dense code
+/// holds millions, so the record is one word. Statements form a flat list.
 struct Statement {
   ast::StatementKind Kind = ast::StatementKind::Block;
-  int64_t Line = 0;
-  std::vector<Statement> Children;  // always empty: statements form a flat list
+  int32_t Line = 0;
 };
 
 struct LocalVar {
@@ -82,11 +83,12 @@ struct LocalVar {
   bool Used = false;
 };
 
-/// One occurrence of a literal token inside a method's lines, gathered for the
-/// hard-coded literal check.
+/// The occurrences of one literal text inside a method's lines, gathered for
+/// the hard-coded literal check: the first one's line and how many there are.
 struct LiteralUse {
   std::string Text;
   int64_t Line = 0;
+  int64_t Count = 1;
 };
 
 struct MethodBody {
@@ -95,7 +97,7 @@ struct MethodBody {
   std::vector<LocalVar> LocalVars;
   std::vector<std::string> ReferencedFields;
   std::vector<std::string> TypeRefs;
-  std::vector<LiteralUse> Literals;  // filled by the marking pass, not the parser
+  std::vector<LiteralUse> Literals;  // one per text, in order of first use; filled by the marking pass
   /// The body's braces (or EOF) as indices into the file's code tokens, so
   /// one-line code splits between methods correctly.
   size_t FirstToken = 0;

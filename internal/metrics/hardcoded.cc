@@ -25,9 +25,10 @@ constexpr char kHardcodedMessage[] =
 constexpr std::array<std::string_view, 13> kCommonLiterals{"",   "\"\"", "0",   "1",    "2",    "-1",   "0L",
                                                            "1L", "0.0",  "1.0", "null", "true", "false"};
 
-struct literalOccurrence {
-  int64_t line = 0;
-  std::string_view method;
+struct literalUses {
+  std::string_view text;
+  int64_t firstLine = 0;
+  int64_t count = 0;
 };
 
 }  // namespace
@@ -39,23 +40,22 @@ bool isCommonLiteral(std::string_view text) {
 void Analyzer::checkHardcoded(const ast::TypeDecl& type) {
   // Keyed by source text and kept in order of first occurrence, so that the
   // findings come in a stable order.
-  std::vector<std::pair<std::string_view, std::vector<literalOccurrence>>> table;
+  std::vector<literalUses> table;
   std::unordered_map<std::string_view, size_t> index;
   for (const auto& m : type.Methods) {
     if (!m.Body) continue;
     for (const auto& lit : m.Body->Literals) {
       auto [it, fresh] = index.try_emplace(lit.Text, table.size());
-      if (fresh) table.push_back({lit.Text, {}});
-      table[it->second].second.push_back({lit.Line, m.Name});
+      if (fresh) table.push_back({lit.Text, lit.Line, 0});
+      table[it->second].count += lit.Count;
     }
   }
 
   const int64_t threshold = config_->Thresholds.MagicNumberThreshold;
-  for (const auto& [text, uses] : table) {
-    const int64_t count = static_cast<int64_t>(uses.size());
+  for (const auto& [text, firstLine, count] : table) {
     if (count < threshold || isCommonLiteral(text)) continue;
 
-    Violation v = newFinding(model::Check::HardcodedValues, type, uses.front().line);
+    Violation v = newFinding(model::Check::HardcodedValues, type, firstLine);
     v.Message = fmt::format(kHardcodedMessage, text, count, threshold);
     v.Severity = Severity::Info;
     v.Metric = static_cast<double>(count);

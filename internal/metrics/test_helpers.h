@@ -51,7 +51,7 @@ inline std::unique_ptr<ast::TypeDecl> TypeNamed(std::string name, std::string pa
 
 inline std::vector<ast::Statement> Stmts(std::initializer_list<const char*> kinds) {
   std::vector<ast::Statement> out;
-  for (const char* k : kinds) out.push_back(ast::Statement{ast::ParseStatementKind(k).value(), 1, {}});
+  for (const char* k : kinds) out.push_back(ast::Statement{ast::ParseStatementKind(k).value(), 1});
   return out;
 }
 

@@ -56,11 +56,15 @@ enum class Frame : uint8_t {
 
 struct Open {
   Frame kind;
-  bool inClass;       // the nearest enclosing brace is a class body
-  size_t firstLocal;  // LocalVars.size() when it opened
-  size_t firstBare;   // bare_.size() when it opened
-  size_t brace;       // index of the nearest brace frame, itself for a brace
+  bool inClass;         // the nearest enclosing brace is a class body
+  uint32_t firstLocal;  // LocalVars.size() when it opened
+  uint32_t firstBare;   // bare_.size() when it opened
+  uint32_t brace;       // index of the nearest brace frame, itself for a brace
 };
+
+// Real code nests a few dozen levels; a file of nothing but "{" would
+// otherwise keep a frame per byte. Levels past this are counted, not kept.
+constexpr size_t kMaxOpen = size_t{1} << 16;
 
 bool isPrimitive(T t) {
   switch (t) {
@@ -120,13 +124,13 @@ class BodyParser {
   std::vector<std::string> bareNames() const {
     std::vector<std::string> out;
     UniqueNames unique(out);
-    for (auto name : bare_) unique.add(name);
+    for (uint32_t at : bare_) unique.add(r_.token(at).Value());
     return out;
   }
 
  private:
   void add(ast::StatementKind kind, int64_t line) {
-    body_.Statements.push_back(ast::Statement{kind, line, {}});
+    body_.Statements.push_back(ast::Statement{kind, static_cast<int32_t>(line)});
   }
 
   bool inClass() const { return stack_.back().inClass; }
@@ -136,9 +140,15 @@ class BodyParser {
     pendingClass_ = false;
     pendingNew_ = false;
     afterNewArgs_ = false;
-    stack_.push_back({classBody ? Frame::ClassBody : Frame::Block, classBody, body_.LocalVars.size(),
-                      bare_.size(), stack_.size()});
+    if (stack_.size() >= kMaxOpen) {
+      ++excess_;
+      return;
+    }
+    stack_.push_back({classBody ? Frame::ClassBody : Frame::Block, classBody, size32(body_.LocalVars.size()),
+                      size32(bare_.size()), size32(stack_.size())});
   }
+
+  static uint32_t size32(size_t n) { return static_cast<uint32_t>(n); }
 
   // A statement's declarators end with the frame it was in.
   void pop() {
@@ -149,6 +159,10 @@ class BodyParser {
 
   // Pops up to and including the nearest brace; true when that was the body's own.
   bool closeBrace() {
+    if (excess_ > 0) {
+      --excess_;
+      return false;
+    }
     while (stack_.size() > 1) {
       Frame kind = stack_.back().kind;
       pop();
@@ -169,11 +183,19 @@ class BodyParser {
       kind = Frame::NewArgs;
     }
     pendingNew_ = false;
-    stack_.push_back({kind, inClass(), body_.LocalVars.size(), bare_.size(), stack_.back().brace});
+    if (stack_.size() >= kMaxOpen) {
+      ++excess_;
+      return;
+    }
+    stack_.push_back({kind, inClass(), size32(body_.LocalVars.size()), size32(bare_.size()), stack_.back().brace});
   }
 
   // A ")" closes only a parenthesis; a stray one inside braces is left alone.
   void closeParen() {
+    if (excess_ > 0) {
+      --excess_;
+      return;
+    }
     const Open top = stack_.back();
     if (top.kind == Frame::Block || top.kind == Frame::ClassBody) return;
     pop();
@@ -182,7 +204,7 @@ class BodyParser {
     // Typed lambda parameters were taken for locals and bare names on the way in.
     for (size_t i = top.firstLocal; i < body_.LocalVars.size(); ++i) hide(body_.LocalVars[i].Name);
     body_.LocalVars.resize(top.firstLocal);
-    for (size_t i = top.firstBare; i < bare_.size(); ++i) hide(bare_[i]);
+    for (size_t i = top.firstBare; i < bare_.size(); ++i) hide(r_.token(bare_[i]).Value());
     bare_.resize(top.firstBare);
   }
 
@@ -341,7 +363,7 @@ class BodyParser {
       return;
     }
     if (next.Type == T::LT && startsStatement(before)) genericStatement_ = stack_.size();
-    if (!hidden_.contains(t.Value())) bare_.push_back(t.Value());
+    if (!hidden_.contains(t.Value())) bare_.push_back(size32(r_.pos()));
   }
 
   // Whether a capitalised name in a body names a type the method depends on.
@@ -499,7 +521,8 @@ class BodyParser {
   UniqueNames types_;
   UniqueNames fields_;
   std::vector<Open> stack_;
-  std::vector<std::string_view> bare_;
+  size_t excess_ = 0;            // levels opened past kMaxOpen, still open
+  std::vector<uint32_t> bare_;  // positions of names read bare, in order
   // Parameters and the locals in reach, with how many declarations hide each
   // name; scoped_ lists the locals with the frame they end with, in order.
   std::unordered_map<std::string, int, Hash, std::equal_to<>> hidden_;

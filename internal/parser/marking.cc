@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -143,6 +144,9 @@ void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens) {
 
 void CollectLiterals(ast::MethodBody* body, std::span<const Token> tokens) {
   if (body == nullptr) return;
+  // A body of one literal repeated a million times keeps one entry.
+  std::unordered_map<std::string, size_t> seen;
+  std::string text;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
     if (t.Type == TokenType::AT) {
@@ -150,7 +154,7 @@ void CollectLiterals(ast::MethodBody* body, std::span<const Token> tokens) {
       continue;
     }
     if (!isLiteral(t.Type)) continue;
-    std::string text;
+    text.clear();
     switch (t.Type) {
       case TokenType::STRING_LIT:
         // Text blocks and unterminated strings span lines; they are not
@@ -173,7 +177,12 @@ void CollectLiterals(ast::MethodBody* body, std::span<const Token> tokens) {
       default:
         text.assign(t.Value());
     }
-    body->Literals.push_back({std::move(text), t.Line});
+    auto [it, fresh] = seen.try_emplace(text, body->Literals.size());
+    if (fresh) {
+      body->Literals.push_back({text, t.Line, 1});
+    } else {
+      ++body->Literals[it->second].Count;
+    }
   }
 }
 

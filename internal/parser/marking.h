@@ -15,9 +15,9 @@ namespace corvantis::parser {
 /// at a declaration of that name. A null body is ignored.
 void MarkUsedVars(ast::MethodBody* body, std::span<const lexer::Token> tokens);
 
-/// Appends to body->Literals every literal token in tokens (the body's own),
-/// with its source text: strings and characters keep their quotes, and a
-/// number after a unary minus is taken with the sign ("-1").
+/// Appends to body->Literals every literal text in tokens (the body's own)
+/// once, with its first line and its count: strings and characters keep their
+/// quotes, and a number after a unary minus is taken with the sign ("-1").
 void CollectLiterals(ast::MethodBody* body, std::span<const lexer::Token> tokens);
 
 }  // namespace corvantis::parser

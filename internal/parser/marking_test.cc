@@ -145,8 +145,9 @@ TEST(ParseSource, MarksEveryBodyAndKeepsTheCommentsApart) {
   const ast::MethodBody& f = *inner.Methods.at(0).Body;
   ASSERT_EQ(f.LocalVars.size(), 1u);
   EXPECT_TRUE(f.LocalVars[0].Used);
-  ASSERT_EQ(f.Literals.size(), 2u);
+  ASSERT_EQ(f.Literals.size(), 1u);  // one entry per text
   EXPECT_EQ(f.Literals[0].Text, "7");
+  EXPECT_EQ(f.Literals[0].Count, 2);
   const ast::MethodBody& g = *inner.InnerTypes.at(0)->Methods.at(0).Body;
   ASSERT_EQ(g.LocalVars.size(), 1u);
   EXPECT_FALSE(g.LocalVars[0].Used);

@@ -153,6 +153,15 @@ TEST(ParserTest, DeepNestingIsBounded) {
   EXPECT_EQ(1u, p.Unit->Types[0]->Fields.size());
   EXPECT_EQ(static_cast<size_t>(n), p.Unit->Types[0]->Methods.at(0).Body->Statements.size());
 
+  // Past the levels a body keeps track of, the rest are counted and still close.
+  const size_t deep = 70000;
+  braces = "class A { void f() { " + std::string(deep, '{') + std::string(deep, '(') + std::string(deep, ')') +
+           std::string(deep, '}') + " } int y; }";
+  p = parse(braces);
+  ASSERT_EQ(1u, p.Unit->Types.size());
+  EXPECT_EQ(1u, p.Unit->Types[0]->Fields.size());
+  EXPECT_EQ(deep, p.Unit->Types[0]->Methods.at(0).Body->Statements.size());
+
   generics = "class A { Map<";
   for (int i = 0; i < n; ++i) generics += "L<";
   generics += "X" + std::string(n + 1, '>') + " m; }";

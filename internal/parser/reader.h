@@ -27,6 +27,8 @@ class Reader {
   const lexer::Token& behind(size_t n) const {
     return pos_ >= n && pos_ - n < size_ ? at(pos_ - n) : kPastEnd;
   }
+  /// The token at position i, which must be below the list's size.
+  const lexer::Token& token(size_t i) const { return at(i); }
   bool at(lexer::TokenType t) const { return cur().Type == t; }
   bool atEOF() const { return at(lexer::TokenType::EOF_); }
   void advance() {
