@@ -185,11 +185,29 @@ struct Relation {
   ast::RelationKind Kind = ast::RelationKind::Uses;
 };
 
+/// A finding silencer written in the source: @SuppressWarnings("corvantis")
+/// or "corvantis:<rule>" on a declaration, or a "// corvantis:ignore" comment.
+struct Suppression {
+  int64_t Line = 0;  // where it is written
+  /// The lines whose findings it silences: the declaration's, or one line
+  /// for a comment.
+  int64_t FirstLine = 0;
+  int64_t LastLine = 0;
+  /// The rules as written; empty for every rule. An empty entry stands for a
+  /// rule left out ("corvantis:").
+  std::vector<std::string> Rules;
+  std::string Text;    // the annotation string or comment, for messages
+  std::string Reason;  // after " -- " in a comment
+  /// Why it cannot be read, for a warning; such a one silences nothing.
+  std::string Problem;
+};
+
 struct CompilationUnit {
   std::string File;
   std::string Package;
   std::vector<Import> Imports;
   std::vector<std::unique_ptr<TypeDecl>> Types;
+  std::vector<Suppression> Suppressions;  // in source order
 };
 
 struct Project {

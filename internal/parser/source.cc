@@ -7,6 +7,7 @@
 #include "internal/lexer/lexer.h"
 #include "internal/parser/marking.h"
 #include "internal/parser/parser.h"
+#include "internal/parser/suppressions.h"
 
 namespace corvantis::parser {
 namespace {
@@ -30,6 +31,7 @@ ParsedSource ParseSource(std::string_view text, std::string_view file, std::vect
   out.Tokens = lexer::Tokenize(text, std::move(reuse), &out.Comments);
   ParseOutput parsed = Parse(out.Tokens, file);
   for (auto& type : parsed.Unit->Types) markType(*type, out.Tokens);
+  parsed.Unit->Suppressions = CollectSuppressions(out.Tokens, out.Comments);
   out.Unit = std::move(parsed.Unit);
   out.Errors = std::move(parsed.Errors);
   return out;
