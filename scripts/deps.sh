@@ -10,11 +10,12 @@ packages=(
   libutf8proc-dev libre2-dev libfmt-dev libkainjow-mustache-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libjemalloc-dev
 )
+# npm brings the pinned Mermaid build that the offline HTML report embeds.
+# Some machines bring Node.js with its own npm (not Debian's); keep it.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 if [ "${1:-}" = "--test" ]; then
   # Diagram rendering, browser tests, shell completion checks, and the lint.
   packages+=(graphviz chromium zsh fish python3 python3-jsonschema)
-  # Some machines bring Node.js with its own npm (not Debian's); keep it.
-  command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 fi
 
 missing=()
@@ -26,6 +27,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# Exactly the versions in the lock file; the build checks the file it embeds
+# against the integrity hash the page pins.
+(cd internal/report/mermaid && npm ci --no-audit --no-fund --silent --ignore-scripts)
 if [ "${1:-}" = "--test" ] && [ -f tests/browser/package.json ]; then
   (cd tests/browser && npm ci --no-audit --no-fund --silent)
 fi

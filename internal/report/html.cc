@@ -1,10 +1,20 @@
+// The page is one fixed template; what varies with the project's size (the
+// findings, the classes, the diagram and, offline, the diagram library) is
+// written straight into the output in place of marks in the template. The
+// findings and classes go in as one JSON block that the page's script draws
+// its tables from: tens of thousands of table rows in the markup made large
+// reports take minutes to open. The block sits in an inert template element
+// rather than a script one, so the page holds no script but its own: the
+// page script, and with a diagram the library and the script that runs it.
 #include "internal/report/html.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -12,7 +22,13 @@
 #include <kainjow/mustache.hpp>
 
 #include "internal/base/fs.h"
+#include "internal/base/json.h"
 #include "internal/base/strings.h"
+#include "internal/base/utf8.h"
+#include "internal/model/rules.h"
+#include "internal/report/diagram_script.h"
+#include "internal/report/mermaid.h"
+#include "internal/report/report_script.h"
 #include "internal/report/report_template.h"
 
 namespace corvantis::report {
@@ -23,8 +39,8 @@ using kainjow::mustache::mustache;
 
 data list() { return data(data::type::list); }
 
-// What the template library's escaping replaces; the rows rendered here must
-// read exactly as if the library had filled them in.
+// What the template library's escaping replaces; text written here must read
+// exactly as if the library had filled it in.
 constexpr std::array<std::string_view, 256> kEntities = [] {
   std::array<std::string_view, 256> e{};
   e['&'] = "&amp;";
@@ -56,54 +72,218 @@ void writeEscaped(base::OutBuffer& out, std::string_view text) {
   }
 }
 
-// A path split after its last "/", so the page can show the file name apart
-// from its directory while the cell's title stays the whole path.
-void appendPathCell(std::string& out, std::string_view path) {
-  size_t slash = path.rfind('/');
-  size_t cut = slash == std::string::npos ? 0 : slash + 1;
-  out += R"(<td class="mono file" title=")";
-  appendEscaped(out, path);
-  out += R"("><div class="path"><span class="path-dir"><span dir="ltr">)";
-  appendEscaped(out, path.substr(0, cut));
-  out += R"(</span></span><span class="path-base">)";
-  appendEscaped(out, path.substr(cut));
-  out += "</span></div></td>";
-}
-
-// The finding and class tables hold a row per finding and per class, tens of
-// thousands on a large project, and the class diagram runs to megabytes.
-// Given to the template library as values, each would be copied four times
-// over (into the value, into the page, by the render, into its line buffer).
-// So the template marks their places with comments, and the text the library
-// hands out is written with each mark replaced by the part itself. No value
-// can forge a mark: the library escapes every "<" in the values it inserts.
-constexpr std::string_view kViolationRows = "<!-- violation rows -->";
-constexpr std::string_view kClassRows = "<!-- class rows -->";
+// The template marks where these parts go with comments; no value can forge a
+// mark, since the library escapes every "<" in the values it inserts.
+constexpr std::string_view kReportData = "<!-- report data -->";
 constexpr std::string_view kClassDiagram = "<!-- class diagram -->";
+constexpr std::string_view kDiagramLibrary = "<!-- diagram library -->";
 
-// Rows go one line each, the last without its newline, which the template's
-// line gives.
-void writeViolationRows(base::OutBuffer& buffer, const std::vector<model::Violation>& violations) {
-  for (size_t i = 0; i < violations.size(); ++i) {
-    const model::Violation& v = violations[i];
-    std::string& out = buffer.Text();
-    if (i > 0) out += '\n';
-    out += R"(          <tr><td><span class="badge )";
-    out += sevClass(ToString(v.Severity));
-    out += R"(">)";
-    out += Label(v.Severity);
-    out += "</span></td>";
-    appendPathCell(out, v.File);
-    out += R"(<td class="num mono line">)";
-    base::AppendInt(out, v.Line);
-    out += R"(</td><td class="type">)";
-    out += ToString(v.Type);
-    out += R"(</td><td class="msg">)";
-    appendEscaped(out, v.Message);
-    out += "</td></tr>";
-    buffer.Spill();
+// ---- The data block -------------------------------------------------------
+//
+// JSON as base::AppendJSONString writes it has no "<", "&" or control
+// character (they are escaped as \u003c and so on), so nothing in the block
+// can end its element, start a comment or a character reference, or be
+// changed by the HTML parser; invalid UTF-8 becomes U+FFFD. Everything past
+// ASCII is escaped as well, which keeps the block valid JavaScript (U+2028
+// and U+2029 end lines in older parsers) and lets the browser hold it in
+// one-byte strings, a quarter faster to read on a large page.
+
+void appendString(std::string& out, std::string_view text) {
+  const size_t from = out.size();
+  base::AppendJSONString(out, text);
+  size_t first = from;
+  while (first < out.size() && static_cast<unsigned char>(out[first]) < 0x80) ++first;
+  if (first == out.size()) return;
+  const std::string tail = out.substr(first);
+  out.resize(first);
+  auto escape = [&](char32_t unit) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+  };
+  for (size_t i = 0; i < tail.size();) {
+    if (static_cast<unsigned char>(tail[i]) < 0x80) {
+      out += tail[i++];
+      continue;
+    }
+    base::Rune r = base::DecodeRune(tail.data() + i, tail.data() + tail.size());
+    if (r.Len == 0) r = {0xFFFD, 1};  // cannot happen: invalid bytes became U+FFFD above
+    if (r.CodePoint >= 0x10000) {
+      escape(0xD800 + ((r.CodePoint - 0x10000) >> 10));
+      escape(0xDC00 + ((r.CodePoint - 0x10000) & 0x3FF));
+    } else {
+      escape(r.CodePoint);
+    }
+    i += static_cast<size_t>(r.Len);
   }
 }
+
+void appendNumber(std::string& out, double value) {
+  if (!std::isfinite(value) || !base::AppendJSONNumber(out, value)) out += "null";
+}
+
+// Texts that repeat across the rows (paths, class and method names, detail
+// names, the remediation each rule gives every finding) go into one table
+// and the rows refer to them by index; this halves the block on a large
+// project and the time the page takes to read it.
+class StringTable {
+ public:
+  uint32_t Add(std::string_view s) {
+    auto [it, fresh] = index_.try_emplace(s, static_cast<uint32_t>(list_.size()));
+    if (fresh) list_.push_back(s);
+    return it->second;
+  }
+  /// The index of s, when it was added.
+  const uint32_t* Find(std::string_view s) const {
+    auto it = index_.find(s);
+    return it == index_.end() ? nullptr : &it->second;
+  }
+  const std::vector<std::string_view>& List() const { return list_; }
+
+ private:
+  std::unordered_map<std::string_view, uint32_t> index_;
+  std::vector<std::string_view> list_;
+};
+
+constexpr model::ViolationType kTypes[] = {
+    model::ViolationType::InformationExpert,   model::ViolationType::LowCoupling,
+    model::ViolationType::HighCohesion,        model::ViolationType::Controller,
+    model::ViolationType::Polymorphism,        model::ViolationType::ProtectedVariations,
+    model::ViolationType::PureFabrication,
+};
+
+size_t typeIndex(model::ViolationType type) {
+  return static_cast<size_t>(std::ranges::find(kTypes, type) - std::begin(kTypes));
+}
+
+size_t ruleIndex(model::Check check) {
+  auto rules = model::Rules();
+  return static_cast<size_t>(std::ranges::find(rules, check, &model::Rule::Check) - rules.begin());
+}
+
+// Every class, most findings first; equal counts stay in qualified-name order.
+std::vector<std::pair<const std::string*, const model::ClassStats*>> sortedClasses(
+    const std::map<std::string, model::ClassStats>& stats) {
+  std::vector<std::pair<const std::string*, const model::ClassStats*>> classes;
+  classes.reserve(stats.size());
+  for (const auto& [name, s] : stats) classes.emplace_back(&name, &s);
+  std::stable_sort(classes.begin(), classes.end(),
+                   [](const auto& a, const auto& b) { return a.second->Violations > b.second->Violations; });
+  return classes;
+}
+
+void writeData(base::OutBuffer& buffer, const model::AnalysisResult& result) {
+  const auto classes = sortedClasses(result.ClassStats);
+  StringTable table;
+  std::unordered_map<std::string_view, uint32_t> valueCounts;
+  for (const auto& v : result.Violations) {
+    table.Add(v.File);
+    table.Add(v.Class);
+    table.Add(v.Method);
+    for (const auto& [name, value] : v.Details) {
+      table.Add(name);
+      ++valueCounts[value];
+    }
+  }
+  for (const auto& [qualified, s] : classes) {
+    table.Add(*qualified);
+    table.Add(s->File);
+  }
+  for (const auto& v : result.Violations) {
+    for (const auto& detail : v.Details) {
+      if (valueCounts[detail.second] > 1) table.Add(detail.second);
+    }
+  }
+  auto ref = [&](std::string& out, std::string_view s) { base::AppendInt(out, *table.Find(s)); };
+
+  std::string& head = buffer.Text();
+  head += R"({"strings":[)";
+  for (size_t i = 0; i < table.List().size(); ++i) {
+    std::string& out = buffer.Text();
+    if (i > 0) out += ',';
+    appendString(out, table.List()[i]);
+    buffer.Spill();
+  }
+  std::string& mid = buffer.Text();
+  mid += R"(],"types":[)";
+  for (size_t i = 0; i < std::size(kTypes); ++i) {
+    if (i > 0) mid += ',';
+    appendString(mid, ToString(kTypes[i]));
+  }
+  mid += R"(],"rules":[)";
+  for (size_t i = 0; i < model::Rules().size(); ++i) {
+    const model::Rule& rule = model::Rules()[i];
+    if (i > 0) mid += ',';
+    mid += '[';
+    appendString(mid, rule.Id);
+    mid += ',';
+    appendString(mid, rule.Name);
+    mid += ',';
+    base::AppendInt(mid, static_cast<int64_t>(typeIndex(rule.Principle)));
+    mid += ']';
+  }
+  mid += R"(],"findings":[)";
+  for (size_t i = 0; i < result.Violations.size(); ++i) {
+    const model::Violation& v = result.Violations[i];
+    std::string& out = buffer.Text();
+    out += i > 0 ? ",[" : "[";
+    base::AppendInt(out, static_cast<int64_t>(v.Severity));
+    out += ',';
+    ref(out, v.File);
+    out += ',';
+    base::AppendInt(out, v.Line);
+    out += ',';
+    base::AppendInt(out, static_cast<int64_t>(typeIndex(v.Type)));
+    out += ',';
+    base::AppendInt(out, static_cast<int64_t>(ruleIndex(v.Check)));
+    out += ',';
+    appendString(out, v.Message);
+    out += ',';
+    ref(out, v.Class);
+    out += ',';
+    ref(out, v.Method);
+    out += ',';
+    appendNumber(out, v.Metric);
+    out += ",[";
+    bool first = true;
+    const bool breakdown = v.Details.count("coupling_breakdown") > 0;
+    for (const auto& [name, value] : v.Details) {
+      // The breakdown names every coupled type again, with the reason.
+      if (breakdown && name == "coupled_types") continue;
+      if (!first) out += ',';
+      first = false;
+      ref(out, name);
+      out += ',';
+      if (const uint32_t* at = valueCounts[value] > 1 ? table.Find(value) : nullptr) {
+        base::AppendInt(out, *at);
+      } else {
+        appendString(out, value);
+      }
+    }
+    out += "]]";
+    buffer.Spill();
+  }
+  buffer.Text() += R"(],"classes":[)";
+  for (size_t i = 0; i < classes.size(); ++i) {
+    const auto& [qualified, s] = classes[i];
+    std::string& out = buffer.Text();
+    out += i > 0 ? ",[" : "[";
+    appendString(out, s->Name);
+    out += ',';
+    ref(out, *qualified);
+    out += ',';
+    ref(out, s->File);
+    for (int64_t n : {s->Methods, s->Fields, s->CBO, s->Violations}) {
+      out += ',';
+      base::AppendInt(out, n);
+    }
+    out += ']';
+    buffer.Spill();
+  }
+  buffer.Text() += "]}";
+}
+
+// ---- The page -------------------------------------------------------------
 
 // Findings per type, highest count first; equal counts keep first-seen order.
 data typeRows(const std::vector<model::Violation>& violations) {
@@ -128,38 +308,6 @@ data typeRows(const std::vector<model::Violation>& violations) {
   return rows;
 }
 
-// Every class, most findings first; equal counts stay in qualified-name order.
-void writeClassRows(base::OutBuffer& buffer, const std::map<std::string, model::ClassStats>& stats) {
-  std::vector<std::pair<const std::string*, const model::ClassStats*>> classes;
-  classes.reserve(stats.size());
-  for (const auto& [name, s] : stats) classes.emplace_back(&name, &s);
-  std::stable_sort(classes.begin(), classes.end(),
-                   [](const auto& a, const auto& b) { return a.second->Violations > b.second->Violations; });
-  for (size_t i = 0; i < classes.size(); ++i) {
-    const auto& [qualified, s] = classes[i];
-    std::string& out = buffer.Text();
-    if (i > 0) out += '\n';
-    out += R"(          <tr><td class="name" title=")";
-    appendEscaped(out, *qualified);
-    out += R"(">)";
-    appendEscaped(out, s->Name);
-    out += "</td>";
-    appendPathCell(out, s->File);
-    out += R"(<td class="num">)";
-    base::AppendInt(out, s->Methods);
-    out += R"(</td><td class="num">)";
-    base::AppendInt(out, s->Fields);
-    out += R"(</td><td class="num">)";
-    base::AppendInt(out, s->CBO);
-    out += R"(</td><td class="num )";
-    out += s->Violations > 0 ? "strong" : "zero";
-    out += R"(">)";
-    base::AppendInt(out, s->Violations);
-    out += "</td></tr>";
-    buffer.Spill();
-  }
-}
-
 data suggestionRows(const std::vector<model::PatternSuggestion>& suggestions) {
   data rows = list();
   for (const auto& p : suggestions) {
@@ -173,7 +321,17 @@ data suggestionRows(const std::vector<model::PatternSuggestion>& suggestions) {
   return rows;
 }
 
-void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::string_view diagram) {
+std::string mermaidURL() {
+  return "https://cdn.jsdelivr.net/npm/mermaid@" + std::string(kMermaidVersion) + "/dist/mermaid.min.js";
+}
+
+void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::string_view diagram,
+                const HTMLOptions& options) {
+  if (options.Offline && !diagram.empty() && MermaidBundle().empty()) {
+    return out.Fail(Error{
+        "this corvantis was built without the Mermaid library (CORVANTIS_HTML_OFFLINE=OFF), which an "
+        "offline page with a diagram needs"});
+  }
   std::unordered_set<std::string_view> files;
   for (const auto& v : result.Violations) files.insert(v.File);
 
@@ -190,13 +348,21 @@ void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::
   page.set("AIModel", result.AI.Model);
   page.set("HasSuggestions", !result.AI.PatternSuggestions.empty());
   page.set("PatternSuggestions", suggestionRows(result.AI.PatternSuggestions));
+  page.set("Offline", options.Offline);
+  page.set("MermaidURL", mermaidURL());
+  page.set("MermaidIntegrity", std::string(kMermaidIntegrity));
+  page.set("ReportScript", std::string(kReportScript));
+  page.set("ReportHash", std::string(kReportScriptHash));
+  page.set("DiagramScript", std::string(kDiagramScript));
+  page.set("DiagramHash", std::string(kDiagramScriptHash));
 
   mustache tmpl{std::string(kReportTemplate)};
   if (!tmpl.is_valid()) return out.Fail(Error{"template: " + tmpl.error_message()});
   const std::pair<std::string_view, std::function<void()>> parts[] = {
-      {kViolationRows, [&] { writeViolationRows(out, result.Violations); }},
-      {kClassRows, [&] { writeClassRows(out, result.ClassStats); }},
+      {kReportData, [&] { writeData(out, result); }},
       {kClassDiagram, [&] { writeEscaped(out, diagram); }},
+      // Byte for byte: the page's policy admits the script by the hash of exactly these bytes.
+      {kDiagramLibrary, [&] { out.Write(MermaidBundle()); }},
   };
   std::function<void(std::string_view)> write = [&](std::string_view text) {
     for (const auto& [mark, writePart] : parts) {
@@ -221,17 +387,19 @@ std::string_view sevClass(std::string_view severity) {
   return "info";
 }
 
-Result<std::string> RenderHTML(const model::AnalysisResult& result, std::string_view diagram) {
+Result<std::string> RenderHTML(const model::AnalysisResult& result, std::string_view diagram,
+                               const HTMLOptions& options) {
   base::OutBuffer out;
-  renderHTML(out, result, diagram);
+  renderHTML(out, result, diagram, options);
   if (auto s = out.Finish(); !s) return std::unexpected(s.error());
   return std::move(out.Text());
 }
 
-Status WriteHTML(const std::string& dir, const model::AnalysisResult& result, std::string_view diagram) {
+Status WriteHTML(const std::string& dir, const model::AnalysisResult& result, std::string_view diagram,
+                 const HTMLOptions& options) {
   if (auto made = base::MkdirAll(dir, 0755); !made) return made;
   return base::WriteFileStreamed(base::JoinPath(dir, "report.html"), 0666,
-                                 [&](base::OutBuffer& out) { renderHTML(out, result, diagram); });
+                                 [&](base::OutBuffer& out) { renderHTML(out, result, diagram, options); });
 }
 
 }  // namespace corvantis::report

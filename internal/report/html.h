@@ -1,5 +1,6 @@
-// report.html: the analysis as one page to read in a browser, with sortable,
-// searchable tables and the class diagram drawn by Mermaid.
+// report.html: the analysis as one page to read in a browser, with searchable,
+// sortable tables of every finding and class and the class diagram drawn by
+// Mermaid.
 #pragma once
 
 #include <string>
@@ -10,14 +11,22 @@
 
 namespace corvantis::report {
 
+struct HTMLOptions {
+  /// The page carries the diagram library inline and uses the system's
+  /// fonts, so opening it makes no network request at all.
+  bool Offline = false;
+};
+
 /// The page for result; an empty diagram leaves out the diagram section.
-/// Every inserted value is HTML-escaped, so analysed source text can never
-/// become markup or script.
-Result<std::string> RenderHTML(const model::AnalysisResult& result, std::string_view diagram);
+/// Every inserted value is escaped for its place, so analysed source text can
+/// never become markup or script.
+Result<std::string> RenderHTML(const model::AnalysisResult& result, std::string_view diagram,
+                               const HTMLOptions& options = {});
 
 /// Writes report.html into dir, creating dir with its parents; the file is
 /// replaced whole or left as it was.
-Status WriteHTML(const std::string& dir, const model::AnalysisResult& result, std::string_view diagram);
+Status WriteHTML(const std::string& dir, const model::AnalysisResult& result, std::string_view diagram,
+                 const HTMLOptions& options = {});
 
 /// The badge style of a severity: "critical", "warning", and "info" for anything else.
 std::string_view sevClass(std::string_view severity);

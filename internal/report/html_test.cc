@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +13,12 @@
 
 #include <gtest/gtest.h>
 #include <kainjow/mustache.hpp>
+#include <nlohmann/json.hpp>
+
+#include "internal/model/rules.h"
+#include "internal/report/diagram_script.h"
+#include "internal/report/mermaid.h"
+#include "internal/report/report_script.h"
 
 namespace corvantis::report {
 namespace {
@@ -31,8 +40,8 @@ model::ClassStats stats(std::string name, std::string file, int64_t violations) 
   return {std::move(name), std::move(file), "", 3, 2, 1, 0.5, 40, violations};
 }
 
-std::string render(const model::AnalysisResult& r, std::string_view diagram = "") {
-  auto page = RenderHTML(r, diagram);
+std::string render(const model::AnalysisResult& r, std::string_view diagram = "", HTMLOptions options = {}) {
+  auto page = RenderHTML(r, diagram, options);
   EXPECT_TRUE(page.has_value()) << page.error().message;
   return page.value_or("");
 }
@@ -42,6 +51,53 @@ size_t at(const std::string& page, std::string_view needle) {
   size_t pos = page.find(needle);
   EXPECT_NE(pos, std::string::npos) << "missing: " << needle;
   return pos;
+}
+
+constexpr std::string_view kDataOpen = "<template id=\"reportData\">";
+
+// The data block's text, as the browser's HTML parser ends it: at the first
+// "</template" after it opens, whatever the findings held.
+std::string dataBlock(const std::string& page) {
+  size_t open = at(page, kDataOpen);
+  if (open == std::string::npos) return "";
+  size_t from = open + kDataOpen.size();
+  std::string lower = page.substr(from);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return page.substr(from, lower.find("</template"));
+}
+
+// The findings and classes in the block, with every text looked up: a finding
+// as {severity, file, line, type, rule, message, class, method, metric,
+// {detail: value}}, a class as {name, qualified name, file, methods, fields,
+// CBO, findings}.
+struct Data {
+  std::vector<nlohmann::json> findings;
+  std::vector<nlohmann::json> classes;
+};
+
+Data decode(const std::string& page) {
+  nlohmann::json block = nlohmann::json::parse(dataBlock(page));
+  const auto& strings = block["strings"];
+  auto text = [&](const nlohmann::json& x) { return x.is_number() ? strings[x.get<size_t>()] : x; };
+  Data data;
+  for (const auto& f : block["findings"]) {
+    nlohmann::json details = nlohmann::json::object();
+    for (size_t k = 0; k + 1 < f[9].size(); k += 2) details[text(f[9][k]).get<std::string>()] = text(f[9][k + 1]);
+    data.findings.push_back({model::Label(static_cast<model::Severity>(f[0].get<int>())),
+                             text(f[1]),
+                             f[2],
+                             block["types"][f[3].get<size_t>()],
+                             block["rules"][f[4].get<size_t>()][0],
+                             f[5],
+                             text(f[6]),
+                             text(f[7]),
+                             f[8],
+                             details});
+  }
+  for (const auto& c : block["classes"]) {
+    data.classes.push_back({c[0], text(c[1]), text(c[2]), c[3], c[4], c[5], c[6]});
+  }
+  return data;
 }
 
 struct PageCase {
@@ -79,37 +135,34 @@ TEST(HTML, Sections) {
         "Classes Analyzed</div><div class=\"stat-value\">0</div>",
         "Files with Issues</div><div class=\"stat-value\">0</div>", "GRASP-driven static analysis for Java",
         "target=\"_blank\"", "DM+Sans", "JetBrains+Mono"},
-       {"GRASP Pattern Violations", "violTable", "classTable", "AI Design Pattern Suggestions",
+       {"GRASP Pattern Violations", "<table id=\"violTable\"", "<table id=\"classTable\"", "AI Design Pattern Suggestions",
         "UML Class Diagram", "AI Validated", "<script src="}},
       {"empty analysis with a diagram keeps the diagram section",
        {},
        "classDiagram\n  Animal <|-- Dog\n  Shop *-- Order",
        {"UML Class Diagram",
-        "<pre class=\"mermaid\">classDiagram\n  Animal &lt;|-- Dog\n  Shop *-- Order</pre>", "mermaid@11.",
-        "integrity=\"sha384-", "crossorigin=\"anonymous\""},
-       {"violTable", "classTable"}},
+        "<pre class=\"mermaid\" data-diagram=\"classes\">classDiagram\n  Animal &lt;|-- Dog\n  Shop *-- "
+        "Order</pre>",
+        "mermaid@11.", "integrity=\"sha384-", "crossorigin=\"anonymous\""},
+       {"<table id=\"violTable\"", "<table id=\"classTable\""}},
       {"classes without findings still get the class table",
        classesOnly,
        "",
        {"Class Statistics", "id=\"classFilter\"", "placeholder=\"Search classes…\"",
         "<table id=\"classTable\"", "<th scope=\"col\">Class</th><th scope=\"col\">File</th>",
         ">Methods</th>", ">Fields</th>", ">CBO</th>", ">Violations</th>",
-        "title=\"a.Clean\">Clean</td><td class=\"mono file\" title=\"a/Clean.java\"><div "
-        "class=\"path\"><span "
-        "class=\"path-dir\"><span dir=\"ltr\">a/</span></span><span class=\"path-base\">Clean.java</span>",
         "Classes Analyzed</div><div class=\"stat-value\">1</div>"},
-       {"violTable", "GRASP Pattern Violations"}},
-      {"severities map to their badge style",
+       {"<table id=\"violTable\"", "GRASP Pattern Violations"}},
+      {"findings get the searchable table with its facets and pager",
        withFindings({finding("A.java", 1, "A", "Controller", "m", "critical"),
                      finding("A.java", 2, "A", "Controller", "m", "warning"),
                      finding("A.java", 3, "A", "Controller", "m", "info")}),
        "",
-       {"<span class=\"badge critical\">CRITICAL</span>", "<span class=\"badge warning\">WARNING</span>",
-        "<span class=\"badge info\">INFO</span>", "All Violations", "id=\"violFilter\"",
-        "placeholder=\"Search violations…\"",
+       {"All Violations", "id=\"violFilter\"", "placeholder=\"Search violations…\"",
         "<th scope=\"col\">Severity</th><th scope=\"col\">File</th><th scope=\"col\" "
         "class=\"num\">Line</th><th scope=\"col\">Violated GRASP Pattern</th><th "
         "scope=\"col\">Message</th>",
+        "id=\"violFacets\"", "data-pager-for=\"violTable\"",
         "Files with Issues</div><div class=\"stat-value\">1</div>"},
        {}},
       {"an AI review shows its badge, note and suggestion cards",
@@ -146,41 +199,126 @@ TEST(HTML, EscapesEveryValue) {
       render(r, "classDiagram\n  class Box~T~\n  Base <|-- Box : \"</pre><script>x()</script>\"");
 
   for (std::string_view s :
-       {"Map&lt;String, List&lt;Foo&gt;&gt; &amp; more",
-        "src/&quot;&gt;&lt;img src=x onerror=alert(1)&gt;.java",
-        "&lt;/td&gt;&lt;script&gt;alert(&apos;t&apos;)&lt;/script&gt;",
-        "{{TotalViolations}} {{{UMLContent}}}",
-        "title=\"p.Repo&quot; onmouseover=&quot;x\">Repo&lt;T&gt;</td>",
-        "AI Validated — &lt;b&gt;model&lt;/b&gt;", "<h3>&lt;i&gt;P&lt;/i&gt;</h3>",
+       {"Map\\u003cString, List\\u003cFoo\\u003e\\u003e \\u0026 more",
+        "src/\\\"\\u003e\\u003cimg src=x onerror=alert(1)\\u003e.java",
+        "\\u003c/td\\u003e\\u003cscript\\u003ealert('t')\\u003c/script\\u003e {{TotalViolations}} "
+        "{{{UMLContent}}}",
+        "\"Repo\\u003cT\\u003e\"", "\"p.Repo\\\" onmouseover=\\\"x\"", "AI Validated — &lt;b&gt;model&lt;/b&gt;",
+        "<h3>&lt;i&gt;P&lt;/i&gt;</h3>",
         "Base &lt;|-- Box : &quot;&lt;/pre&gt;&lt;script&gt;x()&lt;/script&gt;&quot;</pre>"}) {
     EXPECT_NE(page.find(s), std::string::npos) << "missing: " << s;
   }
   for (std::string_view s : {"<img", "<script>alert", "<script>x()", "<b>model", "<i>P", "Map<String"}) {
     EXPECT_EQ(page.find(s), std::string::npos) << "unescaped: " << s;
   }
+  Data data = decode(page);
+  ASSERT_EQ(data.findings.size(), 2u);
+  EXPECT_EQ(data.findings[0][1], "src/\"><img src=x onerror=alert(1)>.java");
+  EXPECT_EQ(data.findings[1][5], "</td><script>alert('t')</script> {{TotalViolations}} {{{UMLContent}}}");
+  ASSERT_EQ(data.classes.size(), 1u);
+  EXPECT_EQ(data.classes[0][0], "Repo<T>");
+  EXPECT_EQ(data.classes[0][1], "p.Repo\" onmouseover=\"x");
 }
 
-// The tables and the diagram are filled in outside the template library, in
-// place of marks in the template; every byte must come out as the library's
-// own escaping gives it elsewhere, and a value that spells a mark stays text.
+// Texts that try to leave the data block: its end tag and a script's, a
+// comment opener (which changes how an HTML parser reads what follows), the
+// separators older script parsers end lines at, bytes that are not UTF-8, a
+// megabyte of text. The block must end where the page ends it, hold no "<" or
+// "&" and no byte past ASCII, and give every text back.
+TEST(HTML, DataBlockCannotBeLeft) {
+  const std::string hostile = "</template></script><script>alert(1)</script><!--<script>--!> &lt; \xE2\x80\xA8|\xE2\x80\xA9"
+                              " \xF0\x9F\x90\x9B bad:\xFF\xFE\xC3(";
+  const std::string megabyte(size_t{1} << 20, 'm');
+  model::AnalysisResult r =
+      withFindings({finding(hostile + ".java", 1, hostile, "Controller", hostile, "warning"),
+                    finding("B.java", 2, "B", "Controller", megabyte, "info")});
+  r.Violations[0].Details["duplicate_snippet"] = hostile;
+  r.Violations[0].Method = hostile;
+  r.ClassStats[hostile] = stats(hostile, hostile, 1);
+  std::string page = render(r);
+
+  std::string block = dataBlock(page);
+  EXPECT_EQ(page.substr(page.find(kDataOpen) + kDataOpen.size() + block.size(), 12), "</template>\n");
+  for (char c : block) {
+    EXPECT_TRUE(c != '<' && c != '&' && static_cast<unsigned char>(c) >= 0x20 &&
+                static_cast<unsigned char>(c) < 0x80)
+        << "byte " << static_cast<int>(static_cast<unsigned char>(c));
+  }
+  EXPECT_NE(block.find("\\u2028|\\u2029 \\ud83d\\udc1b"), std::string::npos);
+
+  const std::string decoded =
+      "</template></script><script>alert(1)</script><!--<script>--!> &lt; \u2028|\u2029 \U0001F41B "
+      "bad:\uFFFD\uFFFD\uFFFD(";
+  Data data = decode(page);
+  ASSERT_EQ(data.findings.size(), 2u);
+  EXPECT_EQ(data.findings[0][1], decoded + ".java");
+  for (size_t field : {5, 6, 7}) EXPECT_EQ(data.findings[0][field], decoded) << "field " << field;
+  EXPECT_EQ(data.findings[0][9]["duplicate_snippet"], decoded);
+  EXPECT_EQ(data.findings[1][5], megabyte);
+  ASSERT_EQ(data.classes.size(), 1u);
+  for (size_t field : {0, 1, 2}) EXPECT_EQ(data.classes[0][field], decoded) << "field " << field;
+}
+
+// The page's own scripts are inlined whole and admitted by hash; text in them
+// that ends or re-opens a script element would cut them short.
+TEST(HTML, ScriptsAreSafeToInline) {
+  for (std::string_view script : {kReportScript, kDiagramScript, MermaidBundle()}) {
+    std::string lower(script);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_EQ(lower.find("</script"), std::string::npos);
+    EXPECT_EQ(lower.find("<script"), std::string::npos);
+  }
+  std::string page = render(withFindings({finding("A.java", 1, "A", "Controller", "m", "info")}), "classDiagram");
+  at(page, "script-src '" + std::string(kReportScriptHash) + "' '" + std::string(kDiagramScriptHash) + "' ");
+  at(page, "<script>" + std::string(kReportScript) + "</script>");
+  at(page, "<script>" + std::string(kDiagramScript) + "</script>");
+}
+
+// Offline, the page names no other host: the library is inline, admitted by
+// the same hash the online page gives the CDN, and the fonts are the system's.
+TEST(HTML, OfflinePage) {
+  if (MermaidBundle().empty()) GTEST_SKIP() << "built with CORVANTIS_HTML_OFFLINE=OFF";
+  model::AnalysisResult r = withFindings({finding("A.java", 1, "A", "Controller", "m", "info")});
+  const std::string online = render(r, "classDiagram\n  A <|-- B");
+  const std::string offline = render(r, "classDiagram\n  A <|-- B", {.Offline = true});
+
+  at(online, "<script src=\"https://cdn.jsdelivr.net/npm/mermaid@" + std::string(kMermaidVersion) +
+                 "/dist/mermaid.min.js\" integrity=\"" + std::string(kMermaidIntegrity) + "\"");
+  at(offline, "<script>" + std::string(MermaidBundle()) + "</script>");
+  at(offline, "script-src '" + std::string(kReportScriptHash) + "' '" + std::string(kDiagramScriptHash) + "' '" +
+                  std::string(kMermaidIntegrity) + "'; style-src 'unsafe-inline'; img-src data:;");
+  // Outside the library, the one address left is the footer's link, followed only when clicked.
+  std::string rest = offline;
+  rest.erase(rest.find(MermaidBundle()), MermaidBundle().size());
+  for (std::string_view s : {"fonts.googleapis", "fonts.gstatic", "cdn.jsdelivr", "\"DM Sans\"", "<link rel=\"stylesheet"}) {
+    EXPECT_EQ(rest.find(s), std::string::npos) << s;
+  }
+  EXPECT_EQ(rest.find("https://"), rest.rfind("https://"));
+  at(rest, "href=\"https://corvantis.dev\"");
+  // Without a diagram there is nothing to inline.
+  EXPECT_EQ(render(r, "", {.Offline = true}).find(MermaidBundle()), std::string::npos);
+}
+
+// The diagram is filled in outside the template library, in place of a mark
+// in the template; every byte must come out as the library's own escaping
+// gives it elsewhere, and a value that spells a mark stays text.
 TEST(HTML, LargePartsEscapeAsTheTemplateLibrary) {
   std::string every;
   for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
   model::AnalysisResult r =
       withFindings({finding(every, 1, "A", "Controller", every, "info"),
-                    finding("B.java", 2, "B", "Controller", "<!-- class rows -->", "info")});
+                    finding("B.java", 2, "B", "Controller", "<!-- report data -->", "info")});
   r.ClassStats[every] = stats(every, "A.java", 1);
   r.AI.Validated = true;
-  r.AI.Model = "<!-- violation rows -->";
-  std::string page = render(r, every + "<!-- class diagram -->");
+  r.AI.Model = "<!-- class diagram --><!-- diagram library -->";
+  std::string page = render(r, every + "<!-- report data -->");
   std::string escaped = kainjow::mustache::html_escape(every);
-  at(page, "<td class=\"msg\">" + escaped + "</td>");
-  at(page, "<td class=\"mono file\" title=\"" + escaped + "\">");
-  at(page, "<td class=\"name\" title=\"" + escaped + "\">" + escaped + "</td>");
-  at(page, "<pre class=\"mermaid\">" + escaped + "&lt;!-- class diagram --&gt;</pre>");
-  at(page, "<td class=\"msg\">&lt;!-- class rows --&gt;</td>");
-  at(page, "AI Validated — &lt;!-- violation rows --&gt;</span>");
+  at(page, "<pre class=\"mermaid\" data-diagram=\"classes\">" + escaped + "&lt;!-- report data --&gt;</pre>");
+  at(page, "AI Validated — &lt;!-- class diagram --&gt;&lt;!-- diagram library --&gt;</span>");
   EXPECT_EQ(page.find("<!--"), std::string::npos);
+  Data data = decode(page);
+  ASSERT_EQ(data.findings.size(), 2u);
+  EXPECT_EQ(data.findings[1][5], "<!-- report data -->");
 }
 
 TEST(HTML, Orders) {
@@ -197,18 +335,45 @@ TEST(HTML, Orders) {
   // Types by count, highest first.
   EXPECT_LT(at(page, "<td class=\"strong\">Low Coupling</td>"),
             at(page, "<td class=\"strong\">High Cohesion</td>"));
-  // Findings in the result's order.
-  EXPECT_LT(at(page, "first finding"), at(page, "second finding"));
-  EXPECT_LT(at(page, "second finding"), at(page, "third finding"));
-  // Classes by findings, those without any last, shown by simple name.
-  EXPECT_LT(at(page, "title=\"b.Cart\">Cart</td>"), at(page, "title=\"c.Shop\">Shop</td>"));
-  EXPECT_LT(at(page, "title=\"c.Shop\">Shop</td>"), at(page, "title=\"a.Alpha\">Alpha</td>"));
   at(page, "Total Violations</div><div class=\"stat-value primary\">3</div>");
   at(page, "Files with Issues</div><div class=\"stat-value\">2</div>");
-  at(page,
-     "<td class=\"mono file\" title=\"Cart.java\"><div class=\"path\"><span class=\"path-dir\"><span "
-     "dir=\"ltr\"></span></span><span class=\"path-base\">Cart.java</span></div></td><td class=\"num mono "
-     "line\">12</td>");
+  Data data = decode(page);
+  // Findings in the result's order, every field in its place.
+  ASSERT_EQ(data.findings.size(), 3u);
+  EXPECT_EQ(data.findings[0][5], "first finding");
+  EXPECT_EQ(data.findings[1][5], "second finding");
+  EXPECT_EQ(data.findings[2],
+            nlohmann::json({"INFO", "Cart.java", 12, "Low Coupling",
+                            model::RuleOf(model::Check::LongParams).Id, "third finding", "Cart", "", 1,
+                            nlohmann::json::object()}));
+  // Classes by findings, those without any last.
+  ASSERT_EQ(data.classes.size(), 3u);
+  EXPECT_EQ(data.classes[0], nlohmann::json({"Cart", "b.Cart", "Cart.java", 3, 2, 1, 2}));
+  EXPECT_EQ(data.classes[1][1], "c.Shop");
+  EXPECT_EQ(data.classes[2][1], "a.Alpha");
+}
+
+// A finding keeps its rule, method, metric and details for the row's details;
+// the types a coupling breakdown names again with their reasons are not
+// carried twice.
+TEST(HTML, FindingDetails) {
+  model::Violation v = model::NewViolation(model::Check::Coupling, "src/A.java", 4, "p.A");
+  v.Message = "class 'A' violates Low Coupling";
+  v.Method = "run";
+  v.Metric = 0.75;
+  v.Details["coupled_types"] = "B, C";
+  v.Details["coupling_breakdown"] = "B (via field); C (via param)";
+  model::Violation plain = finding("src/B.java", 5, "p.B", "Controller", "m", "info");
+  plain.Metric = std::nan("");
+  Data data = decode(render(withFindings({v, plain})));
+  ASSERT_EQ(data.findings.size(), 2u);
+  EXPECT_EQ(data.findings[0][4], "CV002");
+  EXPECT_EQ(data.findings[0][7], "run");
+  EXPECT_EQ(data.findings[0][8], 0.75);
+  EXPECT_EQ(data.findings[0][9],
+            nlohmann::json({{"coupling_breakdown", "B (via field); C (via param)"},
+                            {"grasp_remediation", std::string(model::RuleOf(model::Check::Coupling).Remediation)}}));
+  EXPECT_TRUE(data.findings[1][8].is_null()) << "a metric that is not a number";
 }
 
 TEST(HTML, WritesIntoNewDirectory) {

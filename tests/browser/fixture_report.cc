@@ -1,9 +1,22 @@
-// Writes report.html for a hand-built analysis whose texts try every way of
-// escaping the page: generics, quotes, markup, script and template tags.
+// Writes report.html for the browser tests and the page benchmark:
+//
+//   browser_fixture_report DIR [--offline] [--findings N]
+//
+// Without --findings, a hand-built analysis whose texts try every way of
+// escaping the page: generics, quotes, markup, script and template tags, the
+// end of the data block, comment openers, line and paragraph separators,
+// invalid UTF-8 and a megabyte-long message. With --findings N, a synthetic
+// project of N findings shaped like a real one's (every check's message and
+// details, five findings to a class, and as many classes again without any),
+// written with its report.json so that the two sizes can be compared.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
+#include "internal/model/rules.h"
 #include "internal/report/html.h"
+#include "internal/report/json.h"
 
 using corvantis::model::AnalysisResult;
 namespace model = corvantis::model;
@@ -53,32 +66,49 @@ constexpr std::string_view kDiagram = R"(classDiagram
   OrderService ..> LineItem
 )";
 
-AnalysisResult fixture() {
+AnalysisResult hostile() {
   AnalysisResult r;
-  auto add = [&](std::string file, int64_t line, std::string cls, std::string_view type, std::string message,
-                 std::string_view severity) {
-    model::Violation v;
-    v.File = std::move(file);
-    v.Line = line;
-    v.Class = std::move(cls);
-    v.Type = model::ParseViolationType(type).value();
+  auto add = [&](std::string file, int64_t line, std::string cls, model::Check check, std::string message,
+                 std::string_view severity, model::Details details = {}) {
+    model::Violation v = model::NewViolation(check, std::move(file), line, std::move(cls));
     v.Message = std::move(message);
     v.Severity = model::ParseSeverity(severity).value();
     v.Metric = 1;
+    for (const auto& [name, value] : details) v.Details[name] = value;
     r.Violations.push_back(std::move(v));
   };
-  add("src/com/shop/OrderService.java", 100, "com.shop.OrderService", "Low Coupling",
-      "Class OrderService is coupled to 12 types (max 8)", "critical");
-  add("src/com/shop/OrderService.java", 9, "com.shop.OrderService", "Information Expert",
-      "Unused variable 'cache' (Map<String, List<Foo>>) in place", "info");
-  add("src/com/shop/Order.java", 10, "com.shop.Order", "Polymorphism",
-      "Method total has cyclomatic complexity 14 (max 10)", "warning");
-  add("src/com/shop/UserService.java", 42, "com.shop.UserService", "Controller",
+  add("src/com/shop/OrderService.java", 100, "com.shop.OrderService", model::Check::Coupling,
+      "Class OrderService is coupled to 12 types (max 8)", "critical",
+      {{"cbo", "12"},
+       {"coupled_types", "Order, Receipt"},
+       {"coupling_breakdown", "Order (via field); Receipt (via return of place())"},
+       {"threshold", "8"}});
+  add("src/com/shop/OrderService.java", 9, "com.shop.OrderService", model::Check::UnusedVariable,
+      "Unused variable 'cache' (Map<String, List<Foo>>) in place", "info",
+      {{"variable_name", "cache"}, {"variable_type", "Map<String, List<Foo>>"}});
+  add("src/com/shop/Order.java", 10, "com.shop.Order", model::Check::Complexity,
+      "Method total has cyclomatic complexity 14 (max 10)", "warning", {{"branch_breakdown", "9 if, 4 case"}});
+  add("src/com/shop/UserService.java", 42, "com.shop.UserService", model::Check::LargeClass,
       "<img src=x onerror=\"window.__injected=1\"><script>window.__injected=2</script>", "critical");
-  add("src/com/shop/\"><b>Legacy</b>.java", 7, "com.shop.Legacy", "Protected Variations",
+  add("src/com/shop/\"><b>Legacy</b>.java", 7, "com.shop.Legacy", model::Check::HardcodedValues,
       "String literal \"{{TotalViolations}}\" appears 4 times & more", "info");
-  add("src/com/shop/Order.java", 2, "com.shop.Order", "High Cohesion",
-      "Class Order has low cohesion (LCOM=0.66)", "warning");
+  add("src/com/shop/Order.java", 2, "com.shop.Order", model::Check::Cohesion,
+      "Class Order has low cohesion (LCOM=0.66)", "warning",
+      {{"cohesion_groups", "Group 1: methods [total()] share fields [items]; Group 2: methods [id()] share fields []"},
+       {"isolated_methods", "id()"}});
+  // The ways out of a data block: its end tag, a script end tag, a comment
+  // opener that would change how the rest is read, separators that end lines
+  // in older script parsers, bytes that are not UTF-8.
+  add("src/com/shop/Escape.java", 3, "com.shop.Escape", model::Check::DuplicateCode,
+      "</template></script><script>window.__injected=3</script><!--<script> \xE2\x80\xA8\xE2\x80\xA9 "
+      "bad \xFF\xFE\xC3 bytes",
+      "warning",
+      {{"duplicate_file", "src/com/shop/</script>Copy.java"},
+       {"duplicate_lines", "20-27"},
+       {"duplicate_snippet", "if (a < b) {\n  return \"</template>\";\n}"}});
+  std::string huge;
+  while (huge.size() < (size_t{1} << 20)) huge += "0123456789 ";
+  add("src/com/shop/Huge.java", 5, "com.shop.Huge", model::Check::LongMethod, huge, "info");
 
   auto cls = [&](std::string key, std::string name, std::string file, int64_t methods, int64_t fields,
                  int64_t cbo, int64_t violations) {
@@ -103,14 +133,120 @@ AnalysisResult fixture() {
   return r;
 }
 
+// A finding of each check in turn, with the message and details that check
+// writes, for class number k of a project laid out in modules and packages.
+AnalysisResult synthetic(int64_t findings) {
+  AnalysisResult r;
+  const auto rules = model::Rules();
+  const int64_t classes = (findings + 4) / 5;
+  for (int64_t k = 0; k < classes * 2; ++k) {
+    const std::string module = "module" + std::to_string(k % 37);
+    const std::string pkg = "org.example." + module + ".service.impl";
+    const std::string name = (k % 3 == 0 ? "Order" : k % 3 == 1 ? "Invoice" : "Customer") +
+                             std::string(k % 2 ? "Service" : "Repository") + std::to_string(k);
+    const std::string file = "src/main/java/org/example/" + module + "/service/impl/" + name + ".java";
+    const std::string qualified = pkg + "." + name;
+    int64_t own = 0;
+    for (int64_t j = 0; k < classes && j < 5 && k * 5 + j < findings; ++j, ++own) {
+      const int64_t i = k * 5 + j;
+      const model::Rule& rule = rules[static_cast<size_t>(i % static_cast<int64_t>(rules.size()))];
+      model::Violation v = model::NewViolation(rule.Check, file, 10 + (i * 37) % 900, qualified);
+      v.Severity = static_cast<model::Severity>((i / 3) % 3);
+      v.Metric = static_cast<double>(11 + i % 30);
+      const std::string method = "handle" + std::to_string(k % 50) + "For" + std::to_string(j);
+      const std::string n = std::to_string(11 + i % 30);
+      switch (rule.Check) {
+        case model::Check::Coupling: {
+          std::string types, breakdown;
+          for (int t = 0; t < 14; ++t) {
+            std::string type = "Dependency" + std::to_string((k * 7 + t * 13) % 500) + "Handler";
+            types += (t ? ", " : "") + type;
+            breakdown += (t ? "; " : "") + type + " (via used in " + method + "())";
+          }
+          v.Message = "class '" + name + "' violates Low Coupling (GRASP): CBO=" + n +
+                      " (threshold: 10) — coupled to: " + types;
+          v.Details["cbo"] = n;
+          v.Details["coupled_types"] = types;
+          v.Details["coupling_breakdown"] = breakdown;
+          v.Details["threshold"] = "10";
+          break;
+        }
+        case model::Check::Cohesion:
+          v.Message = "class '" + name + "' violates High Cohesion (GRASP): LCOM=0.8" + std::to_string(i % 10) +
+                      " (threshold: 0.60) — 3 disconnected method groups detected";
+          v.Details["cohesion_groups"] =
+              "Group 1: methods [find(), save()] share fields [store]; Group 2: methods [" + method +
+              "()] share fields [cache]; Group 3: methods [close()] share fields []";
+          v.Details["field_access_map"] = "find() -> {store}; save() -> {store}; " + method + "() -> {cache}; ";
+          v.Details["lcom"] = "0.8" + std::to_string(i % 10);
+          v.Details["threshold"] = "0.60";
+          break;
+        case model::Check::Complexity:
+          v.Method = method;
+          v.Message = "method '" + method + "' violates Polymorphism (GRASP): cyclomatic complexity " + n +
+                      " (threshold: 10) — replace conditionals with polymorphic dispatch";
+          v.Details["branch_breakdown"] = "6 if, 3 case, 1 &&, 1 ||";
+          v.Details["cyclomatic_complexity"] = n;
+          v.Details["method"] = method;
+          v.Details["threshold"] = "10";
+          break;
+        case model::Check::DuplicateCode:
+          v.Message = "violates Pure Fabrication (GRASP): duplicate block (8 lines 40-47) also in .../impl/Other" +
+                      std::to_string(i) + ".java:12-19";
+          v.Details["duplicate_file"] = "src/main/java/org/example/" + module + "/service/impl/Other" +
+                                        std::to_string(i) + ".java";
+          v.Details["duplicate_lines"] = "12-19";
+          v.Details["duplicate_size"] = "8";
+          v.Details["duplicate_snippet"] = "    BigDecimal total = BigDecimal.ZERO;\n    for (Item item" + std::to_string(i) +
+                                           " : items) {\n        total = total.add(item.price());\n"
+                                           "        count++;\n    }\n    log.debug(\"total {}\", total);\n"
+                                           "    return total;";
+          break;
+        case model::Check::UnusedVariable:
+          v.Method = method;
+          v.Message = "variable 'tmp" + std::to_string(i) + "' (Map<String, List<Item>>) unused in method '" +
+                      method + "' — violates Information Expert (GRASP): class acquires knowledge it does not use";
+          v.Details["method"] = method;
+          v.Details["variable_name"] = "tmp" + std::to_string(i);
+          v.Details["variable_type"] = "Map<String, List<Item>>";
+          break;
+        default:
+          v.Method = method;
+          v.Message = "method '" + method + "' violates " + std::string(ToString(v.Type)) + " (GRASP): " + n +
+                      " (threshold: 10) — " + std::string(rule.Summary);
+          break;
+      }
+      r.Violations.push_back(std::move(v));
+    }
+    r.ClassStats[qualified] = {name, file, pkg, 5 + k % 40, k % 12, k % 25, 0.5, 100 + k % 900, own};
+  }
+  return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output-dir>\n", argv[0]);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <output-dir> [--offline] [--findings N]\n", argv[0]);
     return 2;
   }
-  auto written = corvantis::report::WriteHTML(argv[1], fixture(), kDiagram);
+  const std::string dir = argv[1];
+  corvantis::report::HTMLOptions options;
+  int64_t findings = -1;
+  for (int i = 2; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--offline") {
+      options.Offline = true;
+    } else if (arg == "--findings" && i + 1 < argc) {
+      findings = std::atoll(argv[++i]);
+    } else {
+      std::fprintf(stderr, "unknown argument: %s\n", argv[i]);
+      return 2;
+    }
+  }
+  const AnalysisResult result = findings >= 0 ? synthetic(findings) : hostile();
+  auto written = corvantis::report::WriteHTML(dir, result, kDiagram, options);
+  if (written && findings >= 0) written = corvantis::report::WriteJSON(dir, result);
   if (!written) {
     std::fprintf(stderr, "%s\n", written.error().message.c_str());
     return 1;

@@ -1,50 +1,31 @@
 // Loads a generated report.html in headless Chromium and uses it the way a
-// reader does: filters, sorts, switches the theme and waits for the diagram.
+// reader does: filters, narrows by facets, sorts, opens a finding's details,
+// switches the theme and waits for the diagram.
 //
-//   node report_test.mjs --page fixture|example --out DIR [--fixture BIN]
-//        [--corvantis BIN --example DIR] [--rich FILE] [--screenshots DIR]
+//   node report_test.mjs --page fixture|offline|example --out DIR [--fixture BIN]
+//        [--corvantis BIN --example DIR] [--rich FILE] [--mermaid DIR] [--screenshots DIR]
 //
-// Exits 77 (skipped) when Chromium or the node modules are missing.
+// "fixture" is the hand-built page whose texts try to escape it, "offline"
+// the same page made with --html-offline and opened with every request
+// refused, "example" the bundled example project's. Exits 77 (skipped) when
+// Chromium or the node modules are missing.
 import { execFileSync } from "node:child_process";
-import { createHash } from "node:crypto";
 import { existsSync, mkdirSync, readFileSync, rmSync } from "node:fs";
-import { createRequire } from "node:module";
 import path from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const require = createRequire(import.meta.url);
-const SKIP = 77;
-
-const args = {};
-for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
-
-const chromiumPath = process.env.CHROMIUM || "/usr/bin/chromium";
-const mermaidFile = path.join(here, "node_modules/mermaid/dist/mermaid.min.js");
-if (!existsSync(chromiumPath) || !existsSync(mermaidFile) ||
-    !existsSync(path.join(here, "node_modules/playwright-core"))) {
-  console.log(`skipped: needs ${chromiumPath} and npm ci in ${here}`);
-  process.exit(SKIP);
-}
-const { chromium } = require("playwright-core");
-const mermaidVersion = JSON.parse(readFileSync(path.join(here, "node_modules/mermaid/package.json"), "utf8")).version;
-const mermaidBytes = readFileSync(mermaidFile);
-const mermaidSRI = "sha384-" + createHash("sha384").update(mermaidBytes).digest("base64");
-
-let failures = 0;
-function check(ok, what, detail = "") {
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}${!ok && detail ? `: ${detail}` : ""}`);
-  if (!ok) failures++;
-}
-const sameList = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+import {
+  args, cdnURL, check, checkScriptHashes, finish, launch, mermaidBytes, mermaidSRI, mermaidVersion, open, rowTexts,
+  sameList, SKIP, theme,
+} from "./harness.mjs";
 
 // --- the report under test ------------------------------------------------
-const out = path.resolve(args.out || path.join(here, "out"));
+const out = path.resolve(args.out);
 const pageDir = path.join(out, args.page);
 rmSync(pageDir, { recursive: true, force: true });
 mkdirSync(pageDir, { recursive: true });
-if (args.page === "fixture") {
-  execFileSync(args.fixture, [pageDir], { stdio: "inherit" });
+const hostile = args.page === "fixture" || args.page === "offline";
+if (hostile) {
+  execFileSync(args.fixture, [pageDir, ...(args.page === "offline" ? ["--offline"] : [])], { stdio: "inherit" });
 } else if (args.page === "example") {
   if (!existsSync(args.example)) {
     console.log(`skipped: no example project at ${args.example}`);
@@ -53,74 +34,44 @@ if (args.page === "fixture") {
   execFileSync(args.corvantis, ["analyze", args.example, "--format", "html", "--output-dir", pageDir],
                { stdio: "inherit" });
 } else {
-  console.error("--page must be fixture or example");
+  console.error("--page must be fixture, offline or example");
   process.exit(2);
 }
 const reportFile = path.join(pageDir, "report.html");
 const html = readFileSync(reportFile, "utf8");
 
 // --- the pinned Mermaid build ----------------------------------------------
-const tag = html.match(/<script src="([^"]+)" integrity="([^"]+)" crossorigin="anonymous"><\/script>/);
-check(tag !== null, "the diagram library is loaded with an integrity hash and crossorigin");
-const cdnURL = tag ? tag[1] : "";
-check(cdnURL === `https://cdn.jsdelivr.net/npm/mermaid@${mermaidVersion}/dist/mermaid.min.js`,
-      `the page pins mermaid ${mermaidVersion}, the version installed here`, cdnURL);
-check(tag && tag[2] === mermaidSRI, "the integrity hash is that of the installed mermaid.min.js",
-      tag ? `${tag[2]} != ${mermaidSRI}` : "");
+if (args.page === "offline") {
+  check(html.includes(`<script>${mermaidBytes.toString("utf8")}</script>`),
+        `the page carries mermaid ${mermaidVersion}, the pinned build, inline and whole`);
+  check(html.includes(`'${mermaidSRI}'`), "the policy admits it by the integrity hash the online page gives the CDN");
+  check(!html.includes(cdnURL) && !html.includes("fonts.googleapis"), "the page names neither the CDN nor the font service");
+} else {
+  const tag = html.match(/<script src="([^"]+)" integrity="([^"]+)" crossorigin="anonymous"><\/script>/);
+  check(tag !== null, "the diagram library is loaded with an integrity hash and crossorigin");
+  check(tag && tag[1] === cdnURL, `the page pins mermaid ${mermaidVersion}, the version installed here`, tag && tag[1]);
+  check(tag && tag[2] === mermaidSRI, "the integrity hash is that of the pinned mermaid.min.js",
+        tag ? `${tag[2]} != ${mermaidSRI}` : "");
+}
+checkScriptHashes(html);
 
 // --- browser --------------------------------------------------------------
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-});
-
-const isFontURL = (url) => /^https:\/\/fonts\.(googleapis|gstatic)\.com\//.test(url);
-
-// Opens the report with the CDN routed to body; returns the page and the
-// script errors it raised (failed web-font requests do not count).
-async function open(body, { colorScheme = "dark", width = 1280 } = {}) {
-  const context = await browser.newContext({ viewport: { width, height: 900 }, colorScheme });
-  const page = await context.newPage();
-  const errors = [];
-  const served = [];
-  page.on("pageerror", (e) => errors.push(`pageerror: ${e.message}`));
-  page.on("console", (m) => {
-    if (m.type() === "error" && !isFontURL(m.location().url)) errors.push(`console: ${m.text()}`);
-  });
-  await context.route("**/*", (route) => {
-    const url = route.request().url();
-    if (url === cdnURL) {
-      served.push(url);
-      return route.fulfill({
-        status: 200, body,
-        headers: { "content-type": "text/javascript", "access-control-allow-origin": "*" },
-      });
-    }
-    if (url.startsWith("file:") || url.startsWith("data:")) return route.continue();
-    return route.abort("internetdisconnected");  // web fonts and anything else: offline
-  });
-  await page.goto(pathToFileURL(reportFile).href, { waitUntil: "load" });
-  return { page, context, errors, served };
-}
-
-const rowTexts = (page, table, col) => page.$$eval(`#${table} tbody tr`, (rows, c) =>
-  rows.filter((r) => r.style.display !== "none").map((r) => r.cells[c].textContent.trim()), col);
+const browser = await launch();
+const serve = { [cdnURL]: mermaidBytes };
 
 async function checkFilter(page, input, table, query) {
-  const all = await page.$$eval(`#${table} tbody tr`, (rows) => rows.map((r) => r.textContent));
+  const all = await page.$$eval(`#${table} tbody tr.row`, (rows) => rows.map((r) => r.textContent));
   await page.fill(`#${input}`, "");
   await page.locator(`#${input}`).pressSequentially(query);
-  const shown = await page.$$eval(`#${table} tbody tr`, (rows) =>
-    rows.map((r) => r.style.display !== "none" && r.getClientRects().length > 0));
-  const want = all.map((t) => t.toLowerCase().includes(query.toLowerCase()));
-  check(sameList(shown, want) && want.some(Boolean) && !want.every(Boolean),
+  const shown = await page.$$eval(`#${table} tbody tr.row`, (rows) => rows.map((r) => r.textContent));
+  const want = all.filter((t) => t.toLowerCase().includes(query.toLowerCase()));
+  check(sameList(shown, want) && want.length > 0 && want.length < all.length,
         `#${input} "${query}" keeps exactly the rows containing it in any case`,
-        `shown ${JSON.stringify(shown)}, want ${JSON.stringify(want)}`);
+        `shown ${shown.length}, want ${want.length} of ${all.length}`);
   await page.fill(`#${input}`, "");
   await page.locator(`#${input}`).press("Backspace");
-  const back = await page.$$eval(`#${table} tbody tr`, (rows) => rows.every((r) => r.style.display !== "none"));
-  check(back, `#${input} cleared shows every row again`);
+  const back = await page.$$eval(`#${table} tbody tr.row`, (rows) => rows.map((r) => r.textContent));
+  check(sameList(back, all), `#${input} cleared shows every row again`);
   return shown;
 }
 
@@ -128,16 +79,17 @@ async function checkSort(page, table, col, numeric) {
   const head = page.locator(`#${table} thead th`).nth(col);
   const label = (await head.textContent()).trim();
   const compare = numeric ? (a, b) => Number(a) - Number(b) : (a, b) => a.localeCompare(b);
+  const before = await rowTexts(page, table, col);
   await head.click();
   const asc = await rowTexts(page, table, col);
   const attrs = await page.$eval(`#${table}`, (t) => [t.dataset.sortCol, t.dataset.sortDir]);
-  check(sameList(asc, [...asc].sort(compare)) && sameList(attrs, [String(col), "asc"]),
+  check(sameList(asc, [...before].sort(compare)) && sameList(attrs, [String(col), "asc"]),
         `${table} "${label}" first click sorts ascending${numeric ? " as numbers" : ""}`,
         `${JSON.stringify(asc)} ${attrs}`);
   await head.click();
   const desc = await rowTexts(page, table, col);
   const attrs2 = await page.$eval(`#${table}`, (t) => [t.dataset.sortCol, t.dataset.sortDir]);
-  check(sameList(desc, [...asc].sort(compare).reverse()) && sameList(attrs2, [String(col), "desc"]),
+  check(sameList(desc, [...asc].reverse()) && sameList(attrs2, [String(col), "desc"]),
         `${table} "${label}" second click sorts descending`, `${JSON.stringify(desc)} ${attrs2}`);
   return asc;
 }
@@ -155,10 +107,34 @@ async function waitForDiagram(page) {
   }));
 }
 
-try {
-  const { page, context, errors, served } = await open(mermaidBytes);
+// The details of the first drawn row whose text holds needle, opened by its button.
+async function openDetails(page, needle) {
+  const row = page.locator("#violTable tbody tr.row", { hasText: needle }).first();
+  await row.locator("button.expand").click();
+  const details = page.locator("#violTable tbody tr.row", { hasText: needle }).first().locator("xpath=following-sibling::tr[1]");
+  return {
+    row,
+    expanded: await row.locator("button.expand").getAttribute("aria-expanded"),
+    cls: await details.getAttribute("class"),
+    text: await details.textContent(),
+    items: await details.locator("li").allTextContents(),
+    codes: await details.locator(".loc code").allTextContents(),
+    snippet: await details.locator("pre.snippet").allTextContents(),
+    message: await details.locator("p.message").allTextContents(),
+  };
+}
 
-  check(served.length === 1, "the CDN address was requested once and served the local copy");
+try {
+  const { page, context, errors, requests } =
+    await open(browser, reportFile, { serve, permissions: ["clipboard-read", "clipboard-write"] });
+
+  if (args.page === "offline") {
+    check(requests.length === 0, "the offline page makes no request at all", requests.join(" "));
+    const font = await page.evaluate(() => getComputedStyle(document.body).fontFamily);
+    check(!/DM Sans/.test(font), "the offline page sets text in the system's fonts", font);
+  } else {
+    check(requests.filter((u) => u === cdnURL).length === 1, "the CDN address was requested once");
+  }
   check(await page.evaluate(() => typeof window.mermaid === "object"), "the library loaded past its integrity check");
   const svg = await waitForDiagram(page);
   check(svg !== null && svg.role.startsWith("class"), "the class diagram renders to an SVG", JSON.stringify(svg));
@@ -178,58 +154,117 @@ try {
 
   // Filters and sorting.
   if (await page.$("#violTable")) {
-    if (args.page === "fixture") {
+    if (hostile) {
       const shown = await checkFilter(page, "violFilter", "violTable", "USER");
-      check(shown.filter(Boolean).length === 1, 'violation filter "USER" keeps the one UserService row');
+      check(shown.length === 1, 'violation filter "USER" keeps the one UserService row');
+      check(await page.$eval('[data-count-for="violTable"]', (e) => e.textContent) === "",
+            "the count is blank again without a query");
       await checkSort(page, "violTable", 2, true);                      // Line
       const files = await checkSort(page, "violTable", 1, false);       // File
-      check(files.length === 6, "sorting keeps every row");
+      check(files.length === 8, "sorting keeps every row");
     } else {
-      const first = await page.$eval("#violTable tbody tr td:nth-child(4)", (td) => td.textContent.trim());
+      const first = await page.$eval("#violTable tbody tr.row td:nth-child(4)", (td) => td.textContent.trim());
       await checkFilter(page, "violFilter", "violTable", first.toUpperCase());
       await checkSort(page, "violTable", 2, true);
       await checkSort(page, "violTable", 1, false);
     }
   } else {
-    check(args.page !== "fixture", "the fixture has a violations table");
+    check(!hostile, "the fixture has a violations table");
   }
   if (await page.$("#classTable")) {
-    const query = args.page === "fixture" ? "USER" :
-      (await page.$eval("#classTable tbody tr:last-child td", (td) => td.textContent.trim())).toUpperCase();
+    const query = hostile ? "USER" :
+      (await page.$eval("#classTable tbody tr.row:last-child td", (td) => td.textContent.trim())).toUpperCase();
     const shown = await checkFilter(page, "classFilter", "classTable", query);
-    if (args.page === "fixture") {
-      check(shown.filter(Boolean).length === 2, 'class filter "USER" keeps UserService and users');
-    }
+    if (hostile) check(shown.length === 2, 'class filter "USER" keeps UserService and users');
     await checkSort(page, "classTable", 2, true);    // Methods
     await checkSort(page, "classTable", 0, false);   // Class
   }
 
-  // What the analysed code said stays text.
-  if (args.page === "fixture") {
+  if (hostile) {
+    // What the analysed code said stays text, however it tries to leave the data block.
     const injected = await page.evaluate(() => ({
       flag: window.__injected, img: document.querySelectorAll("main img").length,
       bold: document.querySelectorAll("main b").length,
+      scripts: document.querySelectorAll("script").length,
     }));
-    check(injected.flag === undefined && injected.img === 0 && injected.bold === 0,
-          "markup and script in findings stay text", JSON.stringify(injected));
+    check(injected.flag === undefined && injected.img === 0 && injected.bold === 0 && injected.scripts === 3,
+          "markup and script in findings stay text; the page runs only its own three scripts", JSON.stringify(injected));
     const cells = await page.$$eval("#violTable td.msg", (tds) => tds.map((td) => td.textContent));
     check(cells.includes("Unused variable 'cache' (Map<String, List<Foo>>) in place"),
           "generics in a message read literally");
     check(cells.includes('String literal "{{TotalViolations}}" appears 4 times & more'),
           "template tags in a message read literally");
-    const badge = await page.$$eval("#violTable tbody tr", (rows) => {
+    check(cells.includes("</template></script><script>window.__injected=3</script><!--<script> \u2028\u2029 bad \ufffd\ufffd\ufffd bytes"),
+          "the end of the data block, comment openers and line separators read literally; bytes that are not UTF-8 read as U+FFFD");
+    const long = cells.find((c) => c.startsWith("0123456789 "));
+    check(long && long.length === 601 && long.endsWith("\u2026"), "a megabyte-long message is cut short in its row",
+          long && String(long.length));
+    const badge = await page.$$eval("#violTable tbody tr.row", (rows) => {
       const row = rows.find((r) => r.textContent.includes("UserService.java"));
       const b = row.querySelector(".badge");
       return [b.className, b.textContent];
     });
     check(sameList(badge, ["badge critical", "CRITICAL"]), "a critical finding gets its badge style", badge);
     check(svg && svg.inheritance > 0, "the <|-- arrows reach the renderer as inheritance");
+
+    // Details: the breakdown, groups, snippet and other copy, and a copyable path:line.
+    const coupling = await openDetails(page, "coupled to 12 types");
+    check(coupling.expanded === "true" && coupling.cls === "details-row", "a row's button opens its details below it");
+    check(sameList(coupling.items, ["Order (via field)", "Receipt (via return of place())"]),
+          "coupling details list each coupled type with its reason", JSON.stringify(coupling.items));
+    check(sameList(coupling.codes, ["src/com/shop/OrderService.java:100"]) &&
+          coupling.text.includes("CV002 HighCoupling") && coupling.text.includes("com.shop.OrderService") &&
+          coupling.text.includes("How to fix"), "details show path:line, the rule, the class and how to fix it",
+          coupling.text);
+    await page.locator("#violTable tbody tr.details-row .loc button").first().click();
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    check(copied === "src/com/shop/OrderService.java:100", "Copy puts path:line on the clipboard", copied);
+    await coupling.row.locator("button.expand").click();
+    check(await page.$$eval("#violTable tbody tr.details-row", (rows) => rows.length) === 0,
+          "a second click on the button closes the details");
+
+    const cohesion = await openDetails(page, "low cohesion");
+    check(sameList(cohesion.items, ["Group 1: methods [total()] share fields [items]",
+                                    "Group 2: methods [id()] share fields []"]) && cohesion.text.includes("id()"),
+          "cohesion details list the method groups and the methods using no field", JSON.stringify(cohesion.items));
+    const duplicate = await openDetails(page, "window.__injected=3");
+    check(sameList(duplicate.snippet, ['if (a < b) {\n  return "</template>";\n}']),
+          "duplicate details show the snippet as it is", JSON.stringify(duplicate.snippet));
+    check(duplicate.codes.includes("src/com/shop/</script>Copy.java:20-27"), "and the other copy's path:lines",
+          JSON.stringify(duplicate.codes));
+    const huge = await openDetails(page, "0123456789 0123456789");
+    check(huge.message.length === 1 && huge.message[0].length >= 1 << 20, "the details hold the long message whole");
+    await page.locator("#violTable tbody tr.row", { hasText: "Class Order has low cohesion" }).first().click();
+    check(await page.$$eval("#violTable tbody tr.details-row", (rows) => rows.length) === 2,
+          "a click anywhere on an open row closes it too");
+
+    // Facets: counts per value; values of a facet add up, facets narrow each other.
+    const chips = () => page.$$eval("#violFacets .chip", (cs) =>
+      Object.fromEntries(cs.map((c) => [c.dataset.facet + ":" + c.dataset.value, Number(c.querySelector(".chip-count").textContent)])));
+    const counts = await chips();
+    check(counts["severity:Critical"] === 2 && counts["severity:Warning"] === 3 && counts["severity:Info"] === 3 &&
+          counts["type:Controller"] === 2 && counts["rule:CV002 HighCoupling"] === 1,
+          "facets count the findings of each severity, GRASP pattern and rule", JSON.stringify(counts));
+    await page.click('#violFacets .chip[data-facet="severity"][data-value="Critical"]');
+    const critical = await rowTexts(page, "violTable", 0);
+    const narrowed = await chips();
+    check(critical.length === 2 && critical.every((t) => t === "CRITICAL"), "the Critical chip keeps the critical findings",
+          JSON.stringify(critical));
+    check(narrowed["severity:Warning"] === 3 && narrowed["type:Controller"] === 1 && narrowed["type:High Cohesion"] === 0,
+          "the other facets count within it, its own facet as if it were not chosen", JSON.stringify(narrowed));
+    await page.click('#violFacets .chip[data-facet="severity"][data-value="Warning"]');
+    check((await rowTexts(page, "violTable", 0)).length === 5, "a second severity adds its findings");
+    await page.click('#violFacets .chip[data-facet="type"][data-value="High Cohesion"]');
+    check(sameList(await rowTexts(page, "violTable", 3), ["High Cohesion CV003"]), "a GRASP pattern narrows them");
+    await page.click("#violFacets button.clear");
+    check((await rowTexts(page, "violTable", 0)).length === 8 &&
+          await page.$$eval('#violFacets .chip[aria-pressed="true"]', (cs) => cs.length) === 0,
+          "Clear filters brings every finding back");
   }
 
-  // Theme switch, in both directions, with the diagram drawn again.
-  const theme = () => page.evaluate(() => [document.documentElement.classList.contains("dark"),
-                                           document.getElementById("themeBtn").textContent]);
-  check(sameList(await theme(), [true, "☀ Light"]), "the page opens dark with the button labelled ☀ Light");
+  // Theme switch, in both directions, with the diagram drawn again; the
+  // choice outlives a reload.
+  check(sameList(await theme(page), [true, "☀ Light"]), "the page opens dark for a dark system, the button labelled ☀ Light");
   const shoot = async (name) => {
     if (!args.screenshots) return;
     await page.evaluate(() => window.scrollTo(0, 0));
@@ -237,12 +272,14 @@ try {
   };
   await shoot("dark");
   await page.click("#themeBtn");
-  check(sameList(await theme(), [false, "● Dark"]), "the theme button switches to light and relabels itself ● Dark");
+  check(sameList(await theme(page), [false, "● Dark"]), "the theme button switches to light and relabels itself ● Dark");
   await page.waitForTimeout(300);
   check((await waitForDiagram(page)) !== null, "the diagram is drawn again after the switch");
   await shoot("light");
+  await page.reload({ waitUntil: "load" });
+  check(sameList(await theme(page), [false, "● Dark"]), "the chosen theme is kept across a reload");
   await page.click("#themeBtn");
-  check(sameList(await theme(), [true, "☀ Light"]), "a second click switches back to dark");
+  check(sameList(await theme(page), [true, "☀ Light"]), "a second click switches back to dark");
 
   // The same Mermaid build must accept the diagram generator's richest output.
   if (args.rich && existsSync(args.rich)) {
@@ -261,16 +298,17 @@ try {
   }
 
   check(errors.length === 0, "no script errors", errors.join(" | "));
+  if (args.page === "offline") check(requests.length === 0, "nor did using it make any request", requests.join(" "));
   if (args.screenshots) {
     await page.setViewportSize({ width: 390, height: 844 });
     await page.screenshot({ path: path.join(args.screenshots, `${args.page}-narrow.png`), fullPage: false });
   }
   await context.close();
 
-  // A tampered library must be refused by the integrity check.
   if (args.page === "fixture") {
+    // A tampered library must be refused by the integrity check.
     const tampered = Buffer.concat([mermaidBytes, Buffer.from("\n;window.__tampered=1;\n")]);
-    const t = await open(tampered);
+    const t = await open(browser, reportFile, { serve: { [cdnURL]: tampered } });
     const state = await t.page.evaluate(() => [typeof window.mermaid, window.__tampered]);
     check(state[0] === "undefined" && state[1] === undefined, "a copy that fails the integrity check never runs",
           JSON.stringify(state));
@@ -288,6 +326,4 @@ try {
 } finally {
   await browser.close();
 }
-
-console.log(failures === 0 ? "all checks passed" : `${failures} check(s) failed`);
-process.exit(failures === 0 ? 0 : 1);
+finish();
