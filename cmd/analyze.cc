@@ -116,7 +116,8 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
   // An output that fails does not stop the others, but the run then fails:
   // a pipeline must not take a missing report for a written one.
   bool failed = false;
-  const Job job{*result, cfg->Output.OutputDir, io.out, opts.quiet};
+  const Job job{*result, cfg->Output.OutputDir, io.out, opts.quiet,
+                opts.htmlOffline || cfg->Report.HTMLOffline};
   for (const auto& entry : opts.format) {
     std::string name = base::ToLowerASCII(entry);
     for (const auto& format : formats()) {

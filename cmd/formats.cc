@@ -35,7 +35,8 @@ Status writeSARIF(const Job& job) {
 }
 
 Status writeHTML(const Job& job) {
-  return report::WriteHTML(job.dir, job.result.Analysis, job.result.ClassDiagram());
+  return report::WriteHTML(job.dir, job.result.Analysis, job.result.ClassDiagram(),
+                           report::HTMLOptions{.Offline = job.htmlOffline});
 }
 
 // Within analyze there is no --split-packages: always the single classes.mmd.

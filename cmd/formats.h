@@ -19,7 +19,8 @@ struct Job {
   const engine::Result& result;
   const std::string& dir;
   std::ostream& out;
-  bool quiet = false;  // the console report leaves out the list of findings
+  bool quiet = false;        // the console report leaves out the list of findings
+  bool htmlOffline = false;  // report.html makes no network request
 };
 
 struct Format {

@@ -191,6 +191,10 @@ Tree::Tree() {
                  "critical warning info"),
             o.failOn);
   addBool(analyze, flag("quiet", "print only the summary and the top classes, not every finding"), o.quiet);
+  addBool(analyze,
+          flag("html-offline",
+               "make report.html work without a network: the diagram library inside the page, system fonts"),
+          o.htmlOffline);
   addString(analyze, flag("max-findings", "exit with status 4 when more than this many findings remain"),
             o.maxFindings);
   addString(analyze, flag("baseline", "report only findings not in this baseline file", "", Complete::File),

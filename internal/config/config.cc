@@ -73,6 +73,7 @@ std::vector<Section> schema(Config& c) {
         {"api_key", &c.AI.APIKey},
         {"base_url", &c.AI.BaseURL},
         {"max_findings", &c.AI.MaxFindings}}},
+      {"report", {{"html_offline", &c.Report.HTMLOffline}}},
   };
 }
 

@@ -95,12 +95,21 @@ struct AIConfig {
   bool operator==(const AIConfig&) const = default;
 };
 
+struct Report {
+  /// report.html carries its diagram library and uses the system's fonts, so
+  /// opening it makes no network request (for private code, or no network).
+  bool HTMLOffline = false;
+
+  bool operator==(const Report&) const = default;
+};
+
 struct Config {
   config::Thresholds Thresholds;
   config::Rules Rules;
   config::Output Output;
   config::Filters Filters;
   AIConfig AI;
+  config::Report Report;
 
   bool operator==(const Config&) const = default;
 };

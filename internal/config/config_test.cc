@@ -52,6 +52,7 @@ TEST(Config, Defaults) {
   EXPECT_EQ(c.AI, AIConfig{});
   EXPECT_FALSE(c.AI.Enabled);
   EXPECT_EQ(c.AI.MaxFindings, 30);
+  EXPECT_FALSE(c.Report.HTMLOffline);
 }
 
 using Edit = std::function<void(Config&)>;
@@ -101,6 +102,7 @@ TEST_F(ConfigFiles, Load) {
        "  include_patterns: ['*.java']\n  exclude_patterns: ['*Test.java']\n  exclude_tests: false\n"
        "ai:\n  enabled: true\n  provider: claude\n  model: m\n  api_key: k\n  base_url: http://127.0.0.1:9\n"
        "  max_findings: 60\n"
+       "report:\n  html_offline: true\n"
        "unknown:\n  whatever: 1\n",
        [](Config& c) {
          c.Thresholds = {1, 2, 0.25, 3, 4, 5, 6, 7, 8};
@@ -108,6 +110,7 @@ TEST_F(ConfigFiles, Load) {
          c.Output = {{"txt"}, "reports"};
          c.Filters = {{"com.a"}, {"com.b"}, {"*.java"}, {"*Test.java"}, false};
          c.AI = {true, "claude", "m", "k", "http://127.0.0.1:9", 60};
+         c.Report.HTMLOffline = true;
        }},
       {"ai.json",
        R"({"ai": {"BASE_URL": "http://localhost:1", "Api_Key": "k", "Max_Findings": 90},)"
@@ -141,6 +144,8 @@ TEST_F(ConfigFiles, Load) {
       {"w4.json", R"({"filters": {"exclude_patterns": ["a", 2]}})", none, "filters.exclude_patterns"},
       {"w5.json", R"({"ai": {"model": 4}})", none, "ai.model"},
       {"w8.json", R"({"ai": {"max_findings": 2.5}})", none, "ai.max_findings"},
+      {"w9.json", R"({"Report": {"HTML_Offline": "yes"}})", none,
+       "json: report.html_offline: cannot use string \"yes\" as a boolean"},
       {"w6.json", R"([1, 2])", none, "json: "},
       {"w7.json", R"({"thresholds": {"max_cbo": 18446744073709551615}})", none, "thresholds.max_cbo"},
       // Malformed documents.
@@ -184,6 +189,8 @@ TEST_F(ConfigFiles, UnknownKeysAreSkippedWithTheClosestKnownKey) {
       {"c",
        "ai: {enable: true}\nthresholds: {max_params: 3}\nrules: {long_params: false}\n",
        {R"(unknown configuration key "ai.enable" (did you mean "ai.enabled"?))"}},
+      {"d.yaml", "report:\n  html_ofline: true\nthresholds:\n  max_params: 3\n",
+       {R"(unknown configuration key "report.html_ofline" (did you mean "report.html_offline"?))"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> warnings;

@@ -94,6 +94,35 @@ TEST(Analyze, FormatsWriteTheirFiles) {
   }
 }
 
+// The offline page comes from the flag or the configuration: it carries the
+// diagram library and names no host to load anything from.
+TEST(Analyze, HTMLOfflineFromTheFlagOrTheConfiguration) {
+  struct Case {
+    const char* name;
+    std::string config;  // report section of corvantis.yaml; empty: no file
+    std::vector<std::string> args;
+    bool offline;
+  } cases[] = {
+      {"online by default", "", {}, false},
+      {"the flag", "", {"--html-offline"}, true},
+      {"the configuration", "report:\n  html_offline: true\n", {}, true},
+      {"the flag over the configuration", "report:\n  html_offline: false\n", {"--html-offline"}, true},
+  };
+  for (const auto& c : cases) {
+    Shop shop;
+    if (!c.config.empty()) shop.dir.Write("corvantis.yaml", c.config);
+    std::vector<std::string> args = {"--format", "html", "--no-config"};
+    if (!c.config.empty()) args = {"--format", "html", "--config", "corvantis.yaml"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = shop.analyze(args);
+    ASSERT_EQ(r.status, 0) << c.name << "\n" << r.err;
+    const std::string page = Slurp(shop.at("out/report.html"));
+    EXPECT_EQ(page.find("<script src=\"https://cdn.jsdelivr.net/") == std::string::npos, c.offline) << c.name;
+    EXPECT_EQ(page.find("fonts.googleapis.com") == std::string::npos, c.offline) << c.name;
+    EXPECT_EQ(page.find("'sha384-") != std::string::npos, c.offline) << c.name;
+  }
+}
+
 TEST(Analyze, JSONAndTextAgreeWithTheAnalysis) {
   Shop shop;
   RunResult r = shop.analyze({"--format", "json,txt"});

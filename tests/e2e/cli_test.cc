@@ -71,6 +71,8 @@ TEST(Cli, UsageListing) {
   r = RunCorvantis({"analyze", "--help"});
   for (const char* line :
        {"  corvantis analyze [path] [flags]\n", "      --metrics string ", "(default \"all\")",
+        "      --html-offline            make report.html work without a network: the diagram library inside "
+        "the page, system fonts\n",
         "API token (cvt_...) for authenticating with the API", "Global Flags:\n", "      --ai-key string "}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   }
