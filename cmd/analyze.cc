@@ -117,7 +117,7 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
   // a pipeline must not take a missing report for a written one.
   bool failed = false;
   const Job job{*result, cfg->Output.OutputDir, io.out, opts.quiet,
-                opts.htmlOffline || cfg->Report.HTMLOffline};
+                opts.htmlOffline || cfg->Report.HTMLOffline, opts.showSuppressed};
   for (const auto& entry : opts.format) {
     std::string name = base::ToLowerASCII(entry);
     for (const auto& format : formats()) {

@@ -12,7 +12,7 @@ namespace corvantis::cmd {
 namespace {
 
 Status writeConsole(const Job& job) {
-  report::WriteConsole(job.out, job.result.Analysis, !job.quiet);
+  report::WriteConsole(job.out, job.result.Analysis, !job.quiet, job.showSuppressed);
   job.out.flush();
   return {};
 }

@@ -21,6 +21,7 @@ struct Job {
   std::ostream& out;
   bool quiet = false;        // the console report leaves out the list of findings
   bool htmlOffline = false;  // report.html makes no network request
+  bool showSuppressed = false;  // the console report lists what suppressions in the code silenced
 };
 
 struct Format {

@@ -191,6 +191,8 @@ Tree::Tree() {
                  "critical warning info"),
             o.failOn);
   addBool(analyze, flag("quiet", "print only the summary and the top classes, not every finding"), o.quiet);
+  addBool(analyze, flag("show-suppressed", "also list the findings that suppressions in the code silenced"),
+          o.showSuppressed);
   addBool(analyze,
           flag("html-offline",
                "make report.html work without a network: the diagram library inside the page, system fonts"),

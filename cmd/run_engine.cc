@@ -193,6 +193,10 @@ Result<engine::Result> runEngine(const Options& opts, const config::Config& conf
       }
     }
   }
+  if (result && !result->Warnings.empty()) {
+    io.err << cli::Warning(fmt::format("{} suppression(s) not understood:", result->Warnings.size())) << '\n';
+    for (const std::string& w : result->Warnings) io.err << "  " << base::InertText(w) << '\n';
+  }
   if (result && !result->AIWarning.empty()) {
     io.err << fmt::format("AI validation warning: {}\n", base::InertText(result->AIWarning));
   }

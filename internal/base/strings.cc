@@ -1,8 +1,10 @@
 #include "internal/base/strings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -123,6 +125,34 @@ std::string Ftoa(double x) {
   auto hundredths = static_cast<int64_t>((x - static_cast<double>(whole)) * 100);
   if (hundredths < 0) hundredths = -hundredths;
   return fmt::format("{}.{:02d}", whole, hundredths);
+}
+
+std::string_view Closest(std::string_view name, std::span<const std::string_view> candidates) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  auto distance = [&](std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+      size_t diagonal = row[0];
+      row[0] = i;
+      for (size_t j = 1; j <= b.size(); ++j) {
+        const size_t above = row[j];
+        const bool same = lower(a[i - 1]) == lower(b[j - 1]);
+        row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+        diagonal = above;
+      }
+    }
+    return row[b.size()];
+  };
+  std::string_view best;
+  size_t bestDistance = SIZE_MAX;
+  for (std::string_view candidate : candidates) {
+    if (size_t d = distance(name, candidate); d < bestDistance) {
+      best = candidate;
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 }  // namespace corvantis::base

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ std::string ToLowerASCII(std::string_view s);
 std::string ToUpperASCII(std::string_view s);
 /// Equality that ignores the case of ASCII letters only.
 bool EqualFoldASCII(std::string_view a, std::string_view b);
+
+/// Of candidates, the one closest to name in edit distance (ASCII case
+/// ignored), the first of equals; empty when there are none. For naming what
+/// a misspelt key or rule was meant to be.
+std::string_view Closest(std::string_view name, std::span<const std::string_view> candidates);
 
 /// The last element of a "/"-separated path, trailing slashes ignored:
 /// "a/b/" gives "b", "/" stays "/", "" stays "".

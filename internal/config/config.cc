@@ -130,34 +130,11 @@ Status decodeYAMLValue(const YAML::Node& node, std::string_view path, const Targ
   return {};
 }
 
-// Levenshtein distance, for naming the key a misspelt one was meant to be.
-size_t distance(std::string_view a, std::string_view b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      const bool same = base::ToLowerASCII(a.substr(i - 1, 1)) == base::ToLowerASCII(b.substr(j - 1, 1));
-      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 // "unknown configuration key "thresholds.max_param" (did you mean "thresholds.max_params"?)".
 template <typename Names>
 std::string unknownKey(std::string_view prefix, std::string_view name, const Names& names) {
-  std::string_view best;
-  size_t bestDistance = SIZE_MAX;
-  for (std::string_view candidate : names) {
-    if (size_t d = distance(name, candidate); d < bestDistance) {
-      best = candidate;
-      bestDistance = d;
-    }
-  }
+  const std::vector<std::string_view> candidates(std::begin(names), std::end(names));
+  std::string_view best = base::Closest(name, candidates);
   return fmt::format("unknown configuration key \"{}{}\" (did you mean \"{}{}\"?)", prefix, name, prefix,
                      best);
 }
@@ -331,6 +308,8 @@ bool Rules::*Rules::SwitchOf(model::Check check) {
       return &Rules::UnusedVariables;
     case model::Check::DuplicateCode:
       return &Rules::DuplicateCode;
+    case model::Check::UnusedSuppression:
+      return &Rules::UnusedSuppression;
   }
   return &Rules::LongParams;
 }

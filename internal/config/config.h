@@ -37,6 +37,7 @@ struct Rules {
   bool LargeClass = true;
   bool DuplicateCode = true;
   bool UnusedVariables = true;
+  bool UnusedSuppression = true;
 
   /// Every check off: tests and callers switch on just the ones they want,
   /// so a check added later cannot silently run where it was not asked for.
@@ -55,6 +56,7 @@ struct Rules {
       &Rules::LongParams,      &Rules::HighCoupling,  &Rules::LowCohesion,
       &Rules::HardcodedValues, &Rules::LongMethods,   &Rules::CyclomaticComplexity,
       &Rules::LargeClass,      &Rules::DuplicateCode, &Rules::UnusedVariables,
+      &Rules::UnusedSuppression,
   };
 };
 

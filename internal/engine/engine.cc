@@ -15,6 +15,7 @@
 
 #include "internal/base/fs.h"
 #include "internal/engine/ai_step.h"
+#include "internal/engine/suppress.h"
 #include "internal/lexer/lexer.h"
 #include "internal/metrics/analyzer.h"
 #include "internal/metrics/duplicate.h"
@@ -33,6 +34,8 @@ struct parseResult {
   std::string text;                // the decoded text, kept only for the AI review
   metrics::DuplicateLines lines;   // hashed here, off the collecting thread
   model::AnalysisResult analysis;  // this file's findings and class statistics
+  Suppressions suppressions;       // the file's own, with what they silenced so far
+  std::vector<std::string> warnings;
 };
 
 // Method bodies serve only the checks; once they have run, dropping them
@@ -76,6 +79,11 @@ parseResult parseFile(const std::string& path, bool keepText, int64_t duplicateW
     metrics::Analyzer analyzer = metrics::NewAnalyzer(*checks);
     analyzer.AnalyzeUnit(*r.unit);
     r.analysis = std::move(analyzer.Result());
+    if (!r.unit->Suppressions.empty()) {
+      r.suppressions = Suppressions(path, std::move(r.unit->Suppressions), r.warnings);
+      r.unit->Suppressions.clear();
+      r.suppressions.Apply(r.analysis.Violations, r.analysis.Suppressed);
+    }
   }
   for (auto& type : r.unit->Types) dropBodies(*type);
   if (keepText) {
@@ -95,6 +103,7 @@ void joinAnalysis(model::AnalysisResult& run, model::AnalysisResult&& file,
     ++perClass[v.Class];
     run.Violations.push_back(std::move(v));
   }
+  for (model::Violation& v : file.Suppressed) run.Suppressed.push_back(std::move(v));
   for (auto& [key, stats] : file.ClassStats) {
     auto it = perClass.find(key);
     stats.Violations = it == perClass.end() ? 0 : it->second;
@@ -187,6 +196,8 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   ai::SourceTexts texts;
   metrics::DuplicateDetector detector = metrics::NewDuplicateDetector(config_.Thresholds.MinDuplicateLines);
   std::unordered_map<std::string, int64_t> perClass;
+  // Kept until the duplicate search has run, which may use them too.
+  std::unordered_map<std::string, std::pair<Suppressions, const ast::CompilationUnit*>> suppressions;
   for (size_t i = 0; i < files.size(); ++i) {
     parseResult r;
     {
@@ -197,8 +208,10 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
       r = std::move(slots[i]);
     }
     joinAnalysis(result.Analysis, std::move(r.analysis), perClass);
+    for (std::string& w : r.warnings) result.Warnings.push_back(std::move(w));
     if (r.unit) {
       ast::CompilationUnit* unit = r.unit.get();
+      if (!r.suppressions.empty()) suppressions[files[i]] = {std::move(r.suppressions), unit};
       {
         std::lock_guard lock(mu);
         project.AddUnit(std::move(r.unit));
@@ -233,7 +246,19 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   if (duplicates) run([&] { copies = detector.FindDuplicates(workerCount(SIZE_MAX)); });
   run([&] { relations = uml::BuildRelations(project); });
   for (auto& t : aside) t.join();
+  if (!suppressions.empty()) {
+    ApplyToDuplicates(copies, result.Analysis.Suppressed, [&](const std::string& file) -> Suppressions* {
+      auto it = suppressions.find(file);
+      return it == suppressions.end() ? nullptr : &it->second.first;
+    });
+  }
   for (model::Violation& v : copies) result.Analysis.Violations.push_back(std::move(v));
+  // In file order, so that the same input always lists them the same way.
+  for (const std::string& file : files) {
+    auto it = suppressions.find(file);
+    if (it == suppressions.end()) continue;
+    it->second.first.ReportUnused(*it->second.second, config_.Rules, result.Analysis.Violations);
+  }
   project.Relations = std::move(relations);
   if (config_.AI.Enabled && !result.Analysis.Violations.empty()) {
     const size_t found = result.Analysis.Violations.size();

@@ -37,6 +37,9 @@ struct Result {
   /// tree, files over the size bound, unreadable entries. A named file that
   /// cannot be read is among Errors.
   std::vector<FileError> Skipped;
+  /// Suppressions in the code that could not be read or name unknown rules,
+  /// one line each with the file and line.
+  std::vector<std::string> Warnings;
   /// Why the AI review was skipped after it had been asked for; empty when it
   /// ran or was not asked for. The unreviewed findings stay in Analysis.
   std::string AIWarning;

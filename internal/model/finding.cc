@@ -3,6 +3,7 @@
 #include "internal/model/rules.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -107,6 +108,14 @@ Violation NewViolation(Check check, std::string file, int64_t line, std::string 
   v.Type = PrincipleOf(check);
   v.Details["grasp_remediation"] = RuleOf(check).Remediation;
   return v;
+}
+
+std::pair<int64_t, int64_t> LineRange(const Details& details, std::string_view key) {
+  if (details.count(key) == 0) return {0, 0};
+  const std::string& text = details.at(key);
+  int64_t from = 0, to = 0;
+  if (std::sscanf(text.c_str(), "%ld-%ld", &from, &to) != 2 || from < 1 || to < from) return {0, 0};
+  return {from, to};
 }
 
 }  // namespace corvantis::model

@@ -48,6 +48,7 @@ enum class Check : uint8_t {
   LargeClass,
   UnusedVariable,
   DuplicateCode,
+  UnusedSuppression,
 };
 
 /// The check's configuration key, e.g. "high_coupling".
@@ -97,6 +98,10 @@ struct Violation {
   model::Details Details;
 };
 
+/// The two lines of a "12-17" detail such as "source_lines"; zeros when it
+/// is missing or not such a range.
+std::pair<int64_t, int64_t> LineRange(const Details& details, std::string_view key);
+
 /// The principle each check reports against.
 ViolationType PrincipleOf(Check check);
 
@@ -141,6 +146,8 @@ struct AnalysisResult {
   /// Findings a baseline accepted: counted, but in no report's list.
   std::vector<Violation> Baselined;
   bool BaselineApplied = false;  // whether the findings were compared with a baseline
+  /// Findings an in-source suppression silenced: counted, and listed only on request.
+  std::vector<Violation> Suppressed;
 };
 
 }  // namespace corvantis::model

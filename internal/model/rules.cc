@@ -105,6 +105,17 @@ constexpr Rule kRules[] = {
      "Apply Pure Fabrication — extract shared behavior into a reusable fabricated class",
      "duplicate_code",
      {"min_duplicate_lines", ""}},
+    {Check::UnusedSuppression,
+     "CV010",
+     "UnusedSuppression",
+     ViolationType::ProtectedVariations,
+     "A suppression in the code silences no finding.",
+     "Reports each @SuppressWarnings(\"corvantis...\") and // corvantis:ignore that silenced nothing in "
+     "the run, so that a suppression goes once the code it excused has changed and cannot hide a new "
+     "problem later. Suppressions that name only rules switched off are not reported.",
+     "Apply Protected Variations — keep exceptions to the design rules visible and current",
+     "unused_suppression",
+     {"", ""}},
 };
 
 constexpr bool inCheckOrder() {

@@ -113,7 +113,7 @@ bool readComment(std::span<const Token> tokens, const Token& comment, ast::Suppr
   std::string_view text = trim(comment.Value());
   if (!text.starts_with(kTool) || !text.substr(kTool.size()).starts_with(":")) return false;
   out.Line = out.FirstLine = out.LastLine = comment.Line;
-  out.Text = std::string(text);
+  out.Text = "// " + std::string(text);
   const bool ignore =
       text.starts_with(kIgnore) && (text.size() == kIgnore.size() || isSpace(text[kIgnore.size()]));
   if (!ignore) {

@@ -153,12 +153,13 @@ void writeViolationDetails(base::OutBuffer& w, const model::Violation& v) {
   }
 }
 
-void writeGroupedViolations(base::OutBuffer& w, const model::AnalysisResult& result) {
-  if (result.Violations.empty()) return;
+void writeGroupedViolations(base::OutBuffer& w, const std::vector<model::Violation>& findings,
+                            std::string_view heading) {
+  if (findings.empty()) return;
   // Classes in the order of their first finding, findings in list order.
   std::vector<std::string_view> order;
   std::unordered_map<std::string_view, std::vector<const model::Violation*>> byClass;
-  for (const auto& v : result.Violations) {
+  for (const auto& v : findings) {
     auto& list = byClass[v.Class];
     if (list.empty()) order.push_back(v.Class);
     list.push_back(&v);
@@ -170,7 +171,7 @@ void writeGroupedViolations(base::OutBuffer& w, const model::AnalysisResult& res
     badges[static_cast<size_t>(s)] = Severity(Label(s));
   }
 
-  line(w, SubHeader("Violations"));
+  line(w, SubHeader(heading));
   for (auto cls : order) {
     const auto& list = byClass[cls];
     line(w);
@@ -223,7 +224,8 @@ std::vector<std::string> sortedTypeKeys(const std::map<std::string, int64_t>& co
   return keys;
 }
 
-void WriteConsole(std::ostream& stream, const model::AnalysisResult& result, bool listFindings) {
+void WriteConsole(std::ostream& stream, const model::AnalysisResult& result, bool listFindings,
+                  bool listSuppressed) {
   base::OutBuffer w([&stream](std::string_view piece) {
     stream.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     return Status{};
@@ -258,6 +260,11 @@ void WriteConsole(std::ostream& stream, const model::AnalysisResult& result, boo
   if (!result.Baselined.empty()) {
     line(w, "  ", KeyValue("Baselined (not listed)", Number(static_cast<int64_t>(result.Baselined.size()))));
   }
+  if (!result.Suppressed.empty()) {
+    line(w, "  ",
+         KeyValue(listSuppressed ? "Suppressed in the code" : "Suppressed in the code (not listed)",
+                  Number(static_cast<int64_t>(result.Suppressed.size()))));
+  }
   line(w, "  ", KeyValue("Classes analyzed", Number(static_cast<int64_t>(result.ClassStats.size()))));
   line(w, "  ", KeyValue("Files with issues", Number(static_cast<int64_t>(files.size()))));
   line(w);
@@ -269,7 +276,11 @@ void WriteConsole(std::ostream& stream, const model::AnalysisResult& result, boo
   line(w);
 
   writeTopClasses(w, result);
-  if (listFindings) writeGroupedViolations(w, result);
+  if (listFindings) writeGroupedViolations(w, result.Violations, "Violations");
+  if (listSuppressed) {
+    if (!result.Suppressed.empty()) line(w);
+    writeGroupedViolations(w, result.Suppressed, "Suppressed in the code");
+  }
   writePatternSuggestions(w, result);
   line(w, Footer());
   (void)w.Finish();  // the stream keeps its own error state

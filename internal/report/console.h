@@ -15,8 +15,10 @@
 namespace corvantis::report {
 
 /// Writes the whole report, or without the findings grouped by class when
-/// listFindings is false; write errors are ignored.
-void WriteConsole(std::ostream& w, const model::AnalysisResult& result, bool listFindings = true);
+/// listFindings is false, and with the findings suppressed in the code when
+/// listSuppressed is true; write errors are ignored.
+void WriteConsole(std::ostream& w, const model::AnalysisResult& result, bool listFindings = true,
+                  bool listSuppressed = false);
 
 /// The keys of a counting map in ascending byte order.
 std::vector<std::string> sortedTypeKeys(const std::map<std::string, int64_t>& counts);

@@ -147,15 +147,6 @@ void writeLocation(base::JSONWriter& w, const Location& where, int64_t startLine
   w.EndObject();
 }
 
-// "12-17" as its two lines; nothing usable gives zeros.
-std::pair<int64_t, int64_t> lineRange(const model::Details& details, std::string_view key) {
-  if (details.count(key) == 0) return {0, 0};
-  const std::string& text = details.at(key);
-  int64_t from = 0, to = 0;
-  if (std::sscanf(text.c_str(), "%ld-%ld", &from, &to) != 2 || from < 1 || to < from) return {0, 0};
-  return {from, to};
-}
-
 void writeRule(base::JSONWriter& w, const model::Rule& r) {
   auto text = [&](std::string_view key, std::string_view value) {
     w.Key(key);
@@ -189,8 +180,9 @@ void writeRule(base::JSONWriter& w, const model::Rule& r) {
 }
 
 // state is the result's baselineState, or empty when no baseline was given.
-void writeResult(base::JSONWriter& w, const Locator& locator, const model::Violation& v,
-                 std::string_view state) {
+// state is the baselineState, if any; suppressed marks a finding silenced in the code.
+void writeResult(base::JSONWriter& w, const Locator& locator, const model::Violation& v, std::string_view state,
+                 bool suppressed = false) {
   const model::Rule& rule = model::RuleOf(v.Check);
   const Location where = locator.Of(v.File);
   w.BeginObject();
@@ -207,11 +199,11 @@ void writeResult(base::JSONWriter& w, const Locator& locator, const model::Viola
   w.EndObject();
   w.Key("locations");
   w.BeginArray();
-  auto [from, to] = lineRange(v.Details, "source_lines");
+  auto [from, to] = model::LineRange(v.Details, "source_lines");
   writeLocation(w, where, from > 0 ? from : v.Line, to);
   w.EndArray();
   if (v.Check == model::Check::DuplicateCode && v.Details.count("duplicate_file") != 0) {
-    auto [otherFrom, otherTo] = lineRange(v.Details, "duplicate_lines");
+    auto [otherFrom, otherTo] = model::LineRange(v.Details, "duplicate_lines");
     w.Key("relatedLocations");
     w.BeginArray();
     writeLocation(w, locator.Of(v.Details.at("duplicate_file")), otherFrom, otherTo, 1, "other copy");
@@ -225,6 +217,15 @@ void writeResult(base::JSONWriter& w, const Locator& locator, const model::Viola
   if (!state.empty()) {
     w.Key("baselineState");
     w.String(state);
+  }
+  if (suppressed) {
+    w.Key("suppressions");
+    w.BeginArray();
+    w.BeginObject();
+    w.Key("kind");
+    w.String("inSource");
+    w.EndObject();
+    w.EndArray();
   }
   w.EndObject();
 }
@@ -299,6 +300,7 @@ void renderSARIF(base::OutBuffer& out, const model::AnalysisResult& result, cons
   const bool baselined = result.BaselineApplied;
   for (const model::Violation& v : result.Violations) writeResult(w, locator, v, baselined ? "new" : "");
   for (const model::Violation& v : result.Baselined) writeResult(w, locator, v, "unchanged");
+  for (const model::Violation& v : result.Suppressed) writeResult(w, locator, v, "", true);
   w.EndArray();
   w.EndObject();
   w.EndArray();
