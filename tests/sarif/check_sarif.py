@@ -56,7 +56,8 @@ def check_shape(name, sarif, report, root):
     base = run["originalUriBaseIds"]["%SRCROOT%"]["uri"]
     check(base == "file://" + urllib.parse.quote(os.path.abspath(root)) + "/", f"{name}: %SRCROOT% is {base}")
     violations = report["violations"] or []
-    results = run["results"]
+    # Findings suppressed in the code are in SARIF only, marked as such.
+    results = [r for r in run["results"] if "suppressions" not in r]
     check(len(results) == len(violations), f"{name}: {len(results)} results for {len(violations)} findings")
     for r, v in zip(results, violations):
         check(rules[r["ruleIndex"]]["id"] == r["ruleId"], f"{name}: ruleIndex of {r['ruleId']}")
@@ -91,8 +92,14 @@ def main():
                 f.write(f"class {cls} {{\n  int total;\n  void run(int price, int rate) {{\n{block}  }}\n}}\n")
         with open(os.path.join(project, "Broken.java"), "w", encoding="utf-8") as f:
             f.write("class Broken { void f( }\n")
+        with open(os.path.join(project, "Quiet.java"), "w", encoding="utf-8") as f:
+            f.write('class Quiet {\n  @SuppressWarnings("corvantis:CV001")\n'
+                    '  void f(int a, int b, int c, int d, int e, int f, int g, int h) {}\n}\n')
         sarif, report = analyze(corvantis, project, os.path.join(tmp, "made"))
         run = check_shape("made-up", sarif, report, project)
+        quiet = [r for r in run["results"] if "suppressions" in r]
+        check([r["ruleId"] for r in quiet] == ["CV001"] and quiet[0]["suppressions"] == [{"kind": "inSource"}],
+              f"made-up: one finding suppressed in the code: {quiet}")
         dups = [r for r in run["results"] if r["ruleId"] == "CV009"]
         check(len(dups) >= 1, "made-up: a duplicate finding")
         for r in dups:
