@@ -41,6 +41,15 @@ std::vector<Key> ruleSwitches(Rules& r) {
   return keys;
 }
 
+// One list of path patterns per rule, under the rule's switch name.
+std::vector<Key> ruleExclusions(Exclusions& exclude) {
+  std::vector<Key> keys;
+  for (const model::Rule& rule : model::Rules()) {
+    keys.push_back({rule.Switch, &exclude[static_cast<size_t>(rule.Check)]});
+  }
+  return keys;
+}
+
 std::vector<Section> schema(Config& c) {
   auto& t = c.Thresholds;
   auto& r = c.Rules;
@@ -74,6 +83,7 @@ std::vector<Section> schema(Config& c) {
         {"base_url", &c.AI.BaseURL},
         {"max_findings", &c.AI.MaxFindings}}},
       {"report", {{"html_offline", &c.Report.HTMLOffline}}},
+      {"exclude", ruleExclusions(c.Exclude)},
   };
 }
 

@@ -2,6 +2,7 @@
 // file, then a named profile; the command layer applies its options on top.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -105,9 +106,15 @@ struct Report {
   bool operator==(const Report&) const = default;
 };
 
+/// Per rule, by its check, the path patterns whose findings of that rule are
+/// dropped: "**/generated/**". A pattern matches the end of a path at a
+/// directory boundary; "**" crosses directories, "*" and "?" do not.
+using Exclusions = std::array<std::vector<std::string>, model::kCheckCount>;
+
 struct Config {
   config::Thresholds Thresholds;
   config::Rules Rules;
+  Exclusions Exclude;
   config::Output Output;
   config::Filters Filters;
   AIConfig AI;

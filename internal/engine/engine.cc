@@ -1,6 +1,7 @@
 #include "internal/engine/engine.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -45,11 +46,27 @@ void dropBodies(ast::TypeDecl& type) {
   for (auto& inner : type.InnerTypes) dropBodies(*inner);
 }
 
+// The configuration's per-rule path exclusions, compiled once per run.
+using ExcludedPaths = std::array<scanner::PathPatterns, model::kCheckCount>;
+
+ExcludedPaths compileExclusions(const config::Exclusions& exclude) {
+  ExcludedPaths out;
+  for (size_t i = 0; i < exclude.size(); ++i) out[i] = scanner::PathPatterns(exclude[i]);
+  return out;
+}
+
+// Drops the findings of rules whose exclusions match their file.
+void dropExcluded(std::vector<model::Violation>& findings, const ExcludedPaths& excluded) {
+  std::erase_if(findings, [&](const model::Violation& v) {
+    return excluded[static_cast<size_t>(v.Check)].Matches(v.File);
+  });
+}
+
 // Everything that needs only the file itself happens here, on a worker.
 // duplicateWindow is the duplicate detector's window, 0 when it is off;
 // checks is null when only parsing was asked for.
 parseResult parseFile(const std::string& path, bool keepText, int64_t duplicateWindow,
-                      const config::Config* checks, size_t maxBytes) {
+                      const config::Config* checks, size_t maxBytes, const ExcludedPaths& excluded) {
   parseResult r;
   // Each worker reads into the same memory file after file.
   thread_local std::string buffer;
@@ -79,6 +96,7 @@ parseResult parseFile(const std::string& path, bool keepText, int64_t duplicateW
     metrics::Analyzer analyzer = metrics::NewAnalyzer(*checks);
     analyzer.AnalyzeUnit(*r.unit);
     r.analysis = std::move(analyzer.Result());
+    dropExcluded(r.analysis.Violations, excluded);
     if (!r.unit->Suppressions.empty()) {
       r.suppressions = Suppressions(path, std::move(r.unit->Suppressions), r.warnings);
       r.unit->Suppressions.clear();
@@ -154,6 +172,8 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   result.Project = ast::NewProject();
   ast::Project& project = *result.Project;
 
+  const ExcludedPaths excluded = compileExclusions(config_.Exclude);
+
   // Workers pull files in list order; each result lands in its file's slot.
   std::mutex mu;
   std::condition_variable cv;
@@ -171,7 +191,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
         parseResult r;
         try {
           r = parseFile(files[i], keepTexts, duplicates ? config_.Thresholds.MinDuplicateLines : 0, checks,
-                        static_cast<size_t>(std::max<int64_t>(config_.Filters.MaxFileBytes, 0)));
+                        static_cast<size_t>(std::max<int64_t>(config_.Filters.MaxFileBytes, 0)), excluded);
         } catch (const std::exception& e) {
           // Nothing below should throw; if it does (memory), the file is lost, not the run.
           r = parseResult{};
@@ -246,6 +266,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   if (duplicates) run([&] { copies = detector.FindDuplicates(workerCount(SIZE_MAX)); });
   run([&] { relations = uml::BuildRelations(project); });
   for (auto& t : aside) t.join();
+  dropExcluded(copies, excluded);
   if (!suppressions.empty()) {
     ApplyToDuplicates(copies, result.Analysis.Suppressed, [&](const std::string& file) -> Suppressions* {
       auto it = suppressions.find(file);

@@ -51,6 +51,9 @@ enum class Check : uint8_t {
   UnusedSuppression,
 };
 
+/// How many checks there are.
+inline constexpr size_t kCheckCount = static_cast<size_t>(Check::UnusedSuppression) + 1;
+
 /// The check's configuration key, e.g. "high_coupling".
 std::string_view ToString(Check check);
 

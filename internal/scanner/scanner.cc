@@ -11,6 +11,7 @@
 #include <optional>
 
 #include <fmt/format.h>
+#include <re2/re2.h>
 
 #include "internal/base/fs.h"
 
@@ -184,6 +185,60 @@ bool matchesFilter(std::string_view path, const config::Filters& filters) {
     return false;
   }
   return true;
+}
+
+namespace {
+
+// One glob as a regular expression over a whole path.
+std::string globRegex(std::string_view glob) {
+  std::string re;
+  for (size_t i = 0; i < glob.size(); ++i) {
+    const char c = glob[i];
+    if (c == '*' && i + 1 < glob.size() && glob[i + 1] == '*') {
+      const bool slash = i + 2 < glob.size() && glob[i + 2] == '/';
+      re += slash ? "(?:.*/)?" : ".*";
+      i += slash ? 2 : 1;
+    } else if (c == '*') {
+      re += "[^/]*";
+    } else if (c == '?') {
+      re += "[^/]";
+    } else {
+      re += RE2::QuoteMeta(std::string_view(&glob[i], 1));
+    }
+  }
+  return re;
+}
+
+}  // namespace
+
+struct PathPatterns::compiled {
+  explicit compiled(const std::string& pattern) : re(pattern) {}
+  RE2 re;
+};
+
+PathPatterns::PathPatterns() = default;
+
+PathPatterns::PathPatterns(const std::vector<std::string>& patterns) {
+  if (patterns.empty()) return;
+  // Anchored at the start of the path or just after a "/", and at its end.
+  std::string all = "(?:^|.*/)(?:";
+  for (size_t i = 0; i < patterns.size(); ++i) {
+    if (i > 0) all += "|";
+    all += globRegex(patterns[i]);
+  }
+  all += ")$";
+  re_ = std::make_unique<compiled>(all);
+  if (!re_->re.ok()) re_.reset();
+}
+
+PathPatterns::~PathPatterns() = default;
+PathPatterns::PathPatterns(PathPatterns&&) noexcept = default;
+PathPatterns& PathPatterns::operator=(PathPatterns&&) noexcept = default;
+
+bool PathPatterns::empty() const { return re_ == nullptr; }
+
+bool PathPatterns::Matches(std::string_view path) const {
+  return re_ != nullptr && RE2::FullMatch(path, re_->re);
 }
 
 std::string cleanPath(std::string_view path) {

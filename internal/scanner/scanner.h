@@ -2,6 +2,7 @@
 // that decide which of them a run analyses.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,25 @@ bool matchesFilter(std::string_view path, const config::Filters& filters);
 
 /// Shell-style match of name against pattern; a malformed pattern matches nothing.
 bool matchesGlob(const std::string& pattern, const std::string& name);
+
+/// Path patterns with "**": a pattern matches the end of a path at a
+/// directory boundary ("generated/**" matches "src/generated/A.java"), "**"
+/// crosses directories and "*" and "?" do not.
+class PathPatterns {
+ public:
+  PathPatterns();
+  explicit PathPatterns(const std::vector<std::string>& patterns);
+  ~PathPatterns();
+  PathPatterns(PathPatterns&&) noexcept;
+  PathPatterns& operator=(PathPatterns&&) noexcept;
+
+  bool empty() const;
+  bool Matches(std::string_view path) const;
+
+ private:
+  struct compiled;
+  std::unique_ptr<compiled> re_;  // null when there are no patterns
+};
 
 /// Lexically cleaned path: no repeated or trailing "/", no "." elements, and
 /// ".." resolved where it can be.

@@ -195,3 +195,33 @@ TEST(CleanPath, Table) {
 
 }  // namespace
 }  // namespace corvantis::scanner
+
+namespace corvantis::scanner {
+namespace {
+
+TEST(PathPatterns, MatchEndsAtDirectoryBoundaries) {
+  struct Case {
+    std::vector<std::string> patterns;
+    std::string path;
+    bool want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"**/generated/**"}, "src/main/generated/p/A.java", true},
+           {{"**/generated/**"}, "generated/A.java", true},
+           {{"**/generated/**"}, "src/regenerated/A.java", false},
+           {{"generated/*.java"}, "src/generated/A.java", true},
+           {{"generated/*.java"}, "src/generated/p/A.java", false},  // "*" stays in one directory
+           {{"A?.java"}, "src/AB.java", true},
+           {{"A?.java"}, "src/ABC.java", false},
+           {{"legacy/**"}, "mylegacy/A.java", false},  // a name is not cut in the middle
+           {{"*.java"}, "A.java", true},
+           {{"x.java", "y.java"}, "src/y.java", true},
+           {{"a+b(c).java"}, "src/a+b(c).java", true},  // regex characters are plain text
+           {{}, "A.java", false},
+       }) {
+    EXPECT_EQ(PathPatterns(c.patterns).Matches(c.path), c.want) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace corvantis::scanner

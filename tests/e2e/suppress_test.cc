@@ -112,3 +112,26 @@ TEST(Suppress, UnusedSuppressionsOfRulesSwitchedOffAreNotReported) {
 
 }  // namespace
 }  // namespace corvantis::e2e
+
+namespace corvantis::e2e {
+namespace {
+
+// The configuration drops one rule's findings under some paths, and no other.
+TEST(Suppress, PerRulePathExclusions) {
+  TempDir dir;
+  const std::string longParams = "  void f(int a, int b, int c, int d, int e, int f, int g, int h) {}\n";
+  dir.Write("src/gen/p/A.java", "package p;\nclass A {\n" + longParams + "  void g() { h(\"host\"); h(\"host\"); h(\"host\"); }\n}\n");
+  dir.Write("src/p/B.java", "package p;\nclass B {\n" + longParams + "}\n");
+  dir.Write("corvantis.yaml", "exclude:\n  long_params: [\"**/gen/**\"]\n");
+  RunResult r = RunCorvantis({"analyze", "src", "--format", "json"}, {.cwd = dir.path(), .env = {}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json json = nlohmann::json::parse(Slurp(dir.path() + "/out/report.json"));
+  std::vector<std::string> left;
+  for (const auto& v : json["violations"]) {
+    left.push_back(v["class"].get<std::string>() + " " + v["message"].get<std::string>().substr(0, 10));
+  }
+  EXPECT_EQ(left, (std::vector<std::string>{"p.A violates P", "p.B method 'f'"}));
+}
+
+}  // namespace
+}  // namespace corvantis::e2e
