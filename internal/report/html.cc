@@ -124,25 +124,58 @@ void appendNumber(std::string& out, double value) {
 
 // Texts that repeat across the rows (paths, class and method names, detail
 // names, the remediation each rule gives every finding) go into one table
-// and the rows refer to them by index; this halves the block on a large
-// project and the time the page takes to read it.
+// and the rows refer to them by index. Paths and qualified names are stored
+// as their folder or package, itself an entry, and the rest: a large project
+// has thousands of files in a few hundred folders. Together this halves the
+// block, and the time the page takes to read it.
 class StringTable {
  public:
-  uint32_t Add(std::string_view s) {
-    auto [it, fresh] = index_.try_emplace(s, static_cast<uint32_t>(list_.size()));
-    if (fresh) list_.push_back(s);
-    return it->second;
+  /// The index of s, added whole.
+  uint32_t Add(std::string_view s) { return add(s, kWhole, s); }
+  /// The index of s, added as the entry of what comes up to its last sep, and the rest.
+  uint32_t AddSplit(std::string_view s, char sep) {
+    if (const uint32_t* at = Find(s)) return *at;
+    size_t cut = s.rfind(sep);
+    if (cut == std::string_view::npos || cut == 0 || cut + 1 == s.size()) return Add(s);
+    uint32_t parent = Add(s.substr(0, cut + 1));
+    return add(s, parent, s.substr(cut + 1));
   }
   /// The index of s, when it was added.
   const uint32_t* Find(std::string_view s) const {
     auto it = index_.find(s);
     return it == index_.end() ? nullptr : &it->second;
   }
-  const std::vector<std::string_view>& List() const { return list_; }
+  /// Each entry as the page reads it: "text", or [parent, "rest"].
+  void Write(base::OutBuffer& buffer) const {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      std::string& out = buffer.Text();
+      if (i > 0) out += ',';
+      if (entries_[i].parent == kWhole) {
+        appendString(out, entries_[i].text);
+      } else {
+        out += '[';
+        base::AppendInt(out, entries_[i].parent);
+        out += ',';
+        appendString(out, entries_[i].text);
+        out += ']';
+      }
+      buffer.Spill();
+    }
+  }
 
  private:
+  static constexpr uint32_t kWhole = UINT32_MAX;
+  struct Entry {
+    uint32_t parent;
+    std::string_view text;
+  };
+  uint32_t add(std::string_view key, uint32_t parent, std::string_view text) {
+    auto [it, fresh] = index_.try_emplace(key, static_cast<uint32_t>(entries_.size()));
+    if (fresh) entries_.push_back({parent, text});
+    return it->second;
+  }
   std::unordered_map<std::string_view, uint32_t> index_;
-  std::vector<std::string_view> list_;
+  std::vector<Entry> entries_;
 };
 
 constexpr model::ViolationType kTypes[] = {
@@ -177,8 +210,8 @@ void writeData(base::OutBuffer& buffer, const model::AnalysisResult& result) {
   StringTable table;
   std::unordered_map<std::string_view, uint32_t> valueCounts;
   for (const auto& v : result.Violations) {
-    table.Add(v.File);
-    table.Add(v.Class);
+    table.AddSplit(v.File, '/');
+    table.AddSplit(v.Class, '.');
     table.Add(v.Method);
     for (const auto& [name, value] : v.Details) {
       table.Add(name);
@@ -186,8 +219,8 @@ void writeData(base::OutBuffer& buffer, const model::AnalysisResult& result) {
     }
   }
   for (const auto& [qualified, s] : classes) {
-    table.Add(*qualified);
-    table.Add(s->File);
+    table.AddSplit(*qualified, '.');
+    table.AddSplit(s->File, '/');
   }
   for (const auto& v : result.Violations) {
     for (const auto& detail : v.Details) {
@@ -196,14 +229,8 @@ void writeData(base::OutBuffer& buffer, const model::AnalysisResult& result) {
   }
   auto ref = [&](std::string& out, std::string_view s) { base::AppendInt(out, *table.Find(s)); };
 
-  std::string& head = buffer.Text();
-  head += R"({"strings":[)";
-  for (size_t i = 0; i < table.List().size(); ++i) {
-    std::string& out = buffer.Text();
-    if (i > 0) out += ',';
-    appendString(out, table.List()[i]);
-    buffer.Spill();
-  }
+  buffer.Text() += R"({"strings":[)";
+  table.Write(buffer);
   std::string& mid = buffer.Text();
   mid += R"(],"types":[)";
   for (size_t i = 0; i < std::size(kTypes); ++i) {

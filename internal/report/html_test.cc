@@ -77,7 +77,10 @@ struct Data {
 
 Data decode(const std::string& page) {
   nlohmann::json block = nlohmann::json::parse(dataBlock(page));
-  const auto& strings = block["strings"];
+  auto& strings = block["strings"];
+  for (auto& entry : strings) {
+    if (entry.is_array()) entry = strings[entry[0].get<size_t>()].get<std::string>() + entry[1].get<std::string>();
+  }
   auto text = [&](const nlohmann::json& x) { return x.is_number() ? strings[x.get<size_t>()] : x; };
   Data data;
   for (const auto& f : block["findings"]) {
@@ -200,10 +203,10 @@ TEST(HTML, EscapesEveryValue) {
 
   for (std::string_view s :
        {"Map\\u003cString, List\\u003cFoo\\u003e\\u003e \\u0026 more",
-        "src/\\\"\\u003e\\u003cimg src=x onerror=alert(1)\\u003e.java",
+        "\"\\\"\\u003e\\u003cimg src=x onerror=alert(1)\\u003e.java\"",
         "\\u003c/td\\u003e\\u003cscript\\u003ealert('t')\\u003c/script\\u003e {{TotalViolations}} "
         "{{{UMLContent}}}",
-        "\"Repo\\u003cT\\u003e\"", "\"p.Repo\\\" onmouseover=\\\"x\"", "AI Validated — &lt;b&gt;model&lt;/b&gt;",
+        "\"Repo\\u003cT\\u003e\"", "\"Repo\\\" onmouseover=\\\"x\"", "AI Validated — &lt;b&gt;model&lt;/b&gt;",
         "<h3>&lt;i&gt;P&lt;/i&gt;</h3>",
         "Base &lt;|-- Box : &quot;&lt;/pre&gt;&lt;script&gt;x()&lt;/script&gt;&quot;</pre>"}) {
     EXPECT_NE(page.find(s), std::string::npos) << "missing: " << s;

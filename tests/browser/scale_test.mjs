@@ -53,21 +53,22 @@ try {
   const { page, context, errors } = await open(browser, reportFile, { serve });
 
   // --- windowing: a page of rows in the document ----------------------------
-  check(await rowsInDocument(page) === 100 && await rangeText(page) === `Showing 1–100 of ${number(findings)}`,
-        "of all the findings, the document holds the first page of 100 rows", await rangeText(page));
-  check(sameList(await rowTexts(page, "violTable", 4), violations.slice(0, 100).map((v) => v.message)),
+  const size = 50;
+  check(await rowsInDocument(page) === size && await rangeText(page) === `Showing 1–${size} of ${number(findings)}`,
+        `of all the findings, the document holds the first page of ${size} rows`, await rangeText(page));
+  check(sameList(await rowTexts(page, "violTable", 4), violations.slice(0, size).map((v) => v.message)),
         "the first page shows the first findings in the report's order");
   await page.click('[data-pager-for="violTable"] button[aria-label="Next page"]');
-  check(await rangeText(page) === `Showing 101–200 of ${number(findings)}` &&
-        (await rowTexts(page, "violTable", 4))[0] === violations[100].message, "Next shows the next 100");
+  check(await rangeText(page) === `Showing ${size + 1}–${2 * size} of ${number(findings)}` &&
+        (await rowTexts(page, "violTable", 4))[0] === violations[size].message, `Next shows the next ${size}`);
   await page.click('[data-pager-for="violTable"] button[aria-label="Last page"]');
   const lastLines = await rowTexts(page, "violTable", 2);
-  check(lastLines.length === ((findings - 1) % 100) + 1 && lastLines.at(-1) === String(violations.at(-1).line),
+  check(lastLines.length === ((findings - 1) % size) + 1 && lastLines.at(-1) === String(violations.at(-1).line),
         "Last shows the end of the list");
   await page.selectOption('[data-pager-for="violTable"] select', "500");
   check(await rowsInDocument(page) <= 500 && await page.$eval('[data-pager-for="violTable"] button[aria-label="Next page"]', (b) => b.disabled),
         "a page of 500 rows still ends at the last finding");
-  await page.selectOption('[data-pager-for="violTable"] select', "100");
+  await page.selectOption('[data-pager-for="violTable"] select', String(size));
   await page.click('[data-pager-for="violTable"] button[aria-label="First page"]');
 
   // --- the search runs on the data ----------------------------------------
@@ -76,14 +77,14 @@ try {
   const matching = violations.filter((v) =>
     [label(v), v.file, v.line, v.type, v.message].join("\n").toLowerCase().includes(query));
   await page.locator("#violFilter").pressSequentially(query.toUpperCase());
-  check(matching.length > 100 && await countText(page) === `${number(matching.length)} of ${number(findings)}`,
+  check(matching.length > size && await countText(page) === `${number(matching.length)} of ${number(findings)}`,
         `the search counts the ${number(matching.length)} findings holding "${query}" in any case`, await countText(page));
   const shownMessages = await rowTexts(page, "violTable", 4);
-  check(sameList(shownMessages, matching.slice(0, 100).map((v) => v.message)),
-        "and shows the first 100 of them, in order");
+  check(sameList(shownMessages, matching.slice(0, size).map((v) => v.message)),
+        `and shows the first ${size} of them, in order`);
   await page.fill("#violFilter", "");
   await page.locator("#violFilter").press("Backspace");
-  check(await countText(page) === "" && await rangeText(page) === `Showing 1–100 of ${number(findings)}`,
+  check(await countText(page) === "" && await rangeText(page) === `Showing 1–${size} of ${number(findings)}`,
         "clearing the search brings every finding back");
 
   // --- facets ---------------------------------------------------------------
@@ -106,7 +107,7 @@ try {
         "Critical and Low Coupling together keep the findings that are both, and the counts follow",
         `${await countText(page)} ${JSON.stringify(narrowed)}`);
   const severities = await rowTexts(page, "violTable", 0);
-  check(severities.length === Math.min(100, both.length) && severities.every((s) => s === "CRITICAL"),
+  check(severities.length === Math.min(size, both.length) && severities.every((s) => s === "CRITICAL"),
         "every row shown is a critical one");
   await page.click("#violFacets button.clear");
 
@@ -135,13 +136,13 @@ try {
   const items = await page.locator("#violTable tbody tr.details-row li").allTextContents();
   check(items.length === 14 && items.every((i) => /^Dependency\d+Handler \(via used in handle\d+For\d\(\)\)$/.test(i)),
         "a coupling finding opens to its fourteen coupled types", JSON.stringify(items.slice(0, 2)));
-  check(await rowsInDocument(page) === 101, "the details add one row to the page, not to the data");
+  check(await rowsInDocument(page) === size + 1, "the details add one row to the page, not to the data");
 
   // --- the class table is drawn the same way ------------------------------------
   const classes = Object.keys(report.class_stats).length;
-  check(await page.$$eval("#classTable tbody tr", (rows) => rows.length) === 100 &&
+  check(await page.$$eval("#classTable tbody tr", (rows) => rows.length) === size &&
         await page.$eval('[data-pager-for="classTable"] .pager-range', (e) => e.textContent) ===
-          `Showing 1–100 of ${number(classes)}`, `the class table holds 100 of its ${number(classes)} rows`);
+          `Showing 1–${size} of ${number(classes)}`, `the class table holds ${size} of its ${number(classes)} rows`);
 
   check(errors.length === 0, "no script errors", errors.join(" | "));
   await context.close();
@@ -150,7 +151,7 @@ try {
   const refused = await open(browser, reportFile, { serve, colorScheme: "light", refuseStorage: true });
   check(sameList(await theme(refused.page), [false, "● Dark"]), "where storage is refused the page still follows the system");
   await refused.page.click("#themeBtn");
-  check(sameList(await theme(refused.page), [true, "☀ Light"]) && await rowsInDocument(refused.page) === 100,
+  check(sameList(await theme(refused.page), [true, "☀ Light"]) && await rowsInDocument(refused.page) === size,
         "and the switch and the tables still work");
   check(refused.errors.length === 0, "with no script errors", refused.errors.join(" | "));
   await refused.context.close();

@@ -9,10 +9,11 @@
 // counts and sorting all run on the data.
 //
 // The block is compact: texts that repeat (paths, class names, detail names)
-// are written once in "strings" and referred to by index. A finding is
-// [severity, file, line, type, rule, message, class, method, metric, details]
-// with details as [name, value, name, value, ...]; a class is
-// [name, qualified name, file, methods, fields, CBO, findings].
+// are written once in "strings" and referred to by index; an entry there is a
+// text, or [entry, rest] for a path or name that continues an earlier one.
+// A finding is [severity, file, line, type, rule, message, class, method,
+// metric, details] with details as [name, value, name, value, ...]; a class
+// is [name, qualified name, file, methods, fields, CBO, findings].
 (function () {
   "use strict";
   var root = document.documentElement;
@@ -80,6 +81,9 @@
     if (!block) return;
     var data = JSON.parse(block.content ? block.content.textContent : block.textContent);
     var strings = data.strings;
+    for (var at = 0; at < strings.length; at++) {
+      if (typeof strings[at] !== "string") strings[at] = strings[strings[at][0]] + strings[at][1];
+    }
     function text(x) { return typeof x === "number" ? strings[x] : x; }
 
     var collator = new Intl.Collator();
@@ -169,8 +173,8 @@
       var order = new Int32Array(n);
       for (var i = 0; i < n; i++) order[i] = i;
       var sorted = {};  // column -> ascending order, built on the first click
-      var shown = order, page = 0, pageSize = 100, query = null;
-      var haystack = null;
+      var shown = order, page = 0, pageSize = 50, query = null;
+      var haystack = new Array(n), searchable = 0;  // rows whose search text is built
       var open = new Set();  // rows whose details are shown
 
       var values = facets.map(function (f) {
@@ -182,12 +186,25 @@
       var chips = facets.map(function () { return new Map(); });
       var facetCounts = facets.map(function (f) { return new Int32Array(f.size); });
 
-      function search() {
-        if (!haystack) {
-          haystack = new Array(n);
-          for (var j = 0; j < n; j++) haystack[j] = spec.search(j).toLowerCase();
+      // The rows' search texts are built a slice at a time while the page is
+      // idle, so neither opening the page nor the first keystroke waits for
+      // all of them; a search that comes first builds the rest at once.
+      function buildSearch(count) {
+        for (var end = Math.min(n, searchable + count); searchable < end; searchable++) {
+          haystack[searchable] = spec.search(searchable).toLowerCase();
         }
+      }
+      function search() {
+        buildSearch(n);
         return haystack;
+      }
+      var whenIdle = window.requestIdleCallback
+        ? function (f) { window.requestIdleCallback(f, { timeout: 1000 }); }
+        : function (f) { window.setTimeout(f, 50); };
+      function buildWhileIdle() {
+        if (searchable >= n) return;
+        buildSearch(2000);
+        whenIdle(buildWhileIdle);
       }
 
       function refilter() {
@@ -307,7 +324,7 @@
       }
       function drawPager(from, to, pages) {
         if (!pager) return;
-        pager.hidden = n <= 25;
+        pager.hidden = n <= 25;  // the smallest page holds them all
         pager.querySelector(".pager-range").textContent = shown.length === 0 ? "No rows" :
           "Showing " + numbers.format(from + 1) + "\u2013" + numbers.format(to) + " of " + numbers.format(shown.length);
         pageInfo.textContent = "Page " + numbers.format(page + 1) + " of " + numbers.format(pages);
@@ -417,6 +434,7 @@
 
       refilter();
       draw();
+      whenIdle(buildWhileIdle);
     }
 
     function sortableHeads(table, sortBy) {
@@ -619,7 +637,8 @@
         },
         search: function (r) {
           var f = findings[r];
-          return [label(f), text(f[FILE]), f[LINE], typeText(f), rules[f[RULE]][1], f[MESSAGE]].join("\n");
+          return label(f) + "\n" + text(f[FILE]) + "\n" + f[LINE] + "\n" + typeText(f) + "\n" + rules[f[RULE]][1] +
+                 "\n" + f[MESSAGE];
         },
         render: function (r) {
           var f = findings[r];
@@ -669,7 +688,7 @@
         },
         search: function (r) {
           var c = classes[r];
-          return [c[NAME], text(c[CLASS_FILE])].concat(c.slice(COUNTS)).join("\n");
+          return c[NAME] + "\n" + text(c[CLASS_FILE]) + "\n" + c.slice(COUNTS).join("\n");
         },
         render: function (r) {
           var c = classes[r];
