@@ -68,6 +68,9 @@ constexpr std::string_view kDiagram = R"(classDiagram
 
 AnalysisResult hostile() {
   AnalysisResult r;
+  // A coupling message names every coupled type, with no space to break at.
+  std::string unbroken;
+  for (int i = 0; i < 60; ++i) unbroken += (i ? "," : "") + std::string("com.shop.Collaborator") + std::to_string(i);
   auto add = [&](std::string file, int64_t line, std::string cls, model::Check check, std::string message,
                  std::string_view severity, model::Details details = {}) {
     model::Violation v = model::NewViolation(check, std::move(file), line, std::move(cls));
@@ -78,7 +81,7 @@ AnalysisResult hostile() {
     r.Violations.push_back(std::move(v));
   };
   add("src/com/shop/OrderService.java", 100, "com.shop.OrderService", model::Check::Coupling,
-      "Class OrderService is coupled to 12 types (max 8)", "critical",
+      "Class OrderService is coupled to 12 types (max 8): " + unbroken, "critical",
       {{"cbo", "12"},
        {"coupled_types", "Order, Receipt"},
        {"coupling_breakdown", "Order (via field); Receipt (via return of place())"},

@@ -199,6 +199,8 @@ try {
     const long = cells.find((c) => c.startsWith("0123456789 "));
     check(long && long.length === 601 && long.endsWith("\u2026"), "a megabyte-long message is cut short in its row",
           long && String(long.length));
+    const widths = await page.$eval("#violTable", (t) => [Math.round(t.getBoundingClientRect().width), t.parentElement.clientWidth]);
+    check(widths[0] <= widths[1], "a long message without spaces wraps inside the table's card", JSON.stringify(widths));
     const badge = await page.$$eval("#violTable tbody tr.row", (rows) => {
       const row = rows.find((r) => r.textContent.includes("UserService.java"));
       const b = row.querySelector(".badge");

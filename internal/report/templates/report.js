@@ -162,7 +162,9 @@
     //   spec.table, spec.input: the elements; spec.rows: how many;
     //   spec.key(i, col): a cell's text; spec.search(i): the row's text;
     //   spec.render(i): its <tr>; spec.details(i): its details, or none;
-    //   spec.facets: [{name, label, value(i), values: [{value, label}]}].
+    //   spec.facetBox, spec.facets: where the facet chips go, and for each
+    //   facet {name, label, size: how many values, value(i): a row's value,
+    //   values: [{value, label, title?, badge?}] in the order they are shown}.
     function Grid(spec) {
       var table = spec.table, body = table.tBodies[0], n = spec.rows;
       var columns = table.tHead.rows[0].cells.length;
