@@ -86,8 +86,14 @@
     }
     function text(x) { return typeof x === "number" ? strings[x] : x; }
 
-    var collator = new Intl.Collator();
-    var numbers = new Intl.NumberFormat("en");
+    // Intl objects cost tens of milliseconds to make on a slow machine, so the
+    // collator waits for the first sort and counts are grouped by hand.
+    var collator = null;
+    function compareText(a, b) {
+      if (!collator) collator = new Intl.Collator();
+      return collator.compare(a, b);
+    }
+    var numbers = { format: function (n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ","); } };
     var severities = ["info", "warning", "critical"];
     // Longer messages are cut in the row; the details show them whole.
     var rowMessageLimit = 600;
@@ -144,7 +150,7 @@
       perm.sort(function (a, b) {
         var x = nums[a], y = nums[b];
         if (x === x && y === y) return x - y;
-        return collator.compare(distinct[a], distinct[b]);
+        return compareText(distinct[a], distinct[b]);
       });
       // Counting sort by rank keeps rows with equal keys in their present order.
       var rank = new Int32Array(distinct.length);
@@ -719,7 +725,7 @@
         var key = function (row) { return row.cells[col] ? row.cells[col].textContent.trim() : ""; };
         rows.sort(function (a, b) {
           var x = key(a), y = key(b), nx = asNumber(x), ny = asNumber(y);
-          var c = nx === nx && ny === ny ? nx - ny : collator.compare(x, y);
+          var c = nx === nx && ny === ny ? nx - ny : compareText(x, y);
           return dir === "asc" ? c : -c;
         });
         rows.forEach(function (row) { tbody.appendChild(row); });
