@@ -1,7 +1,8 @@
 // The HTML report at scale, timed in Debian's Chromium (headless, driven by
 // playwright-core from tests/browser/node_modules): pages of synthetic
-// findings written by the browser tests' fixture generator, opened from disk
-// with every network request refused.
+// findings written by the browser tests' fixture generator, opened from disk,
+// the CDN's copy of the diagram library served from the pinned npm package
+// and every other request (the web fonts) refused.
 //
 //   node bench/html_bench.mjs --fixture BUILD/tests/browser/browser_fixture_report
 //        [--sizes 1000,25000] [--runs 5] [--out DIR] [--offline] [--reports DIR,...]
@@ -20,7 +21,7 @@
 // The machine's other work shows in the figures: the load average is printed
 // before and after.
 import { execFileSync } from "node:child_process";
-import { mkdirSync, statSync } from "node:fs";
+import { mkdirSync, readFileSync, statSync } from "node:fs";
 import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
@@ -29,6 +30,10 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(here, "../tests/browser/package.json"));
 const { chromium } = require("playwright-core");
+const mermaidDir = path.join(here, "../internal/report/mermaid/node_modules/mermaid");
+const mermaidVersion = JSON.parse(readFileSync(path.join(mermaidDir, "package.json"), "utf8")).version;
+const mermaidBytes = readFileSync(path.join(mermaidDir, "dist/mermaid.min.js"));
+const cdnURL = `https://cdn.jsdelivr.net/npm/mermaid@${mermaidVersion}/dist/mermaid.min.js`;
 
 const args = { sizes: "1000,25000", runs: "5", out: path.join(os.tmpdir(), "corvantis-html-bench") };
 for (let i = 2; i < process.argv.length; i++) {
@@ -61,8 +66,11 @@ const toNextFrame = `(fn) => new Promise((resolve) => {
 
 async function measure(file) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, colorScheme: "dark" });
-  await context.route("**/*", (route) =>
-    route.request().url().startsWith("file:") ? route.continue() : route.abort("internetdisconnected"));
+  // The CDN serves the pinned build from disk, as a network would; anything else is refused.
+  await context.route((url) => url.protocol !== "file:", (route) =>
+    route.request().url() === cdnURL ? route.fulfill({ status: 200, body: mermaidBytes,
+      headers: { "content-type": "text/javascript", "access-control-allow-origin": "*" } })
+      : route.abort("internetdisconnected"));
   const page = await context.newPage();
   await page.goto(pathToFileURL(file).href, { waitUntil: "commit" });
   const handle = await page.waitForFunction(() => document.querySelector("#violTable tbody tr.row") &&

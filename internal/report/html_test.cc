@@ -285,9 +285,10 @@ TEST(HTML, OfflinePage) {
   const std::string online = render(r, "classDiagram\n  A <|-- B");
   const std::string offline = render(r, "classDiagram\n  A <|-- B", {.Offline = true});
 
-  at(online, "<script src=\"https://cdn.jsdelivr.net/npm/mermaid@" + std::string(kMermaidVersion) +
-                 "/dist/mermaid.min.js\" integrity=\"" + std::string(kMermaidIntegrity) + "\"");
-  at(offline, "<script>" + std::string(MermaidBundle()) + "</script>");
+  at(online, "<script type=\"text/plain\" id=\"diagramLibrary\" src=\"https://cdn.jsdelivr.net/npm/mermaid@" +
+                 std::string(kMermaidVersion) + "/dist/mermaid.min.js\" integrity=\"" +
+                 std::string(kMermaidIntegrity) + "\" crossorigin=\"anonymous\"></script>");
+  at(offline, "<script type=\"text/plain\" id=\"diagramLibrary\">" + std::string(MermaidBundle()) + "</script>");
   at(offline, "script-src '" + std::string(kReportScriptHash) + "' '" + std::string(kDiagramScriptHash) + "' '" +
                   std::string(kMermaidIntegrity) + "'; style-src 'unsafe-inline'; img-src data:;");
   // Outside the library, the one address left is the footer's link, followed only when clicked.

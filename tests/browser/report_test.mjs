@@ -42,12 +42,12 @@ const html = readFileSync(reportFile, "utf8");
 
 // --- the pinned Mermaid build ----------------------------------------------
 if (args.page === "offline") {
-  check(html.includes(`<script>${mermaidBytes.toString("utf8")}</script>`),
+  check(html.includes(`<script type="text/plain" id="diagramLibrary">${mermaidBytes.toString("utf8")}</script>`),
         `the page carries mermaid ${mermaidVersion}, the pinned build, inline and whole`);
   check(html.includes(`'${mermaidSRI}'`), "the policy admits it by the integrity hash the online page gives the CDN");
   check(!html.includes(cdnURL) && !html.includes("fonts.googleapis"), "the page names neither the CDN nor the font service");
 } else {
-  const tag = html.match(/<script src="([^"]+)" integrity="([^"]+)" crossorigin="anonymous"><\/script>/);
+  const tag = html.match(/<script type="text\/plain" id="diagramLibrary" src="([^"]+)" integrity="([^"]+)" crossorigin="anonymous"><\/script>/);
   check(tag !== null, "the diagram library is loaded with an integrity hash and crossorigin");
   check(tag && tag[1] === cdnURL, `the page pins mermaid ${mermaidVersion}, the version installed here`, tag && tag[1]);
   check(tag && tag[2] === mermaidSRI, "the integrity hash is that of the pinned mermaid.min.js",
@@ -94,9 +94,11 @@ async function checkSort(page, table, col, numeric) {
   return asc;
 }
 
-async function waitForDiagram(page) {
+// The diagram is drawn once it comes near the screen.
+async function waitForDiagram(page, timeout = 30000) {
+  await page.evaluate(() => document.getElementById("diagram").scrollIntoView({ behavior: "instant" }));
   try {
-    await page.waitForSelector("pre.mermaid svg", { timeout: 30000 });
+    await page.waitForSelector("pre.mermaid svg", { timeout });
   } catch {
     return null;
   }
@@ -132,12 +134,13 @@ try {
     check(requests.length === 0, "the offline page makes no request at all", requests.join(" "));
     const font = await page.evaluate(() => getComputedStyle(document.body).fontFamily);
     check(!/DM Sans/.test(font), "the offline page sets text in the system's fonts", font);
-  } else {
-    check(requests.filter((u) => u === cdnURL).length === 1, "the CDN address was requested once");
   }
-  check(await page.evaluate(() => typeof window.mermaid === "object"), "the library loaded past its integrity check");
+  check(await page.evaluate(() => typeof window.mermaid) === "undefined" && !requests.includes(cdnURL),
+        "the diagram library waits until the diagram comes near the screen");
   const svg = await waitForDiagram(page);
   check(svg !== null && svg.role.startsWith("class"), "the class diagram renders to an SVG", JSON.stringify(svg));
+  check(await page.evaluate(() => typeof window.mermaid === "object"), "the library ran past its integrity check");
+  if (args.page !== "offline") check(requests.filter((u) => u === cdnURL).length === 1, "the CDN address was requested once");
 
   // The diagram fits the page; "Actual size" shows it at its natural width.
   if (svg) {
@@ -187,8 +190,9 @@ try {
       bold: document.querySelectorAll("main b").length,
       scripts: document.querySelectorAll("script").length,
     }));
-    check(injected.flag === undefined && injected.img === 0 && injected.bold === 0 && injected.scripts === 3,
-          "markup and script in findings stay text; the page runs only its own three scripts", JSON.stringify(injected));
+    check(injected.flag === undefined && injected.img === 0 && injected.bold === 0 && injected.scripts === 4,
+          "markup and script in findings stay text; the only scripts are the page's, the diagram's, the library " +
+          "waiting and the library run", JSON.stringify(injected));
     const cells = await page.$$eval("#violTable td.msg", (tds) => tds.map((td) => td.textContent));
     check(cells.includes("Unused variable 'cache' (Map<String, List<Foo>>) in place"),
           "generics in a message read literally");
@@ -285,6 +289,7 @@ try {
 
   // The same Mermaid build must accept the diagram generator's richest output.
   if (args.rich && existsSync(args.rich)) {
+    await waitForDiagram(page);  // the library runs once the diagram is near
     const text = readFileSync(args.rich, "utf8");
     const result = await page.evaluate(async (t) => {
       try {
@@ -311,6 +316,7 @@ try {
     // A tampered library must be refused by the integrity check.
     const tampered = Buffer.concat([mermaidBytes, Buffer.from("\n;window.__tampered=1;\n")]);
     const t = await open(browser, reportFile, { serve: { [cdnURL]: tampered } });
+    check(await waitForDiagram(t.page, 3000) === null, "a copy that fails the integrity check draws no diagram");
     const state = await t.page.evaluate(() => [typeof window.mermaid, window.__tampered]);
     check(state[0] === "undefined" && state[1] === undefined, "a copy that fails the integrity check never runs",
           JSON.stringify(state));

@@ -117,7 +117,7 @@ TEST(Analyze, HTMLOfflineFromTheFlagOrTheConfiguration) {
     RunResult r = shop.analyze(args);
     ASSERT_EQ(r.status, 0) << c.name << "\n" << r.err;
     const std::string page = Slurp(shop.at("out/report.html"));
-    EXPECT_EQ(page.find("<script src=\"https://cdn.jsdelivr.net/") == std::string::npos, c.offline) << c.name;
+    EXPECT_EQ(page.find("src=\"https://cdn.jsdelivr.net/") == std::string::npos, c.offline) << c.name;
     EXPECT_EQ(page.find("fonts.googleapis.com") == std::string::npos, c.offline) << c.name;
     EXPECT_EQ(page.find("'sha384-") != std::string::npos, c.offline) << c.name;
   }

@@ -1,17 +1,22 @@
 // Draws each diagram block with Mermaid, and again in the other theme when the
-// reader switches. A block keeps its source, so what is drawn into it can be
-// changed without reloading; without the library (offline, or a copy that
-// failed its integrity check) the source stays on the page as text.
+// reader switches. The library waits in the page as #diagramLibrary, a script
+// of a type the browser does not run: by its address and integrity hash, or
+// inline. It is run when a diagram first comes near the screen, since
+// compiling it takes seconds on a slow machine and the tables come first.
+// A block keeps its source, so what is drawn into it can be changed without
+// reloading; without the library (offline, or a copy that fails its integrity
+// check) the source stays on the page as text.
 (function () {
   "use strict";
-  if (!window.mermaid) return;
   var root = document.documentElement;
+  var library = document.getElementById("diagramLibrary");
   var blocks = Array.prototype.slice.call(document.querySelectorAll("pre.mermaid"));
+  if (!library || !blocks.length) return;
   var sources = blocks.map(function (pre) { return pre.textContent; });
-  // The page's own font: a web font online, the system's offline.
-  var font = window.getComputedStyle(root).getPropertyValue("--font-sans").trim();
 
   function options(dark) {
+    // The page's own font: a web font online, the system's offline.
+    var font = window.getComputedStyle(root).getPropertyValue("--font-sans").trim();
     return { startOnLoad: false, securityLevel: "strict", theme: dark ? "dark" : "default", fontFamily: font };
   }
 
@@ -31,7 +36,32 @@
   }
   if (zoomBtn) zoomBtn.addEventListener("click", function () { actual = !actual; applyZoom(); });
 
-  var loaded = false;
+  // Runs the library once; the browser checks an address against its
+  // integrity hash, and inline text against the page's policy, as for any script.
+  var loading = null;
+  function loadLibrary() {
+    if (!loading) {
+      loading = new Promise(function (resolve, reject) {
+        var script = document.createElement("script");
+        if (library.hasAttribute("src")) {
+          script.src = library.getAttribute("src");
+          script.integrity = library.getAttribute("integrity");
+          script.crossOrigin = "anonymous";
+          script.onload = resolve;
+          script.onerror = reject;
+          document.head.appendChild(script);
+        } else {
+          script.textContent = library.textContent;
+          document.head.appendChild(script);
+          if (window.mermaid) resolve();
+          else reject(new Error("the diagram library did not run"));
+        }
+      });
+    }
+    return loading;
+  }
+
+  var drawn = false;
   function draw() {
     blocks.forEach(function (pre, i) {
       pre.removeAttribute("data-processed");
@@ -44,14 +74,32 @@
       }
     });
   }
+  function start() {
+    loadLibrary().then(function () {
+      window.mermaid.initialize(options(root.classList.contains("dark")));
+      drawn = true;
+      return draw();
+    }, function () {
+      // No library: the source stays readable.
+    });
+  }
 
-  window.mermaid.initialize(options(root.classList.contains("dark")));
-  window.addEventListener("load", function () {
-    loaded = true;
+  document.addEventListener("themechange", function (e) {
+    if (!drawn) return;
+    window.mermaid.initialize(options(e.detail.dark));
     draw();
   });
-  document.addEventListener("themechange", function (e) {
-    window.mermaid.initialize(options(e.detail.dark));
-    if (loaded) draw();
-  });
+  // Watched from when the tables are drawn: before, the page is short and
+  // every diagram looks near.
+  function watch() {
+    if (!window.IntersectionObserver) return start();
+    var near = new IntersectionObserver(function (entries) {
+      if (!entries.some(function (e) { return e.isIntersecting; })) return;
+      near.disconnect();
+      start();
+    }, { rootMargin: "100% 0px" });
+    blocks.forEach(function (pre) { near.observe(pre); });
+  }
+  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", watch);
+  else watch();
 })();
