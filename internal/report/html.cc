@@ -86,7 +86,7 @@ constexpr std::string_view kDiagramLibrary = "<!-- diagram library -->";
 // changed by the HTML parser; invalid UTF-8 becomes U+FFFD. Everything past
 // ASCII is escaped as well, which keeps the block valid JavaScript (U+2028
 // and U+2029 end lines in older parsers) and lets the browser hold it in
-// one-byte strings, a quarter faster to read on a large page.
+// one-byte strings, which it reads faster.
 
 void appendString(std::string& out, std::string_view text) {
   const size_t from = out.size();
@@ -126,8 +126,8 @@ void appendNumber(std::string& out, double value) {
 // names, the remediation each rule gives every finding) go into one table
 // and the rows refer to them by index. Paths and qualified names are stored
 // as their folder or package, itself an entry, and the rest: a large project
-// has thousands of files in a few hundred folders. Together this halves the
-// block, and the time the page takes to read it.
+// has thousands of files in a few hundred folders. The time the browser
+// takes to open the page grows with the size of this block.
 class StringTable {
  public:
   /// The index of s, added whole.
