@@ -408,12 +408,6 @@ void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::
 
 }  // namespace
 
-std::string_view sevClass(std::string_view severity) {
-  if (severity == "critical") return "critical";
-  if (severity == "warning") return "warning";
-  return "info";
-}
-
 Result<std::string> RenderHTML(const model::AnalysisResult& result, std::string_view diagram,
                                const HTMLOptions& options) {
   base::OutBuffer out;

@@ -28,7 +28,4 @@ Result<std::string> RenderHTML(const model::AnalysisResult& result, std::string_
 Status WriteHTML(const std::string& dir, const model::AnalysisResult& result, std::string_view diagram,
                  const HTMLOptions& options = {});
 
-/// The badge style of a severity: "critical", "warning", and "info" for anything else.
-std::string_view sevClass(std::string_view severity);
-
 }  // namespace corvantis::report
