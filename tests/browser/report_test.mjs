@@ -270,7 +270,9 @@ try {
 
   // Theme switch, in both directions, with the diagram drawn again; the
   // choice outlives a reload.
-  check(sameList(await theme(page), [true, "☀ Light"]), "the page opens dark for a dark system, the button labelled ☀ Light");
+  const opened = await theme(page);
+  check(sameList(opened, [true, "☀ Light"]), "the page opens dark for a dark system, the button labelled ☀ Light",
+        JSON.stringify(opened));
   const shoot = async (name) => {
     if (!args.screenshots) return;
     await page.evaluate(() => window.scrollTo(0, 0));
