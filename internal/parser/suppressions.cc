@@ -21,8 +21,6 @@ bool isSuppressWarnings(std::string_view name) {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string_view trim(std::string_view s) { return base::TrimSpace(s); }
-
 // Index of the "}" that closes the "{" at open, or the last token.
 size_t closingBrace(std::span<const Token> tokens, size_t open) {
   int64_t depth = 0;
@@ -85,7 +83,7 @@ bool readAnnotation(std::span<const Token> tokens, size_t at, size_t& next, ast:
     if (t.Type == T::LPAREN) ++depth;
     if (t.Type == T::RPAREN && --depth == 0) break;
     if (t.Type != T::STRING_LIT) continue;
-    std::string_view s = trim(t.Value());
+    std::string_view s = base::TrimSpace(t.Value());
     if (!s.starts_with(kTool)) continue;
     std::string_view rest = s.substr(kTool.size());
     if (!rest.empty() && rest.front() != ':') continue;  // another tool's name
@@ -95,7 +93,7 @@ bool readAnnotation(std::span<const Token> tokens, size_t at, size_t& next, ast:
     if (rest.empty()) {
       everyRule = true;
     } else {
-      out.Rules.emplace_back(trim(rest.substr(1)));
+      out.Rules.emplace_back(base::TrimSpace(rest.substr(1)));
     }
   }
   next = i;
@@ -110,7 +108,7 @@ bool readAnnotation(std::span<const Token> tokens, size_t at, size_t& next, ast:
 // The suppression a line comment holds, if it is one of ours.
 bool readComment(std::span<const Token> tokens, const Token& comment, ast::Suppression& out) {
   if (comment.Type != T::LINE_COMMENT) return false;
-  std::string_view text = trim(comment.Value());
+  std::string_view text = base::TrimSpace(comment.Value());
   if (!text.starts_with(kTool) || !text.substr(kTool.size()).starts_with(":")) return false;
   out.Line = out.FirstLine = out.LastLine = comment.Line;
   out.Text = "// " + std::string(text);
@@ -122,7 +120,7 @@ bool readComment(std::span<const Token> tokens, const Token& comment, ast::Suppr
   }
   std::string_view rest = text.substr(kIgnore.size());
   if (size_t dashes = rest.find("--"); dashes != std::string_view::npos) {
-    out.Reason = std::string(trim(rest.substr(dashes + 2)));
+    out.Reason = std::string(base::TrimSpace(rest.substr(dashes + 2)));
     rest = rest.substr(0, dashes);
   }
   // Ids are separated by commas, spaces or both.

@@ -406,13 +406,7 @@
                   table.getAttribute("data-sort-dir") === "asc" ? "desc" : "asc";
         if (!sorted[col]) sorted[col] = ascending(n, function (r) { return spec.key(r, col); });
         order = dir === "asc" ? sorted[col] : sorted[col].slice().reverse();
-        table.setAttribute("data-sort-col", String(col));
-        table.setAttribute("data-sort-dir", dir);
-        var heads = table.tHead.rows[0].cells;
-        for (var h = 0; h < heads.length; h++) {
-          if (h === col) heads[h].setAttribute("aria-sort", dir === "asc" ? "ascending" : "descending");
-          else heads[h].removeAttribute("aria-sort");
-        }
+        markSorted(table, col, dir);
         page = 0;
         refilter();
         draw();
@@ -443,6 +437,17 @@
       refilter();
       draw();
       whenIdle(buildWhileIdle);
+    }
+
+    // The sort state on the table and its headings, for the next click and for assistive tools.
+    function markSorted(table, col, dir) {
+      table.setAttribute("data-sort-col", String(col));
+      table.setAttribute("data-sort-dir", dir);
+      var heads = table.tHead.rows[0].cells;
+      for (var h = 0; h < heads.length; h++) {
+        if (h === col) heads[h].setAttribute("aria-sort", dir === "asc" ? "ascending" : "descending");
+        else heads[h].removeAttribute("aria-sort");
+      }
     }
 
     function sortableHeads(table, sortBy) {
@@ -729,13 +734,7 @@
           return dir === "asc" ? c : -c;
         });
         rows.forEach(function (row) { tbody.appendChild(row); });
-        table.setAttribute("data-sort-col", String(col));
-        table.setAttribute("data-sort-dir", dir);
-        var heads = table.tHead.rows[0].cells;
-        for (var h = 0; h < heads.length; h++) {
-          if (h === col) heads[h].setAttribute("aria-sort", dir === "asc" ? "ascending" : "descending");
-          else heads[h].removeAttribute("aria-sort");
-        }
+        markSorted(table, col, dir);
       });
     });
   }
