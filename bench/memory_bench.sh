@@ -43,8 +43,8 @@ mkdir -p "$tmp/base"
 printf 'class A {}\n' >"$tmp/base/A.java"
 base=$(peak "$tmp/base")
 printf '%-11s %10s %10s %8s\n' shape bytes peak_MiB ratio
-for spec in "${shapes[@]}"; do
-  IFS='|' read -r name head unit tail <<<"$spec"
+for entry in "${shapes[@]}"; do
+  IFS='|' read -r name head unit tail <<<"$entry"
   if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
   mkdir -p "$tmp/$name"
   python3 - "$tmp/$name/A.java" "$size" "$head" "$unit" "$tail" <<'EOF'

@@ -165,19 +165,19 @@
 
     // One table drawn from the data: the rows that pass the search and the
     // facets, sorted, a page at a time.
-    //   spec.table, spec.input: the elements; spec.rows: how many;
-    //   spec.key(i, col): a cell's text; spec.search(i): the row's text;
-    //   spec.render(i): its <tr>; spec.details(i): its details, or none;
-    //   spec.facetBox, spec.facets: where the facet chips go, and for each
+    //   grid.table, grid.input: the elements; grid.rows: how many;
+    //   grid.key(i, col): a cell's text; grid.search(i): the row's text;
+    //   grid.render(i): its <tr>; grid.details(i): its details, or none;
+    //   grid.facetBox, grid.facets: where the facet chips go, and for each
     //   facet {name, label, size: how many values, value(i): a row's value,
     //   values: [{value, label, title?, badge?}] in the order they are shown}.
-    function Grid(spec) {
-      var table = spec.table, body = table.tBodies[0], n = spec.rows;
+    function Grid(grid) {
+      var table = grid.table, body = table.tBodies[0], n = grid.rows;
       var columns = table.tHead.rows[0].cells.length;
       var pager = document.querySelector('[data-pager-for="' + table.id + '"]');
       var count = document.querySelector('[data-count-for="' + table.id + '"]');
-      var facetBox = spec.facetBox || null;
-      var facets = spec.facets || [];
+      var facetBox = grid.facetBox || null;
+      var facets = grid.facets || [];
       var order = new Int32Array(n);
       for (var i = 0; i < n; i++) order[i] = i;
       var sorted = {};  // column -> ascending order, built on the first click
@@ -199,7 +199,7 @@
       // all of them; a search that comes first builds the rest at once.
       function buildSearch(count) {
         for (var end = Math.min(n, searchable + count); searchable < end; searchable++) {
-          haystack[searchable] = spec.search(searchable).toLowerCase();
+          haystack[searchable] = grid.search(searchable).toLowerCase();
         }
       }
       function search() {
@@ -216,7 +216,7 @@
       }
 
       function refilter() {
-        var q = spec.input ? spec.input.value.toLowerCase() : "";
+        var q = grid.input ? grid.input.value.toLowerCase() : "";
         var hay = q ? search() : null;
         facetCounts.forEach(function (c) { c.fill(0); });
         var keep = new Int32Array(n), m = 0;
@@ -262,7 +262,7 @@
         var rows = document.createDocumentFragment();
         for (var k = from; k < to; k++) {
           var r = shown[k];
-          var tr = spec.render(r);
+          var tr = grid.render(r);
           tr.className = "row";
           tr.setAttribute("data-row", String(r));
           var expand = tr.querySelector("button.expand");
@@ -286,7 +286,7 @@
         var tr = el("tr", "details-row");
         var td = el("td");
         td.colSpan = columns;
-        td.appendChild(spec.details(r));
+        td.appendChild(grid.details(r));
         tr.appendChild(td);
         return tr;
       }
@@ -386,17 +386,17 @@
       }
 
       // The search runs on every change of the text: typed, pasted or cleared.
-      if (spec.input) {
+      if (grid.input) {
         var onInput = function () {
-          var q = spec.input.value.toLowerCase();
+          var q = grid.input.value.toLowerCase();
           if (q === query) return;
           query = q;
           page = 0;
           refilter();
           draw();
         };
-        spec.input.addEventListener("input", onInput);
-        spec.input.addEventListener("keyup", onInput);
+        grid.input.addEventListener("input", onInput);
+        grid.input.addEventListener("keyup", onInput);
       }
 
       // Sorting: the first click on a column sorts ascending, the next one
@@ -404,7 +404,7 @@
       function sortBy(col) {
         var dir = table.getAttribute("data-sort-col") === String(col) &&
                   table.getAttribute("data-sort-dir") === "asc" ? "desc" : "asc";
-        if (!sorted[col]) sorted[col] = ascending(n, function (r) { return spec.key(r, col); });
+        if (!sorted[col]) sorted[col] = ascending(n, function (r) { return grid.key(r, col); });
         order = dir === "asc" ? sorted[col] : sorted[col].slice().reverse();
         markSorted(table, col, dir);
         page = 0;
@@ -415,7 +415,7 @@
 
       // Details open from the row's button, or a click anywhere on the row that
       // does not select text.
-      if (spec.details) {
+      if (grid.details) {
         body.addEventListener("click", function (e) {
           var target = e.target;
           var tr = target.closest("tr.row");
