@@ -52,13 +52,10 @@
   var theme = savedTheme();
   // Dark unless the system asks for light, as the page always was.
   applyTheme(theme ? theme === "dark" : !(prefersLight && prefersLight.matches), false);
-  // The button comes later in the document: label it the moment it is there.
-  if (!labelThemeButton() && window.MutationObserver) {
-    var watch = new MutationObserver(function () {
-      if (labelThemeButton()) watch.disconnect();
-    });
-    watch.observe(root, { childList: true, subtree: true });
-  }
+  // The button comes later in the document. Labelling it when the parser has
+  // only inserted the element would be undone by the parser appending its
+  // text, so it is labelled once the document is read.
+  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", labelThemeButton);
   document.addEventListener("click", function (e) {
     if (!e.target.closest || !e.target.closest("#themeBtn")) return;
     theme = root.classList.contains("dark") ? "light" : "dark";
