@@ -125,13 +125,43 @@ std::string escape(std::string_view text) {
 }
 
 std::string GraphvizGenerator::Generate() const {
-  std::string out(kHeader);
+  std::vector<const ast::TypeDecl*> types;
   for (const auto& unit : project_.Units) {
-    for (const auto& type : unit->Types) writeNode(out, *type);
+    for (const auto& type : unit->Types) types.push_back(type.get());
   }
+  std::vector<const ast::Relation*> relations;
+  for (const auto& relation : relations_) relations.push_back(&relation);
+  return generate(types, relations);
+}
+
+std::map<std::string, std::string> GraphvizGenerator::GenerateByPackage() const {
+  std::map<std::string, std::vector<const ast::TypeDecl*>> types;
+  std::map<std::string, std::string, std::less<>>
+      packageOf;  // relation sources: top-level and direct nested types
+  for (const auto& unit : project_.Units) {
+    for (const auto& type : unit->Types) {
+      types[type->Package].push_back(type.get());
+      packageOf.emplace(type->QualifiedName(), type->Package);
+      for (const auto& inner : type->InnerTypes) packageOf.emplace(inner->QualifiedName(), type->Package);
+    }
+  }
+  std::map<std::string, std::vector<const ast::Relation*>> relations;
+  for (const auto& relation : relations_) {
+    if (auto it = packageOf.find(relation.From); it != packageOf.end())
+      relations[it->second].push_back(&relation);
+  }
+  std::map<std::string, std::string> diagrams;
+  for (const auto& [package, members] : types) diagrams[package] = generate(members, relations[package]);
+  return diagrams;
+}
+
+std::string GraphvizGenerator::generate(const std::vector<const ast::TypeDecl*>& types,
+                                        const std::vector<const ast::Relation*>& relations) const {
+  std::string out(kHeader);
+  for (const auto* type : types) writeNode(out, *type);
   out += "\n";
   const TypeResolver resolver(project_);
-  for (const auto& relation : relations_) writeEdge(out, relation, resolver);
+  for (const auto* relation : relations) writeEdge(out, *relation, resolver);
   out += "}\n";
   return out;
 }

@@ -2,6 +2,7 @@
 // per type and one edge per relation, styled by kind.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,15 @@ class GraphvizGenerator {
   /// The DOT text of the whole project.
   std::string Generate() const;
 
+  /// Package name -> the DOT text of that package's types and the relations
+  /// they are the source of ("" for the unnamed package). Types of other
+  /// packages they point at are drawn as plain boxes.
+  std::map<std::string, std::string> GenerateByPackage() const;
+
  private:
   void writeNode(std::string& out, const ast::TypeDecl& type) const;
+  std::string generate(const std::vector<const ast::TypeDecl*>& types,
+                       const std::vector<const ast::Relation*>& relations) const;
   void writeEdge(std::string& out, const ast::Relation& relation, const TypeResolver& resolver) const;
 
   const ast::Project& project_;
