@@ -9,13 +9,15 @@ packages=(
   libcli11-dev libyaml-cpp-dev nlohmann-json3-dev libcurl4-openssl-dev
   libutf8proc-dev libre2-dev libfmt-dev libkainjow-mustache-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libjemalloc-dev
+  libsqlite3-dev libpq-dev libssl-dev
 )
 # npm brings the pinned Mermaid build that the offline HTML report embeds.
 # Some machines bring Node.js with its own npm (not Debian's); keep it.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 if [ "${1:-}" = "--test" ]; then
-  # Diagram rendering, browser tests, shell completion checks, and the lint.
-  packages+=(graphviz chromium zsh fish python3 python3-jsonschema)
+  # Diagram rendering, browser tests, shell completion checks, the lint, and
+  # the PostgreSQL server the results service's tests start for themselves.
+  packages+=(graphviz chromium zsh fish python3 python3-jsonschema postgresql)
 fi
 
 missing=()

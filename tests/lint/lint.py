@@ -9,7 +9,8 @@
   exit      no exit(), abort() and kin: errors travel as values to cmd/, which
             turns them into an exit status.
   output    only cmd/ and the report writers (internal/report/) write to the
-            terminal; everything else returns text or takes a stream.
+            terminal, and the two mains hand them the process's streams;
+            everything else returns text or takes a stream.
   newline   text files end with a newline.
 
 The libraries and their dependencies are read from the CMake files on every
@@ -331,9 +332,9 @@ def check_exit(rel, code, lines):
 
 
 def may_print(rel):
-    # main.cc only hands the process's streams to cmd.
+    # The two mains only hand the process's streams to their command layers.
     p = parts(rel)
-    return p[0] == "cmd" or p[:2] == ["internal", "report"] or rel == "main.cc"
+    return p[0] == "cmd" or p[:2] == ["internal", "report"] or rel in ("main.cc", "server/main.cc")
 
 
 def check_output(rel, code, lines):
@@ -341,7 +342,7 @@ def check_output(rel, code, lines):
 
     def add(m, what):
         findings.append(Finding(rel, lines.line(m.start()), "output",
-                                f"{what} writes to the terminal; only main.cc, cmd/ and internal/report/ do"))
+                                f"{what} writes to the terminal; only the mains, cmd/ and internal/report/ do"))
 
     for m in STREAM.finditer(code):
         add(m, "std::" + m.group(1))

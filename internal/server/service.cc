@@ -1,0 +1,282 @@
+// Authentication: a token names its row by its public id, and the secret is
+// compared by hash in constant time, so neither the database index nor the
+// comparison tells a guesser how close it came. Every read is scoped to the
+// token's profile; another profile's project is "not found", never
+// "forbidden", so its existence does not leak either.
+#include "internal/server/service.h"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include <fmt/format.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "internal/base/json.h"
+#include "internal/server/token.h"
+
+namespace corvantis::server {
+namespace {
+
+using nlohmann::ordered_json;
+
+constexpr std::string_view kJSON = "application/json";
+
+int64_t nowMillis() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string isoTime(int64_t millis) {
+  std::time_t secs = static_cast<std::time_t>(millis / 1000);
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+// A request path in the log: bytes a terminal or a log reader would act on
+// are shown as escapes, so a crafted URL cannot forge a second log line.
+std::string logSafe(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7f || c == '\\') {
+      out += fmt::format("\\x{:02x}", c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+void sendJSON(httplib::Response& res, int status, const ordered_json& value) {
+  res.status = status;
+  auto text = base::EncodeJSON(value);
+  res.set_content(text ? *text : std::string("{}"), std::string(kJSON));
+}
+
+void sendError(httplib::Response& res, int status, std::string_view reason) {
+  sendJSON(res, status, ordered_json{{"error", std::string(reason)}});
+}
+
+ordered_json summaryJSON(const AnalysisSummary& s) {
+  ordered_json j;
+  j["id"] = s.ID;
+  j["project"] = s.Project;
+  j["createdAt"] = isoTime(s.CreatedAt);
+  j["smellCount"] = s.SmellCount;
+  j["patternsDetected"] = s.PatternsDetected;
+  j["classesAnalyzed"] = s.ClassesAnalyzed;
+  j["filesWithIssues"] = s.FilesWithIssues;
+  j["aiValidated"] = s.AIValidated;
+  j["aiModel"] = s.AIModel;
+  j["bySeverity"] = ordered_json::object();
+  for (const auto& [k, v] : s.BySeverity) j["bySeverity"][k] = v;
+  j["byType"] = ordered_json::object();
+  for (const auto& [k, v] : s.ByType) j["byType"][k] = v;
+  return j;
+}
+
+}  // namespace
+
+struct Service::Impl {
+  Store& store;
+  ServiceOptions options;
+  httplib::Server http;
+  std::mutex logMu;
+  std::atomic<bool> serving{false};
+  std::atomic<bool> stopped{false};
+  // An unknown token id is compared against this, so that it costs what a
+  // known one costs.
+  std::string decoyHash = HashToken("decoy");
+
+  Impl(Store& s, ServiceOptions o) : store(s), options(std::move(o)) {}
+
+  /// The profile the request's X-API-Key belongs to; nothing for a missing,
+  /// unknown, revoked or wrong token.
+  Result<std::optional<std::string>> profileOf(const std::string& token) {
+    auto id = TokenID(token);
+    if (!id) return std::optional<std::string>();
+    auto row = store.FindToken(*id);
+    if (!row) return std::unexpected(row.error());
+    bool match = TokenMatches(token, *row ? (*row)->Hash : decoyHash);
+    if (!*row || !match || (*row)->Revoked) return std::optional<std::string>();
+    return std::optional((*row)->Profile);
+  }
+
+  // Runs handler with the caller's profile, or answers 401 itself.
+  template <typename Handler>
+  void withProfile(const httplib::Request& req, httplib::Response& res, Handler handler) {
+    auto profile = profileOf(req.get_header_value("X-API-Key"));
+    if (!profile) {
+      log("store: " + profile.error().message);
+      return sendError(res, 500, "internal error");
+    }
+    if (!*profile) return sendError(res, 401, "missing or unknown API token");
+    handler(**profile);
+  }
+
+  void log(const std::string& line) {
+    if (!options.Log) return;
+    std::lock_guard lock(logMu);
+    *options.Log << line << '\n' << std::flush;
+  }
+
+  void postAnalysis(const httplib::Request& req, httplib::Response& res) {
+    withProfile(req, res, [&](const std::string& profile) {
+      auto upload = ParseUpload(req.body);
+      if (!upload) return sendError(res, 400, upload.error().message);
+      auto id = store.AddAnalysis(profile, *upload, nowMillis());
+      if (!id) {
+        log("store: " + id.error().message);
+        return sendError(res, 500, "the analysis could not be stored");
+      }
+      sendJSON(res, 201, ordered_json{{"id", *id}, {"project", upload->ProjectName}});
+    });
+  }
+
+  void getProjects(const httplib::Request& req, httplib::Response& res) {
+    withProfile(req, res, [&](const std::string& profile) {
+      auto projects = store.Projects(profile);
+      if (!projects) return sendError(res, 500, "internal error");
+      ordered_json list = ordered_json::array();
+      for (const auto& p : *projects) {
+        list.push_back(ordered_json{{"name", p.Name},
+                                    {"analyses", p.Analyses},
+                                    {"lastAnalysisAt", p.Analyses ? isoTime(p.LastAt) : ""},
+                                    {"lastSmellCount", p.LastSmellCount}});
+      }
+      sendJSON(res, 200, ordered_json{{"projects", std::move(list)}});
+    });
+  }
+
+  void getAnalyses(const httplib::Request& req, httplib::Response& res) {
+    withProfile(req, res, [&](const std::string& profile) {
+      std::string project = req.matches[1];
+      auto list = store.Analyses(profile, project);
+      if (!list) return sendError(res, 500, "internal error");
+      if (!*list) return sendError(res, 404, "no such project");
+      ordered_json out = ordered_json::array();
+      for (const auto& s : **list) out.push_back(summaryJSON(s));
+      sendJSON(res, 200, ordered_json{{"project", project}, {"analyses", std::move(out)}});
+    });
+  }
+
+  void getAnalysis(const httplib::Request& req, httplib::Response& res) {
+    withProfile(req, res, [&](const std::string& profile) {
+      int64_t id = 0;
+      std::string text = req.matches[1];
+      if (text.size() > 18) return sendError(res, 404, "no such analysis");
+      id = std::stoll(text);
+      auto found = store.Analysis(profile, id);
+      if (!found) return sendError(res, 500, "internal error");
+      if (!*found) return sendError(res, 404, "no such analysis");
+      // The body as the analyzer sent it: valid JSON, checked on the way in.
+      res.status = 200;
+      res.set_content((*found)->Body, std::string(kJSON));
+    });
+  }
+
+  void routes() {
+    http.set_payload_max_length(options.MaxBodyBytes);
+    http.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}});
+    http.Post("/api/v1/analyses", [this](const auto& req, auto& res) { postAnalysis(req, res); });
+    http.Get("/api/v1/projects", [this](const auto& req, auto& res) { getProjects(req, res); });
+    http.Get(R"(/api/v1/projects/([\s\S]+)/analyses)",
+             [this](const auto& req, auto& res) { getAnalyses(req, res); });
+    http.Get(R"(/api/v1/analyses/(\d+))", [this](const auto& req, auto& res) { getAnalysis(req, res); });
+    http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
+      auto count = store.CountAnalyses();
+      if (!count) return sendError(res, 503, "the database does not answer");
+      res.set_content("ok\n", "text/plain");
+    });
+    // Unrouted requests would bypass the logger; they end here instead.
+    auto notFound = [](const httplib::Request&, httplib::Response& res) { sendError(res, 404, "not found"); };
+    http.Get(".*", notFound);
+    http.Post(".*", notFound);
+    http.Put(".*", notFound);
+    http.Patch(".*", notFound);
+    http.Delete(".*", notFound);
+    http.Options(".*", notFound);
+    // Statuses httplib decides itself (404, 413, 400 for a broken request)
+    // get a JSON reason like the others.
+    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+      if (!res.body.empty()) return;
+      std::string_view reason = res.status == 413   ? "the request body is larger than this server accepts"
+                                : res.status == 404 ? "not found"
+                                                    : "bad request";
+      sendError(res, res.status, reason);
+    });
+    http.set_exception_handler(
+        [this](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+          std::string what = "unknown";
+          try {
+            if (ep) std::rethrow_exception(ep);
+          } catch (const std::exception& e) {
+            what = e.what();
+          } catch (...) {
+          }
+          log("handler failed: " + what);
+          sendError(res, 500, "internal error");
+        });
+    http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+      requestStart() = std::chrono::steady_clock::now();
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+      auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                        requestStart());
+      log(fmt::format("{} {} {} {} {} {}B {:.1f}ms", isoTime(nowMillis()), logSafe(req.remote_addr),
+                      logSafe(req.method), logSafe(req.path), res.status, res.body.size(),
+                      static_cast<double>(took.count()) / 1000.0));
+    });
+  }
+
+  // The pre-routing handler and the logger run on the request's thread.
+  static std::chrono::steady_clock::time_point& requestStart() {
+    thread_local std::chrono::steady_clock::time_point start;
+    return start;
+  }
+};
+
+Service::Service(Store& store, ServiceOptions options)
+    : impl_(std::make_unique<Impl>(store, std::move(options))) {
+  impl_->routes();
+}
+
+Service::~Service() { Stop(); }
+
+Result<int> Service::Bind(const std::string& host, int port) {
+  if (port == 0) {
+    int bound = impl_->http.bind_to_any_port(host);
+    if (bound <= 0) return Fail("cannot listen on " + host);
+    return bound;
+  }
+  if (!impl_->http.bind_to_port(host, port))
+    return Fail("cannot listen on " + host + ":" + std::to_string(port));
+  return port;
+}
+
+Status Service::Serve() {
+  impl_->serving = true;
+  if (!impl_->stopped) impl_->http.listen_after_bind();
+  impl_->serving = false;
+  return {};
+}
+
+void Service::Stop() {
+  impl_->stopped = true;
+  // A Stop that comes while Serve is starting waits until the server runs,
+  // since httplib's stop() does nothing before that.
+  while (impl_->serving && !impl_->http.is_running())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  impl_->http.stop();
+}
+
+}  // namespace corvantis::server

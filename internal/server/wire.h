@@ -1,0 +1,43 @@
+// What the service accepts: the analyzer's upload body, checked whole before
+// anything is stored. A body is refused rather than repaired: a field of the
+// wrong type or a count that disagrees with its list means a client we do not
+// understand, and storing half of what it meant would be worse than nothing.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "internal/base/error.h"
+
+namespace corvantis::server {
+
+/// Limits on one upload's shape, beyond the request's byte limit.
+inline constexpr size_t kMaxProjectNameBytes = 200;
+inline constexpr size_t kMaxNesting = 16;
+
+/// An accepted upload: its counts, for trends, and the body, kept as sent.
+struct Upload {
+  std::string ProjectName;
+  std::string Body;
+  int64_t SmellCount = 0;
+  int64_t PatternsDetected = 0;
+  int64_t ClassesAnalyzed = 0;
+  int64_t FilesWithIssues = 0;
+  bool AIValidated = false;
+  std::string AIModel;
+  /// Findings per severity ("critical", ...) and per GRASP principle ("Low Coupling", ...).
+  std::map<std::string, int64_t> BySeverity;
+  std::map<std::string, int64_t> ByType;
+};
+
+/// Checks body against the upload's wire format; the error is a short reason
+/// fit to send back to the client.
+Result<Upload> ParseUpload(std::string body);
+
+/// Whether name may name a project: non-empty, at most kMaxProjectNameBytes,
+/// valid UTF-8 without control characters.
+bool ValidProjectName(std::string_view name);
+
+}  // namespace corvantis::server

@@ -1,0 +1,83 @@
+#include <chrono>
+#include <ctime>
+
+#include <fmt/format.h>
+
+#include "internal/server/store.h"
+#include "internal/server/token.h"
+#include "server/cmd/root.h"
+
+namespace corvantis::server::cmd {
+namespace {
+
+// Profile names appear in URLs, logs and pages; a plain alphabet keeps them
+// unambiguous everywhere.
+bool validProfile(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+              c == '_' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string date(int64_t millis) {
+  std::time_t secs = static_cast<std::time_t>(millis / 1000);
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M UTC", &tm);
+  return buf;
+}
+
+}  // namespace
+
+Status runTokenCreate(const std::string& db, const std::string& profile, std::ostream& out,
+                      std::ostream& err) {
+  if (!validProfile(profile)) {
+    return Fail("a profile name is 1 to 64 letters, digits, '.', '-' or '_'");
+  }
+  auto store = OpenStore(db);
+  if (!store) return std::unexpected(store.error());
+  auto token = MakeToken();
+  if (!token) return std::unexpected(token.error());
+  TokenRow row;
+  row.ID = token->ID;
+  row.Profile = profile;
+  row.Hash = token->Hash;
+  row.CreatedAt = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  if (auto ok = (*store)->AddToken(row); !ok) return std::unexpected(Wrap("storing the token", ok.error()));
+  // The token alone on standard output, so that scripts can take it as it is.
+  out << token->Secret << '\n';
+  err << "Token " << token->ID << " for profile " << profile
+      << " created; it is shown only this once, so keep it now\n";
+  return {};
+}
+
+Status runTokenList(const std::string& db, std::ostream& out) {
+  auto store = OpenStore(db);
+  if (!store) return std::unexpected(store.error());
+  auto tokens = (*store)->Tokens();
+  if (!tokens) return std::unexpected(tokens.error());
+  out << fmt::format("{:<16}  {:<20}  {:<20}  {}\n", "ID", "PROFILE", "CREATED", "STATUS");
+  for (const auto& t : *tokens) {
+    out << fmt::format("{:<16}  {:<20}  {:<20}  {}\n", t.ID, t.Profile, date(t.CreatedAt),
+                       t.Revoked ? "revoked" : "active");
+  }
+  return {};
+}
+
+Status runTokenRevoke(const std::string& db, const std::string& id, std::ostream& err) {
+  auto store = OpenStore(db);
+  if (!store) return std::unexpected(store.error());
+  auto revoked = (*store)->RevokeToken(id);
+  if (!revoked) return std::unexpected(revoked.error());
+  if (!*revoked) return Fail("no active token with id " + id);
+  err << "Token " << id << " revoked\n";
+  return {};
+}
+
+}  // namespace corvantis::server::cmd
