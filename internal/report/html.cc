@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -30,6 +31,8 @@
 #include "internal/report/mermaid.h"
 #include "internal/report/report_script.h"
 #include "internal/report/report_template.h"
+#include "internal/uml/mermaid.h"
+#include "internal/uml/packages.h"
 
 namespace corvantis::report {
 namespace {
@@ -77,6 +80,7 @@ void writeEscaped(base::OutBuffer& out, std::string_view text) {
 constexpr std::string_view kReportData = "<!-- report data -->";
 constexpr std::string_view kClassDiagram = "<!-- class diagram -->";
 constexpr std::string_view kDiagramLibrary = "<!-- diagram library -->";
+constexpr std::string_view kPackageDiagrams = "<!-- package diagrams -->";
 
 // ---- The data block -------------------------------------------------------
 //
@@ -310,6 +314,67 @@ void writeData(base::OutBuffer& buffer, const model::AnalysisResult& result) {
   buffer.Text() += "]}";
 }
 
+// ---- The diagram ----------------------------------------------------------
+//
+// Mermaid draws nothing but an error for a text longer than its limit, and a
+// large project's class diagram is megabytes long. Such a page shows the
+// package diagram instead, and the class diagram of the package the reader
+// chooses. Those per-package texts go in as a JSON array in a second inert
+// block, in the order of the chooser's entries; together they are about as
+// long as the class diagram they replace, so the page does not grow.
+
+// The text's length as the browser counts it, in UTF-16 code units.
+size_t scriptLength(std::string_view text) {
+  size_t n = 0;
+  for (unsigned char c : text) {
+    if (!base::IsContinuationByte(c)) ++n;
+    if (c >= 0xF0) ++n;  // a surrogate pair
+  }
+  return n;
+}
+
+struct PackageView {
+  uml::PackageGraph graph;
+  std::string diagram;                // the package diagram
+  std::vector<std::string> diagrams;  // each package's class diagram, in graph order
+};
+
+PackageView packageView(const ast::Project& project, const std::vector<ast::Relation>& relations,
+                        const std::map<std::string, model::ClassStats>& stats) {
+  PackageView view;
+  view.graph = uml::BuildPackageGraph(project, relations);
+  view.diagram = uml::PackageMermaid(view.graph);
+  auto byPackage = uml::MermaidGenerator(project, relations, stats, true).Generate();
+  for (const auto& node : view.graph.Packages) {
+    auto it = byPackage.find(node.Name.empty() ? "default" : node.Name);
+    view.diagrams.push_back(it == byPackage.end() ? std::string() : std::move(it->second));
+  }
+  return view;
+}
+
+void writePackageDiagrams(base::OutBuffer& buffer, const PackageView& view) {
+  buffer.Text() += '[';
+  for (size_t i = 0; i < view.diagrams.size(); ++i) {
+    if (i > 0) buffer.Text() += ',';
+    appendString(buffer.Text(), view.diagrams[i]);
+    buffer.Spill();
+  }
+  buffer.Text() += ']';
+}
+
+data packageRows(const uml::PackageGraph& graph) {
+  data rows = list();
+  for (size_t i = 0; i < graph.Packages.size(); ++i) {
+    const uml::PackageNode& node = graph.Packages[i];
+    data row;
+    row.set("Index", std::to_string(i));
+    row.set("Name", node.Name.empty() ? std::string(uml::kUnnamedPackage) : node.Name);
+    row.set("Classes", std::to_string(node.Classes));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 // ---- The page -------------------------------------------------------------
 
 // Findings per type, highest count first; equal counts keep first-seen order.
@@ -361,6 +426,10 @@ void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::
   }
   std::unordered_set<std::string_view> files;
   for (const auto& v : result.Violations) files.insert(v.File);
+  const size_t diagramLength = scriptLength(diagram);
+  std::optional<PackageView> packages;
+  if (diagramLength > kMaxDiagramText && options.Project != nullptr && options.Relations != nullptr)
+    packages = packageView(*options.Project, *options.Relations, result.ClassStats);
 
   data page;
   page.set("TotalViolations", std::to_string(result.Violations.size()));
@@ -371,6 +440,13 @@ void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::
   page.set("HasViolations", !result.Violations.empty());
   page.set("HasClassStats", !result.ClassStats.empty());
   page.set("HasUML", !diagram.empty());
+  page.set("MaxDiagramText", std::to_string(kMaxDiagramText));
+  page.set("PackageView", packages.has_value());
+  if (packages) {
+    page.set("ClassDiagramLength", std::to_string(diagramLength));
+    page.set("PackageCount", std::to_string(packages->graph.Packages.size()));
+    page.set("Packages", packageRows(packages->graph));
+  }
   page.set("AIValidated", result.AI.Validated);
   page.set("AIModel", result.AI.Model);
   page.set("HasSuggestions", !result.AI.PatternSuggestions.empty());
@@ -387,7 +463,8 @@ void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::
   if (!tmpl.is_valid()) return out.Fail(Error{"template: " + tmpl.error_message()});
   const std::pair<std::string_view, std::function<void()>> parts[] = {
       {kReportData, [&] { writeData(out, result); }},
-      {kClassDiagram, [&] { writeEscaped(out, diagram); }},
+      {kClassDiagram, [&] { writeEscaped(out, packages ? std::string_view(packages->diagram) : diagram); }},
+      {kPackageDiagrams, [&] { writePackageDiagrams(out, *packages); }},
       // Byte for byte: the page's policy admits the script by the hash of exactly these bytes.
       {kDiagramLibrary, [&] { out.Write(MermaidBundle()); }},
   };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -260,6 +261,62 @@ TEST(HTML, DataBlockCannotBeLeft) {
   EXPECT_EQ(data.findings[1][5], megabyte);
   ASSERT_EQ(data.classes.size(), 1u);
   for (size_t field : {0, 1, 2}) EXPECT_EQ(data.classes[0][field], decoded) << "field " << field;
+}
+
+// A class diagram past Mermaid's limit: with the project, the page carries
+// the package diagram and each package's class diagram, in the chooser's
+// order, in a block no package or class name can leave; without it, the
+// class diagram as it is (the page's script then names it instead of
+// drawing it). Under the limit nothing changes.
+TEST(HTML, PackageViewOfALongClassDiagram) {
+  const std::string hostile = "</template><script>alert(1)</script><!--";
+  ast::Project project;
+  auto unit = [&](std::string package, std::string type) {
+    auto u = std::make_unique<ast::CompilationUnit>();
+    u->Package = std::move(package);
+    auto t = std::make_unique<ast::TypeDecl>();
+    t->Name = std::move(type);
+    u->Types.push_back(std::move(t));
+    project.AddUnit(std::move(u));
+  };
+  unit("com.shop", "Order");
+  unit(hostile, "Evil" + hostile);
+  unit("", "Main");
+  std::vector<ast::Relation> relations;
+  const model::AnalysisResult r = withFindings({});
+  const std::string longDiagram = "classDiagram\n" + std::string(kMaxDiagramText, 'x');
+  const HTMLOptions withProject{.Project = &project, .Relations = &relations};
+
+  constexpr std::string_view kOpen = "<template id=\"packageDiagrams\">";
+  EXPECT_EQ(render(r, "classDiagram\n  class A\n", withProject).find(kOpen), std::string::npos);
+  const std::string plain = render(r, longDiagram);
+  EXPECT_NE(plain.find(longDiagram), std::string::npos);
+  EXPECT_EQ(plain.find(kOpen), std::string::npos);
+
+  const std::string page = render(r, longDiagram, withProject);
+  EXPECT_EQ(page.find(longDiagram), std::string::npos);
+  at(page, "<pre class=\"mermaid\" data-diagram=\"packages\">classDiagram\n  direction TB\n");
+  at(page, "The class diagram is " + std::to_string(longDiagram.size()) + " characters long");
+  // The chooser: the unnamed package first, then by name ("<" before "c").
+  const size_t main = at(page, "<option value=\"0\">(default package) (1)</option>");
+  const size_t evil = at(
+      page, "<option value=\"1\">&lt;/template&gt;&lt;script&gt;alert(1)&lt;/script&gt;&lt;!-- (1)</option>");
+  const size_t shop = at(page, "<option value=\"2\">com.shop (1)</option>");
+  EXPECT_TRUE(main < evil && evil < shop);
+
+  const size_t from = at(page, kOpen) + kOpen.size();
+  const std::string block = page.substr(from, page.find("</template", from) - from);
+  EXPECT_EQ(block.find('<'), std::string::npos);
+  const auto diagrams = nlohmann::json::parse(block);
+  ASSERT_EQ(diagrams.size(), 3u);
+  EXPECT_NE(diagrams[0].get<std::string>().find("class Main"), std::string::npos);
+  EXPECT_NE(diagrams[1].get<std::string>().find("Evil</template><script>"), std::string::npos);
+  EXPECT_NE(diagrams[2].get<std::string>().find("class Order"), std::string::npos);
+  // Page script and diagram script only.
+  size_t scripts = 0;
+  for (size_t at = page.find("<script"); at != std::string::npos; at = page.find("<script", at + 1))
+    ++scripts;
+  EXPECT_EQ(scripts, 3u);  // the report's, the library's holder, the diagram's
 }
 
 // The page's own scripts are inlined whole and admitted by hash; text in them

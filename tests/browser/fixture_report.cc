@@ -1,6 +1,6 @@
 // Writes report.html for the browser tests and the page benchmark:
 //
-//   browser_fixture_report DIR [--offline] [--findings N]
+//   browser_fixture_report DIR [--offline] [--findings N] [--packages N]
 //
 // Without --findings, a hand-built analysis whose texts try every way of
 // escaping the page: generics, quotes, markup, script and template tags, the
@@ -8,15 +8,21 @@
 // invalid UTF-8 and a megabyte-long message. With --findings N, a synthetic
 // project of N findings shaped like a real one's (every check's message and
 // details, five findings to a class, and as many classes again without any),
-// written with its report.json so that the two sizes can be compared.
+// written with its report.json so that the two sizes can be compared. With
+// --packages N, the report of a generated project of N packages whose class
+// diagram is too long for the page to draw; one package ("huge") is too long
+// even alone, and one has a name from a template source.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "internal/ast/model.h"
 #include "internal/model/rules.h"
 #include "internal/report/html.h"
 #include "internal/report/json.h"
+#include "internal/uml/mermaid.h"
+#include "internal/uml/relations.h"
 
 using corvantis::model::AnalysisResult;
 namespace model = corvantis::model;
@@ -226,6 +232,55 @@ AnalysisResult synthetic(int64_t findings) {
   return r;
 }
 
+// Twenty classes a package, each with a field of the next class and a
+// parameter of a class of the package before, imported by name: relations
+// inside the package and between neighbours.
+std::unique_ptr<corvantis::ast::Project> generatedProject(int64_t packages) {
+  namespace ast = corvantis::ast;
+  auto project = ast::NewProject();
+  auto name = [](int64_t p) {
+    if (p == 1) return std::string("${package}");
+    if (p == 2) return std::string("huge");
+    return "org.example.module" + std::to_string(p) + ".service";
+  };
+  for (int64_t p = 0; p < packages; ++p) {
+    const int64_t classes = p == 2 ? 400 : 20;
+    for (int64_t c = 0; c < classes; ++c) {
+      auto unit = std::make_unique<ast::CompilationUnit>();
+      unit->Package = name(p);
+      unit->File = "src/" + unit->Package + "/Type" + std::to_string(c) + ".java";
+      const int64_t before = (p + packages - 1) % packages;
+      const std::string neighbour = "Type" + std::to_string((c + 5) % 20);
+      unit->Imports.push_back({name(before) + "." + neighbour, false, false, 1});
+      auto type = std::make_unique<ast::TypeDecl>();
+      type->Kind = ast::TypeKind::Class;
+      type->Name = "Type" + std::to_string(c);
+      type->Visibility = ast::Visibility::Public;
+      ast::Field next;
+      next.Name = "next";
+      next.TypeName = "Type" + std::to_string((c + 1) % classes);
+      next.Visibility = ast::Visibility::Private;
+      type->Fields.push_back(next);
+      ast::Field items = next;
+      items.Name = "items";
+      items.TypeName = "List<Type" + std::to_string((c + 2) % classes) + ">";
+      type->Fields.push_back(items);
+      for (int m = 0; m < 4; ++m) {
+        ast::Method method;
+        method.Name = "handle" + std::to_string(m);
+        method.ReturnType = m == 0 ? "void" : "Map<String,Long>";
+        method.Visibility = ast::Visibility::Public;
+        method.Params.push_back(ast::Param{"other", neighbour, false});
+        type->Methods.push_back(method);
+      }
+      unit->Types.push_back(std::move(type));
+      project->AddUnit(std::move(unit));
+    }
+  }
+  project->Relations = corvantis::uml::BuildRelations(*project);
+  return project;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,17 +290,30 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   corvantis::report::HTMLOptions options;
-  int64_t findings = -1;
+  int64_t findings = -1, packages = -1;
   for (int i = 2; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--offline") {
       options.Offline = true;
     } else if (arg == "--findings" && i + 1 < argc) {
       findings = std::atoll(argv[++i]);
+    } else if (arg == "--packages" && i + 1 < argc) {
+      packages = std::atoll(argv[++i]);
     } else {
       std::fprintf(stderr, "unknown argument: %s\n", argv[i]);
       return 2;
     }
+  }
+  if (packages > 0) {
+    const auto project = generatedProject(packages);
+    const AnalysisResult result = synthetic(100);
+    const std::string diagram =
+        corvantis::uml::MermaidGenerator(*project, project->Relations, false).Generate()["classes"];
+    options.Project = project.get();
+    options.Relations = &project->Relations;
+    auto written = corvantis::report::WriteHTML(dir, result, diagram, options);
+    if (!written) std::fprintf(stderr, "%s\n", written.error().message.c_str());
+    return written ? 0 : 1;
   }
   const AnalysisResult result = findings >= 0 ? synthetic(findings) : hostile();
   auto written = corvantis::report::WriteHTML(dir, result, kDiagram, options);

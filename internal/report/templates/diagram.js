@@ -6,6 +6,13 @@
 // A block keeps its source, so what is drawn into it can be changed without
 // reloading; without the library (offline, or a copy that fails its integrity
 // check) the source stays on the page as text.
+//
+// Mermaid replaces a text longer than its limit with an error diagram. The
+// page sets the limit itself (the section's data-max-text) and never hands
+// the library a longer text: such a diagram is named and not drawn. A project
+// whose class diagram is that long gets its package diagram, and a chooser
+// (#diagramPackage) that draws one package's class diagram from the texts in
+// the inert block #packageDiagrams.
 (function () {
   "use strict";
   var root = document.documentElement;
@@ -13,11 +20,14 @@
   var blocks = Array.prototype.slice.call(document.querySelectorAll("pre.mermaid"));
   if (!library || !blocks.length) return;
   var sources = blocks.map(function (pre) { return pre.textContent; });
+  var section = document.getElementById("diagram");
+  var maxText = Number(section && section.getAttribute("data-max-text")) || 50000;
 
   function options(dark) {
     // The page's own font: a web font online, the system's offline.
     var font = window.getComputedStyle(root).getPropertyValue("--font-sans").trim();
-    return { startOnLoad: false, securityLevel: "strict", theme: dark ? "dark" : "default", fontFamily: font };
+    return { startOnLoad: false, securityLevel: "strict", theme: dark ? "dark" : "default", fontFamily: font,
+             maxTextSize: maxText };
   }
 
   // The diagram fits the page width at first; "Actual size" shows it at its
@@ -61,33 +71,76 @@
     return loading;
   }
 
-  var drawn = false;
+  // A diagram too long to draw is named, with the way to get it, in its place.
+  function tooLong(pre, source) {
+    pre.setAttribute("data-processed", "true");
+    pre.textContent = "";
+    var note = document.createElement("p");
+    note.className = "diagram-message";
+    note.textContent = "This diagram is " + source.length.toLocaleString("en") + " characters long, more than the " +
+      "page draws (" + maxText.toLocaleString("en") + "). corvantis diagram --split-packages writes it to a file.";
+    pre.appendChild(note);
+  }
+
+  var drawn = false, started = false;
+  var drawing = Promise.resolve();
+  // One drawing at a time: a choice or a theme switch made while the library
+  // draws waits for it.
+  function redraw() {
+    drawing = drawing.then(draw, draw);
+    return drawing;
+  }
   function draw() {
+    var nodes = [];
     blocks.forEach(function (pre, i) {
+      if (sources[i].length > maxText) return tooLong(pre, sources[i]);
       pre.removeAttribute("data-processed");
       pre.textContent = sources[i];
+      nodes.push(pre);
     });
-    return window.mermaid.run({ nodes: blocks }).then(function () {
+    return window.mermaid.run({ nodes: nodes }).then(function () {
       if (zoomBtn) {
         zoomBtn.hidden = false;
         applyZoom();
       }
+      document.dispatchEvent(new CustomEvent("diagramdrawn"));
     });
   }
   function start() {
+    if (started) return;
+    started = true;
     loadLibrary().then(function () {
       window.mermaid.initialize(options(root.classList.contains("dark")));
       drawn = true;
-      return draw();
+      return redraw();
     }, function () {
       // No library: the source stays readable.
+    });
+  }
+
+  // The package chooser: the first block shows the package diagram or the
+  // chosen package's class diagram.
+  var chooser = document.getElementById("diagramPackage");
+  var perPackage = null;
+  if (chooser) {
+    var packagesSource = sources[0];
+    chooser.addEventListener("change", function () {
+      if (!perPackage) {
+        var block = document.getElementById("packageDiagrams");
+        perPackage = block ? JSON.parse(block.content ? block.content.textContent : block.textContent) : [];
+      }
+      var chosen = chooser.value === "" ? packagesSource : perPackage[Number(chooser.value)];
+      sources[0] = typeof chosen === "string" ? chosen : "";
+      // Before the library has run, the drawing it starts takes the choice.
+      if (drawn) redraw();
+      else start();
     });
   }
 
   document.addEventListener("themechange", function (e) {
     if (!drawn) return;
     window.mermaid.initialize(options(e.detail.dark));
-    draw();
+    redraw();
   });
   // Watched from when the tables are drawn: before, the page is short and
   // every diagram looks near.
