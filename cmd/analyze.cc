@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -85,16 +86,24 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
   applyFilters(*cfg, opts);
   applyAIOptions(*cfg, opts);
   // Read before any work: a missing or broken baseline must never make every
-  // finding new.
+  // finding new. The configuration's baseline stands in for --baseline; a run
+  // that writes the first one may name it before it exists.
+  std::string baselinePath = opts.baseline;
+  if (baselinePath.empty() && !cfg->Baseline.empty()) {
+    std::error_code ec;
+    if (opts.writeBaseline.empty() || std::filesystem::exists(cfg->Baseline, ec))
+      baselinePath = cfg->Baseline;
+  }
   report::Baseline baseline;
-  if (!opts.baseline.empty()) {
-    if (auto s = report::ReadBaseline(opts.baseline, baseline); !s) return std::unexpected(s.error());
+  if (!baselinePath.empty()) {
+    if (auto s = report::ReadBaseline(baselinePath, baseline); !s) return std::unexpected(s.error());
   }
   auto result = runEngine(opts, *cfg, args, io);
   if (!result) return std::unexpected(result.error());
-  const std::string root = result->Root.empty() ? "." : result->Root;
   if (!opts.writeBaseline.empty()) {
-    if (auto s = report::WriteBaseline(opts.writeBaseline, result->Analysis, root); !s) {
+    if (auto s = report::WriteBaseline(opts.writeBaseline, result->Analysis,
+                                       report::BaselineRoot(opts.writeBaseline));
+        !s) {
       return std::unexpected(s.error());
     }
     io.err << cli::Success(fmt::format("Baseline of {} finding(s) written to {}",
@@ -102,7 +111,9 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
                                        base::InertText(opts.writeBaseline)))
            << '\n';
   }
-  if (!opts.baseline.empty()) report::ApplyBaseline(baseline, result->Analysis, root);
+  if (!baselinePath.empty()) {
+    report::ApplyBaseline(baseline, result->Analysis, report::BaselineRoot(baselinePath));
+  }
 
   // Files that could not be read were named among the skipped ones.
   const auto parsed = parsedFiles(*result);
@@ -116,8 +127,12 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
   // An output that fails does not stop the others, but the run then fails:
   // a pipeline must not take a missing report for a written one.
   bool failed = false;
-  const Job job{*result, cfg->Output.OutputDir, io.out, opts.quiet,
-                opts.htmlOffline || cfg->Report.HTMLOffline, opts.showSuppressed};
+  const Job job{*result,
+                cfg->Output.OutputDir,
+                io.out,
+                opts.quiet,
+                opts.htmlOffline || cfg->Report.HTMLOffline,
+                opts.showSuppressed};
   for (const auto& entry : opts.format) {
     std::string name = base::ToLowerASCII(entry);
     for (const auto& format : formats()) {

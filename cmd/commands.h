@@ -46,6 +46,9 @@ struct Options {
   std::string writeBaseline;  // write the run's findings as a baseline here
   std::string apiURL{settings::kResultsServiceURL};
   std::string apiToken;
+  // init
+  bool baselineNow = false;  // accept today's findings as the project's baseline
+  bool force = false;        // write the configuration even where one exists
   // diagram
   std::string diagramFormat = "mermaid";
   bool splitPackages = false;
@@ -70,6 +73,11 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
 Outcome runDiagram(const Options& opts, const std::vector<std::string>& args, const Streams& io);
 Outcome runValidate(const Options& opts, const std::vector<std::string>& args, const Streams& io);
 Outcome runCatalog(const Options& opts, const std::vector<std::string>& args, const Streams& io);
+Outcome runInit(const Options& opts, const std::vector<std::string>& args, const Streams& io);
+
+/// The help texts of init.
+std::string initShort();
+std::string initLong();
 
 /// The help texts of catalog-patterns, which keeps its card and its help together.
 std::string catalogShort();
@@ -83,6 +91,8 @@ Result<config::Config> loadConfig(const Options& opts, std::ostream* warnings = 
 /// repository's root. The file used is named on warnings.
 Result<config::Config> loadConfig(const Options& opts, const std::vector<std::string>& args,
                                   std::ostream* warnings);
+/// The first configuration file by name in dir, if any.
+std::optional<std::string> configFileIn(const std::string& dir);
 /// The configuration file that loadConfig would find, if any.
 std::optional<std::string> discoverConfig(const Options& opts, const std::vector<std::string>& args);
 

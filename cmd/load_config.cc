@@ -43,6 +43,11 @@ fs::path analysedRoot(const Options& opts, const std::vector<std::string>& args)
 
 }  // namespace
 
+std::optional<std::string> configFileIn(const std::string& dir) {
+  auto found = configIn(dir);
+  return found ? std::optional(found->string()) : std::nullopt;
+}
+
 std::optional<std::string> discoverConfig(const Options& opts, const std::vector<std::string>& args) {
   if (auto here = configIn(".")) return here->lexically_normal().string();
   std::error_code ec;

@@ -251,6 +251,17 @@ Tree::Tree() {
             flag("color", "colour the output: always, auto (terminals only), never", "always auto never"),
             o.color);
 
+  Command& init = add(root, "init", "init [path]", initShort(),
+                      plain("Create", " a configuration file for a project"), initLong());
+  addBool(
+      init,
+      flag("baseline-now", "accept the current findings as a baseline, so that runs report new ones only"),
+      o.baselineNow);
+  addBool(init, flag("force", "write corvantis.yaml even where a configuration file exists"), o.force);
+  init.app->add_option("path", init.args);
+  init.takesArgs = true;
+  init.run = handle(&runInit);
+
   Command& validate = add(root, "validate", "validate [path]", h.validateShort,
                           plain("Validate", " Java source files can be parsed"), h.validateLong);
   validate.app->add_option("path", validate.args);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <variant>
@@ -87,6 +88,9 @@ std::vector<Section> schema(Config& c) {
   };
 }
 
+// Keys that stand alone at the top of the file, beside the sections.
+std::vector<Key> topLevel(Config& c) { return {{"baseline", &c.Baseline}}; }
+
 std::string_view kindName(const Target& t) {
   struct {
     std::string_view operator()(int64_t*) const { return "an integer"; }
@@ -149,9 +153,11 @@ std::string unknownKey(std::string_view prefix, std::string_view name, const Nam
                      best);
 }
 
-std::vector<std::string_view> sectionNames(const std::vector<Section>& sections) {
+// What may stand at the top of a file: the sections and the top-level keys.
+std::vector<std::string_view> rootNames(const std::vector<Section>& sections, const std::vector<Key>& top) {
   std::vector<std::string_view> names;
   for (const auto& s : sections) names.push_back(s.name);
+  for (const auto& k : top) names.push_back(k.name);
   return names;
 }
 
@@ -170,13 +176,19 @@ Status decodeYAML(const std::string& text, Config& config, std::vector<std::stri
           fmt::format("yaml: line {}: the document must be a mapping of sections", root.Mark().line + 1));
     }
     auto sections = schema(config);
+    auto top = topLevel(config);
     for (const auto& entry : root) {
       if (!entry.first.IsScalar()) continue;
       const std::string& name = entry.first.Scalar();
       const YAML::Node& body = entry.second;
+      if (auto key = std::ranges::find(top, std::string_view(name), &Key::name); key != top.end()) {
+        if (body.IsNull()) continue;
+        if (auto ok = decodeYAMLValue(body, key->name, key->target); !ok) return ok;
+        continue;
+      }
       auto section = std::ranges::find(sections, std::string_view(name), &Section::name);
       if (section == sections.end()) {
-        warnings.push_back(unknownKey("", name, sectionNames(sections)));
+        warnings.push_back(unknownKey("", name, rootNames(sections, top)));
         continue;
       }
       if (body.IsNull()) continue;
@@ -262,11 +274,18 @@ Status decodeJSON(const std::string& text, Config& config, std::vector<std::stri
   if (!root.is_object())
     return Fail(fmt::format("json: the document must be an object of sections, not {}", root.type_name()));
   auto sections = schema(config);
+  auto top = topLevel(config);
   for (const auto& [name, body] : root.items()) {
+    auto key = std::ranges::find_if(top, [&](const Key& k) { return base::EqualFoldASCII(k.name, name); });
+    if (key != top.end()) {
+      if (body.is_null()) continue;
+      if (auto ok = decodeJSONValue(body, key->name, key->target); !ok) return ok;
+      continue;
+    }
     auto section =
         std::ranges::find_if(sections, [&](const Section& s) { return base::EqualFoldASCII(s.name, name); });
     if (section == sections.end()) {
-      warnings.push_back(unknownKey("", name, sectionNames(sections)));
+      warnings.push_back(unknownKey("", name, rootNames(sections, top)));
       continue;
     }
     if (body.is_null()) continue;
@@ -334,6 +353,10 @@ Result<Config> Load(const std::string& path, std::vector<std::string>* warnings)
   std::vector<std::string> found;
   auto done = [&]() -> Result<Config> {
     if (warnings != nullptr) *warnings = std::move(found);
+    if (!config.Baseline.empty() && std::filesystem::path(config.Baseline).is_relative()) {
+      config.Baseline =
+          (std::filesystem::path(path).parent_path() / config.Baseline).lexically_normal().string();
+    }
     return config;
   };
   if (ext == ".yml" || ext == ".yaml") {
@@ -351,6 +374,108 @@ Result<Config> Load(const std::string& path, std::vector<std::string>* warnings)
   found.clear();
   if (decodeJSON(*text, config, found)) return done();
   return std::unexpected(yamlStatus.error());
+}
+
+std::vector<std::string> KeyNames() {
+  Config c = Default();
+  std::vector<std::string> names;
+  for (const Key& k : topLevel(c)) names.emplace_back(k.name);
+  for (const Section& section : schema(c)) {
+    for (const Key& k : section.keys) names.push_back(fmt::format("{}.{}", section.name, k.name));
+  }
+  return names;
+}
+
+namespace {
+
+// A value as YAML writes it; strings and lists in JSON's quoting, which
+// YAML reads the same and which survives any character.
+std::string yamlValue(const Target& target) {
+  struct {
+    std::string operator()(int64_t* v) const { return fmt::format("{}", *v); }
+    std::string operator()(double* v) const { return fmt::format("{}", *v); }
+    std::string operator()(bool* v) const { return *v ? "true" : "false"; }
+    std::string operator()(std::string* v) const { return nlohmann::json(*v).dump(); }
+    std::string operator()(std::vector<std::string>* v) const {
+      std::vector<std::string> quoted;
+      for (const std::string& item : *v) quoted.push_back(nlohmann::json(item).dump());
+      return fmt::format("[{}]", fmt::join(quoted, ", "));
+    }
+  } visitor;
+  return std::visit(visitor, target);
+}
+
+// What each key of a starter file is for, by "section.key"; rules and
+// exclusions are explained from the rule registry.
+std::string_view keyComment(std::string_view path) {
+  static constexpr std::pair<std::string_view, std::string_view> kComments[] = {
+      {"thresholds.max_params", "parameters a method or constructor may take"},
+      {"thresholds.max_cbo", "other classes a class may depend on"},
+      {"thresholds.max_lcom", "lack of cohesion allowed, from 0 to 1"},
+      {"thresholds.max_method_lines", "lines of a method body"},
+      {"thresholds.max_cyclomatic_complexity", "decision paths through a method"},
+      {"thresholds.max_methods_per_class", "methods of a class"},
+      {"thresholds.max_fields_per_class", "fields of a class"},
+      {"thresholds.min_duplicate_lines", "shortest duplicated block reported, in lines"},
+      {"thresholds.magic_number_threshold", "uses of one literal before it is reported"},
+      {"output.formats", "console, json, txt, html, mermaid, dot, sarif"},
+      {"output.output_dir", "where the report files go"},
+      {"filters.include_packages", "analyse only these packages (and their subpackages)"},
+      {"filters.exclude_packages", "leave these packages out"},
+      {"filters.include_patterns", "file names to analyse, such as \"*Service.java\""},
+      {"filters.exclude_patterns", "file names to leave out"},
+      {"filters.exclude_tests", "leave test sources out"},
+      {"filters.skip_generated", "leave types annotated @Generated out"},
+      {"filters.max_file_bytes", "larger files are skipped"},
+      {"ai.enabled", "review the findings with a language model"},
+      {"ai.provider", "claude, gpt, gemini, deepseek or groq"},
+      {"ai.model", "the provider's model; empty: its default"},
+      {"ai.api_key", "better kept out of the file: set AI_API_KEY"},
+      {"ai.base_url", "a proxy or self-hosted endpoint"},
+      {"ai.max_findings", "findings the model is asked to judge"},
+      {"report.html_offline", "report.html makes no network request"},
+  };
+  for (const auto& [key, comment] : kComments) {
+    if (key == path) return comment;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string StarterFile(std::string_view baseline) {
+  Config c = Default();
+  std::string out =
+      "# Corvantis configuration. Every key is at its default: change what your\n"
+      "# project needs. Command-line options override these for one run.\n\n"
+      "# Findings accepted for now: a run reports and gates on the others only.\n"
+      "# Write one with `corvantis analyze --write-baseline FILE`; a relative\n"
+      "# path is relative to this file.\n";
+  out += baseline.empty() ? "# baseline: corvantis-baseline.json\n"
+                          : fmt::format("baseline: {}\n", nlohmann::json(std::string(baseline)).dump());
+  for (const Section& section : schema(c)) {
+    out += '\n';
+    if (section.name == "exclude") {
+      out +=
+          "# Per rule, path patterns whose findings of that rule are dropped, such as\n"
+          "# \"**/generated/**\": \"**\" crosses directories, \"*\" and \"?\" do not.\n";
+    } else if (section.name == "rules") {
+      out += "# Each rule on or off.\n";
+    }
+    out += fmt::format("{}:\n", section.name);
+    for (const Key& k : section.keys) {
+      std::string line = fmt::format("  {}: {}", k.name, yamlValue(k.target));
+      std::string comment(keyComment(fmt::format("{}.{}", section.name, k.name)));
+      if (section.name == "rules" || section.name == "exclude") {
+        for (const model::Rule& rule : model::Rules()) {
+          if (rule.Switch == k.name) comment = fmt::format("{} {}", rule.Id, rule.Name);
+        }
+      }
+      if (!comment.empty()) line = fmt::format("{:<40} # {}", line, comment);
+      out += line + '\n';
+    }
+  }
+  return out;
 }
 
 Status CheckValues(const Config& config) {

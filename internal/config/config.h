@@ -112,6 +112,9 @@ struct Report {
 using Exclusions = std::array<std::vector<std::string>, model::kCheckCount>;
 
 struct Config {
+  /// A baseline file whose findings the analysis accepts; relative to the
+  /// configuration file it came from once loaded.
+  std::string Baseline;
   config::Thresholds Thresholds;
   config::Rules Rules;
   Exclusions Exclude;
@@ -128,8 +131,18 @@ Config Default();
 
 /// Reads the file at path and decodes it over Default(); YAML or JSON by
 /// extension. Keys it does not know are skipped, each with a warning that
-/// names the closest known key.
+/// names the closest known key. A relative baseline path is made relative to
+/// the file's directory, so the file means the same from any directory.
 Result<Config> Load(const std::string& path, std::vector<std::string>* warnings = nullptr);
+
+/// Every key a file may hold, as "section.key" or a top-level "key", in the
+/// order a starter file lists them.
+std::vector<std::string> KeyNames();
+
+/// A starter configuration: every key at its default, each explained in a
+/// comment. With a baseline path, the file names it; without, the key is
+/// shown commented out.
+std::string StarterFile(std::string_view baseline);
 
 /// The profiles ApplyProfile knows.
 std::span<const std::string_view> ProfileNames();

@@ -121,6 +121,14 @@ TEST_F(ConfigFiles, Load) {
          c.AI.MaxFindings = 90;
          c.Filters.IncludePackages = {"p"};
        }},
+      // A baseline named by the file is found from the file's directory.
+      {"base.yaml", "baseline: accepted.json\n",
+       [this](Config& c) { c.Baseline = (dir_ / "accepted.json").string(); }},
+      {"sub/base.json", R"({"Baseline": "../b.json"})",
+       [this](Config& c) { c.Baseline = (dir_ / "b.json").string(); }},
+      {"abs.yaml", "baseline: /srv/b.json\n", [](Config& c) { c.Baseline = "/srv/b.json"; }},
+      {"wb.yaml", "baseline: [a]\n", none, "yaml: line 1: baseline: cannot use a sequence as a string"},
+      {"wb.json", R"({"baseline": {}})", none, "json: baseline: cannot use object as a string"},
       // A list given in the file replaces the default as a whole; a missing key keeps it.
       {"list.json", R"({"output": {"formats": []}})", [](Config& c) { c.Output.Formats.clear(); }},
       {"null.json", R"({"thresholds": {"max_cbo": null}, "rules": null})", none},
@@ -189,7 +197,11 @@ TEST_F(ConfigFiles, UnknownKeysAreSkippedWithTheClosestKnownKey) {
       {"c",
        "ai: {enable: true}\nthresholds: {max_params: 3}\nrules: {long_params: false}\n",
        {R"(unknown configuration key "ai.enable" (did you mean "ai.enabled"?))"}},
-      {"d.yaml", "report:\n  html_ofline: true\nthresholds:\n  max_params: 3\n",
+      {"e.yaml",
+       "baselines: b.json\nthresholds:\n  max_params: 3\n",
+       {R"(unknown configuration key "baselines" (did you mean "baseline"?))"}},
+      {"d.yaml",
+       "report:\n  html_ofline: true\nthresholds:\n  max_params: 3\n",
        {R"(unknown configuration key "report.html_ofline" (did you mean "report.html_offline"?))"}},
   };
   for (const auto& c : cases) {
@@ -199,6 +211,32 @@ TEST_F(ConfigFiles, UnknownKeysAreSkippedWithTheClosestKnownKey) {
     EXPECT_EQ(got->Thresholds.MaxParams, 3) << c.name;
     EXPECT_EQ(warnings, c.warnings) << c.name;
   }
+}
+
+// A starter file written today must read back as the defaults, and a key
+// added later must not be missing from it.
+TEST_F(ConfigFiles, StarterFileHoldsEveryKeyAtItsDefault) {
+  const std::string text = StarterFile("");
+  std::vector<std::string> warnings;
+  auto got = Load(write("corvantis.yaml", text), &warnings);
+  ASSERT_TRUE(got.has_value()) << got.error().message;
+  EXPECT_EQ(*got, Default());
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  for (const std::string& key : KeyNames()) {
+    if (key == "baseline") {
+      EXPECT_NE(text.find("\n# baseline: "), std::string::npos);
+      continue;
+    }
+    const size_t dot = key.find('.');
+    const size_t section = text.find("\n" + key.substr(0, dot) + ":\n");
+    ASSERT_NE(section, std::string::npos) << key;
+    const size_t end = text.find("\n\n", section + 1);
+    EXPECT_LT(text.find("\n  " + key.substr(dot + 1) + ": ", section), end) << key;
+  }
+
+  got = Load(write("sub/corvantis.yaml", StarterFile("accepted baseline.json")));
+  ASSERT_TRUE(got.has_value()) << got.error().message;
+  EXPECT_EQ(got->Baseline, (dir_ / "sub" / "accepted baseline.json").string());
 }
 
 TEST(Config, ThresholdsNoCheckCanUseAreRefused) {

@@ -24,8 +24,8 @@ std::string storable(std::string_view text) {
   return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// The file as the baseline names it: relative to the analysed root with "/",
-// so the baseline holds wherever the repository is checked out.
+// The file as the baseline names it: relative to the baseline's directory
+// with "/", so the baseline holds wherever the repository is checked out.
 std::string relativeFile(const std::string& file, const std::string& root) {
   std::error_code ec;
   const fs::path base = fs::absolute(root.empty() ? "." : root, ec).lexically_normal();
@@ -56,7 +56,18 @@ std::string keyOf(std::string_view file, std::string_view cls, std::string_view 
   return fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{}", file, cls, method, rule, withoutNumbers(message));
 }
 
+// Duplicates and unused suppressions are found across the project, after
+// each class's findings were counted.
+bool countedPerClass(model::Check check) {
+  return check != model::Check::DuplicateCode && check != model::Check::UnusedSuppression;
+}
+
 }  // namespace
+
+std::string BaselineRoot(const std::string& baselinePath) {
+  const fs::path dir = fs::path(baselinePath).parent_path();
+  return dir.empty() ? "." : dir.string();
+}
 
 std::string BaselineKey(const model::Violation& v, const std::string& root) {
   // Through the stored form, so that a key read back from a file is equal.
@@ -134,6 +145,12 @@ void ApplyBaseline(const Baseline& baseline, model::AnalysisResult& result, cons
     auto it = left.find(BaselineKey(v, root));
     if (it != left.end() && it->second > 0) {
       --it->second;
+      // A class's count is of the findings a reader still has to look at; the
+      // per-file checks' findings are the ones it counted.
+      if (auto stats = result.ClassStats.find(v.Class);
+          stats != result.ClassStats.end() && stats->second.Violations > 0 && countedPerClass(v.Check)) {
+        --stats->second.Violations;
+      }
       result.Baselined.push_back(std::move(v));
     } else {
       kept.push_back(std::move(v));

@@ -20,6 +20,10 @@ struct Baseline {
   std::unordered_map<std::string, int64_t> Counts;
 };
 
+/// The directory a baseline file names files from: its own. Runs on any part
+/// of the project, from any working directory, then name a file alike.
+std::string BaselineRoot(const std::string& baselinePath);
+
 /// The matching key of a finding: its file relative to root, class, method,
 /// rule id and message with each run of digits as one 0.
 std::string BaselineKey(const model::Violation& v, const std::string& root);
@@ -33,7 +37,8 @@ Status ReadBaseline(const std::string& path, Baseline& out);
 Status WriteBaseline(const std::string& path, const model::AnalysisResult& result, const std::string& root);
 
 /// Moves the findings the baseline covers from result.Violations to
-/// result.Baselined, each entry covering one finding; the others keep their order.
+/// result.Baselined, each entry covering one finding; the others keep their
+/// order. The classes' counts of findings no longer count the moved ones.
 void ApplyBaseline(const Baseline& baseline, model::AnalysisResult& result, const std::string& root);
 
 }  // namespace corvantis::report

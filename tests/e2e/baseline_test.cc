@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
+#include <fmt/format.h>
+
 #include "tests/e2e/run.h"
 
 namespace corvantis::e2e {
@@ -39,7 +43,7 @@ TEST(Baseline, OnlyNewFindingsAreReportedAndGated) {
   const std::string written = Slurp(p.dir.path() + "/baseline.json");
   // Sorted, one finding a line, with the format's version.
   EXPECT_TRUE(written.starts_with(
-      "{\n  \"version\": 1,\n  \"findings\": [\n    {\"file\": \"A.java\", \"class\": \"p.A\", "
+      "{\n  \"version\": 1,\n  \"findings\": [\n    {\"file\": \"src/A.java\", \"class\": \"p.A\", "
       "\"method\": \"f\", \"rule\": \"CV001\", "))
       << written;
   EXPECT_EQ(nlohmann::json::parse(written)["findings"].size(), 3u);
@@ -78,11 +82,33 @@ TEST(Baseline, OnlyNewFindingsAreReportedAndGated) {
   EXPECT_EQ(nlohmann::json::parse(Slurp(p.dir.path() + "/baseline.json"))["findings"].size(), 1u);
 }
 
+// The project's configuration names its baseline, relative to itself, so
+// every run from any directory gates on new findings only.
+TEST(Baseline, TheConfigurationNamesIt) {
+  Project p;
+  p.dir.Write("corvantis.yaml", "baseline: accepted.json\n");
+  // Missing, it is an error, unless this run writes it.
+  RunResult r = p.analyze({});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("reading baseline: open "), std::string::npos) << r.err;
+  r = p.analyze({"--write-baseline", "accepted.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(p.report("report.json")["class_stats"]["p.A"]["violations"], 3) << "written runs list all";
+
+  r = RunCorvantis({"analyze", ".", "--format", "json", "--output-dir", "../out", "--fail-on", "info"},
+                   {.cwd = p.dir.path() + "/src", .env = {}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto report = p.report("report.json");
+  EXPECT_TRUE(report["violations"].is_null());
+  // Accepted findings no longer make their class stand out.
+  EXPECT_EQ(report["class_stats"]["p.A"]["violations"], 0);
+}
+
 TEST(Baseline, AFileThatCannotServeIsAnErrorNeverEverythingNew) {
   Project p;
   p.dir.Write("corrupt.json", "{\"version\": 1, \"findings\": [");
   p.dir.Write("newer.json", "{\"version\": 2, \"findings\": []}");
-  p.dir.Write("shape.json", "{\"version\": 1, \"findings\": [{\"file\": \"A.java\"}]}");
+  p.dir.Write("shape.json", "{\"version\": 1, \"findings\": [{\"file\": \"src/A.java\"}]}");
   struct {
     const char* file;
     const char* message;
@@ -98,6 +124,65 @@ TEST(Baseline, AFileThatCannotServeIsAnErrorNeverEverythingNew) {
     EXPECT_EQ(r.status, 1) << c.file;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+}
+
+// The adoption path on a whole project: init accepts today's findings, a new
+// fault is the one finding that fails the gate, and moved code is not new.
+TEST(Baseline, InitAcceptsTodaysFindingsOnTheExampleProject) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  fs::copy(std::string(CORVANTIS_SOURCE_DIR) + "/examples/bookshop", dir.path(), fs::copy_options::recursive);
+  const RunOptions here{.cwd = dir.path(), .env = {}};
+  auto analyze = [&] {
+    return RunCorvantis({"analyze", "src", "--format", "json", "--fail-on", "info", "--color", "never"},
+                        here);
+  };
+
+  RunResult r = RunCorvantis({"init", "--color", "never"}, here);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("corvantis init . --baseline-now --force"), std::string::npos) << r.out;
+  r = RunCorvantis({"init", "--baseline-now"}, here);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("already exists"), std::string::npos) << r.err;
+
+  r = RunCorvantis({"init", ".", "--baseline-now", "--force", "--color", "never"}, here);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto accepted = nlohmann::json::parse(Slurp(dir.path() + "/corvantis-baseline.json"))["findings"];
+  ASSERT_GT(accepted.size(), 5u);
+  EXPECT_NE(r.out.find(fmt::format("Baseline of {} finding(s) written to ./corvantis-baseline.json",
+                                   accepted.size())),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(Slurp(dir.path() + "/corvantis.yaml").find("\nbaseline: \"corvantis-baseline.json\"\n"),
+            std::string::npos);
+  r = analyze();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Using configuration corvantis.yaml"), std::string::npos) << r.err;
+
+  // Every file's lines shifted: the same findings, none new.
+  const fs::path sources = fs::path(dir.path()) / "src";
+  for (const auto& entry : fs::recursive_directory_iterator(sources)) {
+    if (entry.path().extension() != ".java") continue;
+    const std::string text = Slurp(entry.path().string());
+    const size_t afterPackage = text.find('\n') + 1;
+    dir.Write(fs::relative(entry.path(), dir.path()).string(),
+              text.substr(0, afterPackage) + "\n// reformatted\n\n" + text.substr(afterPackage));
+  }
+  r = analyze();
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  const std::string manager = "src/main/java/com/bookshop/admin/StoreManager.java";
+  std::string text = Slurp(dir.path() + "/" + manager);
+  // It uses a field, so the class's cohesion finding stays as it was.
+  text.insert(
+      text.rfind('}'),
+      "    void audit(int a, int b, int c, int d, int e, int f, int g, int h) { auditLog.clear(); }\n");
+  dir.Write(manager, text);
+  r = analyze();
+  EXPECT_EQ(r.status, 4) << r.err;
+  const auto fresh = nlohmann::json::parse(Slurp(dir.path() + "/out/report.json"))["violations"];
+  ASSERT_EQ(fresh.size(), 1u) << fresh.dump(1);
+  EXPECT_EQ(fresh[0]["method"], "audit");
 }
 
 }  // namespace

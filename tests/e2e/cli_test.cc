@@ -194,7 +194,7 @@ TEST(Cli, BashCompletionOffers) {
     Args words;
     std::string offered;
   } cases[] = {
-      {{"corvantis", ""}, "analyze catalog-patterns completion diagram help validate version"},
+      {{"corvantis", ""}, "analyze catalog-patterns completion diagram help init validate version"},
       {{"corvantis", "--config", "x.yaml", "di"}, "diagram"},
       {{"corvantis", "diagram", "--diagram-format", ""}, "mermaid dot"},
       {{"corvantis", "analyze", "--me"}, "--metrics"},
