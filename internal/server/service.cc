@@ -17,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "internal/base/json.h"
+#include "internal/base/strings.h"
+#include "internal/server/dashboard.h"
 #include "internal/server/token.h"
 
 namespace corvantis::server {
@@ -25,6 +27,9 @@ namespace {
 using nlohmann::ordered_json;
 
 constexpr std::string_view kJSON = "application/json";
+constexpr std::string_view kHTML = "text/html; charset=utf-8";
+constexpr std::string_view kSessionCookie = "corvantis_session";
+constexpr int64_t kSessionMillis = int64_t{12} * 3600 * 1000;
 
 int64_t nowMillis() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -183,7 +188,149 @@ struct Service::Impl {
     });
   }
 
+  // The session id the browser sent, if any.
+  static std::string sessionID(const httplib::Request& req) {
+    std::string cookies = req.get_header_value("Cookie");
+    std::string_view rest = cookies;
+    while (!rest.empty()) {
+      size_t end = rest.find(';');
+      std::string_view item = base::TrimSpace(rest.substr(0, end));
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+      if (item.starts_with(kSessionCookie) && item.size() > kSessionCookie.size() &&
+          item[kSessionCookie.size()] == '=') {
+        return std::string(item.substr(kSessionCookie.size() + 1));
+      }
+    }
+    return "";
+  }
+
+  // A field of a form sent with GET: browsers write its spaces as "+",
+  // which httplib's query parsing leaves as they are.
+  static std::string formValue(const httplib::Request& req, std::string_view name) {
+    std::string_view target = req.target;
+    size_t q = target.find('?');
+    if (q == std::string_view::npos) return "";
+    std::string_view rest = target.substr(q + 1);
+    while (!rest.empty()) {
+      size_t end = rest.find('&');
+      std::string_view item = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+      size_t eq = item.find('=');
+      if (item.substr(0, eq) != name) continue;
+      if (eq == std::string_view::npos) return "";
+      return httplib::detail::decode_url(std::string(item.substr(eq + 1)), true);
+    }
+    return "";
+  }
+
+  static Result<std::string> notFoundPage() {
+    return std::string(
+        "<!DOCTYPE html><title>Not found</title><p>Not found in your profile. <a "
+        "href=\"/dashboard\">Projects</a></p>");
+  }
+
+  static void sendPage(httplib::Response& res, int status, const Result<std::string>& html) {
+    res.set_header("Content-Security-Policy", std::string(DashboardPolicy()));
+    res.set_header("X-Frame-Options", "DENY");
+    res.set_header("Referrer-Policy", "no-referrer");
+    if (!html) {
+      res.status = 500;
+      res.set_content("internal error", "text/plain");
+      return;
+    }
+    res.status = status;
+    res.set_content(*html, std::string(kHTML));
+  }
+
+  // Runs handler with the signed-in profile; a request without a live
+  // session goes to the sign-in page instead.
+  template <typename Handler>
+  void withSession(const httplib::Request& req, httplib::Response& res, Handler handler) {
+    std::string id = sessionID(req);
+    if (!id.empty()) {
+      auto profile = store.SessionProfile(HashToken(id), nowMillis());
+      if (!profile) {
+        log("store: " + profile.error().message);
+        return sendError(res, 500, "internal error");
+      }
+      if (*profile) return handler(**profile);
+    }
+    res.set_redirect("/signin", 303);
+  }
+
+  void postSignIn(const httplib::Request& req, httplib::Response& res) {
+    auto profile = profileOf(req.get_param_value("token"));
+    if (!profile) return sendPage(res, 500, Fail("store"));
+    if (!*profile) return sendPage(res, 401, RenderSignIn("That token is not valid."));
+    auto id = RandomHex(32);
+    if (!id) return sendPage(res, 500, Fail("random"));
+    if (auto ok = store.AddSession(HashToken(*id), **profile, nowMillis() + kSessionMillis); !ok) {
+      log("store: " + ok.error().message);
+      return sendPage(res, 500, Fail("store"));
+    }
+    // HttpOnly keeps it from scripts, SameSite=Strict from other sites'
+    // forms and links; the store keeps only its hash.
+    res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + *id + "; Path=/; Max-Age=" +
+                                     std::to_string(kSessionMillis / 1000) + "; HttpOnly; SameSite=Strict");
+    res.set_redirect("/dashboard", 303);
+  }
+
+  void postSignOut(const httplib::Request& req, httplib::Response& res) {
+    if (std::string id = sessionID(req); !id.empty()) (void)store.DeleteSession(HashToken(id));
+    res.set_header("Set-Cookie",
+                   std::string(kSessionCookie) + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict");
+    res.set_redirect("/signin", 303);
+  }
+
+  void dashboardRoutes() {
+    http.Get("/",
+             [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/dashboard", 303); });
+    http.Get("/signin",
+             [](const httplib::Request&, httplib::Response& res) { sendPage(res, 200, RenderSignIn("")); });
+    http.Post("/signin", [this](const auto& req, auto& res) { postSignIn(req, res); });
+    http.Post("/signout", [this](const auto& req, auto& res) { postSignOut(req, res); });
+    http.Get("/dashboard", [this](const httplib::Request& req, httplib::Response& res) {
+      withSession(req, res, [&](const std::string& profile) {
+        auto projects = store.Projects(profile);
+        if (!projects) return sendPage(res, 500, Fail("store"));
+        sendPage(res, 200, RenderProjects(profile, *projects));
+      });
+    });
+    http.Get(R"(/dashboard/projects/([\s\S]+))", [this](const httplib::Request& req, httplib::Response& res) {
+      withSession(req, res, [&](const std::string& profile) {
+        std::string project = req.matches[1];
+        auto list = store.Analyses(profile, project);
+        if (!list) return sendPage(res, 500, Fail("store"));
+        if (!*list) return sendPage(res, 404, notFoundPage());
+        sendPage(res, 200, RenderProject(profile, project, **list));
+      });
+    });
+    http.Get(
+        R"(/dashboard/analyses/(\d{1,18}))", [this](const httplib::Request& req, httplib::Response& res) {
+          withSession(req, res, [&](const std::string& profile) {
+            auto found = store.Analysis(profile, std::stoll(req.matches[1]));
+            if (!found) return sendPage(res, 500, Fail("store"));
+            if (!*found) return sendPage(res, 404, notFoundPage());
+            FindingFilter filter{formValue(req, "severity"), formValue(req, "type"), formValue(req, "q")};
+            sendPage(res, 200, RenderAnalysis(profile, **found, filter));
+          });
+        });
+    auto asset = [](std::string_view body, const char* type) {
+      return [body, type](const httplib::Request&, httplib::Response& res) {
+        if (body.empty()) {
+          sendError(res, 404, "not found");
+          return;
+        }
+        res.set_content(body.data(), body.size(), type);
+      };
+    };
+    http.Get("/static/dashboard.css", asset(DashboardCSS(), "text/css; charset=utf-8"));
+    http.Get("/static/dashboard.js", asset(DashboardScript(), "text/javascript; charset=utf-8"));
+    http.Get("/static/mermaid.min.js", asset(MermaidScript(), "text/javascript; charset=utf-8"));
+  }
+
   void routes() {
+    dashboardRoutes();
     http.set_payload_max_length(options.MaxBodyBytes);
     http.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}});
     http.Post("/api/v1/analyses", [this](const auto& req, auto& res) { postAnalysis(req, res); });

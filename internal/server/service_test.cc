@@ -232,5 +232,136 @@ TEST_F(ServiceTest, HealthAndOneLogLinePerRequest) {
   EXPECT_NE(log.find("/api/v1/projects/a\\x0aFAKE 200/analyses 401"), std::string::npos) << log;
 }
 
+class DashboardTest : public ServiceTest {
+ protected:
+  // Signs in with token and returns the session cookie to send back.
+  std::string signIn(const std::string& token) {
+    httplib::Client client("127.0.0.1", port_);
+    auto res = client.Post("/signin", httplib::Params{{"token", token}});
+    EXPECT_TRUE(res);
+    if (!res || res->status != 303) return "";
+    std::string cookie = res->get_header_value("Set-Cookie");
+    return cookie.substr(0, cookie.find(';'));
+  }
+  httplib::Result page(const std::string& cookie, const std::string& path) {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_url_encode(false);  // sent as a browser sends a form: spaces as "+"
+    httplib::Headers headers;
+    if (!cookie.empty()) headers.emplace("Cookie", cookie);
+    return client.Get(path, headers);
+  }
+};
+
+TEST_F(DashboardTest, PagesNeedASignedInSession) {
+  ASSERT_EQ(post(alice_, testing::FixtureText())->status, 201);
+  for (const char* path : {"/dashboard", "/dashboard/projects/shop", "/dashboard/analyses/1"}) {
+    for (const char* cookie : {"", "corvantis_session=0123", "other=1"}) {
+      auto res = page(cookie, path);
+      ASSERT_TRUE(res) << path;
+      EXPECT_EQ(res->status, 303) << path << " " << cookie;
+      EXPECT_EQ(res->get_header_value("Location"), "/signin") << path;
+    }
+  }
+  httplib::Client client("127.0.0.1", port_);
+  auto refused = client.Post("/signin", httplib::Params{{"token", "cvs_nope"}});
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 401);
+  EXPECT_EQ(refused->get_header_value("Set-Cookie"), "");
+
+  auto res = client.Post("/signin", httplib::Params{{"token", alice_}});
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 303);
+  std::string cookie = res->get_header_value("Set-Cookie");
+  EXPECT_NE(cookie.find("; HttpOnly"), std::string::npos) << cookie;
+  EXPECT_NE(cookie.find("; SameSite=Strict"), std::string::npos) << cookie;
+  std::string session = cookie.substr(0, cookie.find(';'));
+  EXPECT_EQ(session.find(alice_), std::string::npos);  // the session is not the token
+  auto home = page(session, "/dashboard");
+  ASSERT_TRUE(home);
+  EXPECT_EQ(home->status, 200);
+  EXPECT_NE(home->body.find(">shop</a>"), std::string::npos);
+  EXPECT_NE(home->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
+
+  // Signing out ends the session on the server, not just in the browser.
+  httplib::Client out("127.0.0.1", port_);
+  ASSERT_TRUE(out.Post("/signout", httplib::Headers{{"Cookie", session}}, "", "text/plain"));
+  EXPECT_EQ(page(session, "/dashboard")->status, 303);
+}
+
+TEST_F(DashboardTest, UploadedValuesAreEscapedEverywhere) {
+  const std::string evil = "</script><script>alert(1)</script><img src=x onerror=alert(2)>";
+  auto body = testing::FixtureBody();
+  body["projectName"] = "p" + evil;
+  body["violations"][0]["class"] = "C" + evil;
+  body["violations"][0]["message"] = "M" + evil;
+  body["violations"][1]["file"] = "F" + evil;
+  body["classStats"]["K" + evil] = body["classStats"]["com.shop.Cart"];
+  body["classStats"].erase("com.shop.Cart");
+  body["classDiagram"] = "classDiagram\n  class A" + evil;
+  body["patternSuggestions"][0]["rationale"] = "R" + evil;
+  body["aiModel"] = "AI" + evil;
+  ASSERT_EQ(post(alice_, body.dump())->status, 201);
+  std::string session = signIn(alice_);
+  ASSERT_FALSE(session.empty());
+
+  for (const std::string& path : std::vector<std::string>{
+           "/dashboard", "/dashboard/projects/" + percentEncoded("p" + evil), "/dashboard/analyses/1"}) {
+    auto res = page(session, path);
+    ASSERT_TRUE(res) << path;
+    ASSERT_EQ(res->status, 200) << path;
+    EXPECT_EQ(res->body.find("<script>alert"), std::string::npos) << path;
+    EXPECT_EQ(res->body.find("<img src=x"), std::string::npos) << path;
+    EXPECT_NE(res->body.find("&lt;/script&gt;&lt;script&gt;alert(1)"), std::string::npos) << path;
+  }
+  auto analysis = page(session, "/dashboard/analyses/1")->body;
+  for (const char* prefix : {"C", "M", "F", "K", "R", "AI", "A"}) {
+    EXPECT_NE(analysis.find(std::string(prefix) + "&lt;/script&gt;"), std::string::npos) << prefix;
+  }
+}
+
+TEST_F(DashboardTest, AProfileSeesOnlyItsOwnAnalyses) {
+  ASSERT_EQ(post(bob_, testing::FixtureText())->status, 201);
+  std::string session = signIn(alice_);
+  EXPECT_EQ(page(session, "/dashboard/analyses/1")->status, 404);
+  EXPECT_EQ(page(session, "/dashboard/projects/shop")->status, 404);
+  EXPECT_EQ(page(signIn(bob_), "/dashboard/analyses/1")->status, 200);
+}
+
+TEST_F(DashboardTest, FindingsFilterAndTrendChart) {
+  ASSERT_EQ(post(alice_, testing::FixtureText())->status, 201);
+  auto second = testing::FixtureBody();
+  second["violations"].erase(0);  // the critical finding was fixed
+  second["smellCount"] = 2;
+  ASSERT_EQ(post(alice_, second.dump())->status, 201);
+  std::string session = signIn(alice_);
+
+  struct Case {
+    std::string query;
+    size_t rows;
+  } cases[] = {{"", 3},
+               {"?severity=critical", 1},
+               {"?type=Low+Coupling", 2},
+               {"?q=order.java", 2},
+               {"?severity=info&type=Low+Coupling", 0}};
+  for (const auto& c : cases) {
+    auto res = page(session, "/dashboard/analyses/1" + c.query);
+    ASSERT_TRUE(res);
+    std::string body = res->body;
+    size_t start = body.find("<tbody>", body.find("id=\"findingsTable\""));
+    size_t end = body.find("</tbody>", start);
+    std::string rows = body.substr(start, end - start);
+    size_t n = 0;
+    for (size_t at = rows.find("<tr>"); at != std::string::npos; at = rows.find("<tr>", at + 1)) ++n;
+    EXPECT_EQ(n, c.rows) << c.query;
+  }
+
+  auto project = page(session, "/dashboard/projects/shop");
+  ASSERT_TRUE(project);
+  // The critical line falls from 1 to 0 across the two analyses.
+  EXPECT_NE(project->body.find(R"(<polyline points="40.0,28.0 390.0,212.0 " fill="none" stroke="#f87171")"),
+            std::string::npos)
+      << project->body;
+}
+
 }  // namespace
 }  // namespace corvantis::server
