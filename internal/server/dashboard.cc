@@ -127,7 +127,7 @@ std::string PathSegment(std::string_view project) {
 }
 
 std::string TrendSVG(const std::vector<AnalysisSummary>& analyses, bool bySeverity) {
-  constexpr int kWidth = 520, kHeight = 240, kLeft = 40, kRight = 130, kTop = 28, kBottom = 28;
+  constexpr int kWidth = 520, kHeight = 240, kLeft = 40, kRight = 160, kTop = 28, kBottom = 28;
   const int plotW = kWidth - kLeft - kRight, plotH = kHeight - kTop - kBottom;
   std::span<const std::string_view> names =
       bySeverity ? std::span<const std::string_view>(kSeverities) : std::span<const std::string_view>(kTypes);

@@ -358,7 +358,7 @@ TEST_F(DashboardTest, FindingsFilterAndTrendChart) {
   auto project = page(session, "/dashboard/projects/shop");
   ASSERT_TRUE(project);
   // The critical line falls from 1 to 0 across the two analyses.
-  EXPECT_NE(project->body.find(R"(<polyline points="40.0,28.0 390.0,212.0 " fill="none" stroke="#f87171")"),
+  EXPECT_NE(project->body.find(R"(<polyline points="40.0,28.0 360.0,212.0 " fill="none" stroke="#f87171")"),
             std::string::npos)
       << project->body;
 }
