@@ -156,6 +156,53 @@ std::string mermaidNS(std::string_view package) { return safeName(replaceChars(p
 
 std::string mermaidType(std::string_view text) { return replaceChars(text, "<>", '~'); }
 
+std::string mermaidLabel(std::string_view text) {
+  std::string label;
+  label.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::string_view entity;
+    switch (c) {
+      case '#':
+        entity = "#35;";
+        break;
+      case '"':
+        entity = "#quot;";
+        break;
+      case '<':
+        entity = "#lt;";
+        break;
+      case '>':
+        entity = "#gt;";
+        break;
+      case '{':
+        entity = "#123;";
+        break;
+      case '}':
+        entity = "#125;";
+        break;
+      case '%':
+        // "%%{...}%%" anywhere in the text is a directive, quotes or not.
+        if (!label.empty() && label.back() == '%') entity = "#37;";
+        break;
+      default:
+        break;
+    }
+    if (!entity.empty()) {
+      label += entity;
+    } else if (c < 0x20 || c == 0x7F) {
+      label += ' ';
+    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      label += ' ';
+      ++i;
+    } else {
+      label += static_cast<char>(c);
+    }
+  }
+  return label;
+}
+
 void writeMermaidRelation(std::string& out, const ast::Relation& relation) {
   std::string_view arrow = arrowFor(relation.Kind);
   // A relation to an empty name (an unreadable supertype) has nothing to point at.

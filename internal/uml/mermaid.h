@@ -50,6 +50,10 @@ MermaidGenerator NewMermaidGenerator(const ast::Project& project, const std::vec
 std::string mermaidID(std::string_view name);
 /// The package with "." as "_", made safe like a class name.
 std::string mermaidNS(std::string_view package);
+/// Text for a quoted label (class P["label"]): the quote, angle brackets,
+/// braces, "#" and the second "%" of "%%" as Mermaid's entity codes, so the
+/// label shows the text as it is; control characters as blanks.
+std::string mermaidLabel(std::string_view text);
 /// Generic brackets as "~": Map<String,Long> is written Map~String,Long~.
 std::string mermaidType(std::string_view text);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -114,30 +113,26 @@ PackageGraph BuildPackageGraph(const ast::Project& project, const std::vector<as
 }
 
 std::string PackageMermaid(const PackageGraph& graph) {
-  // A package name is written as a class name is, so hostile text stays a
-  // name; two names that the escaping makes one get a number apiece.
-  std::vector<std::string> ids;
-  std::set<std::string, std::less<>> used;
-  for (const auto& node : graph.Packages) {
-    std::string id = mermaidID(displayName(node));
-    for (int n = 2; used.contains(id); ++n) id = mermaidID(displayName(node) + " " + base::Itoa(n));
-    used.insert(id);
-    ids.push_back(std::move(id));
-  }
+  // Packages are numbered and named in a label: a large project's diagram
+  // repeats both names on each of a thousand edges, and with the names as
+  // identifiers it ran past the length Mermaid draws. The numbers also keep
+  // two names apart that escaping would make one.
   std::string out = "classDiagram\n  direction TB\n\n";
   for (size_t i = 0; i < graph.Packages.size(); ++i) {
-    out += "  class ";
-    out += ids[i];
-    out += " {\n    <<package>>\n    ";
+    out += "  class P";
+    base::AppendInt(out, static_cast<int64_t>(i));
+    out += "[\"";
+    out += mermaidLabel(displayName(graph.Packages[i]));
+    out += "\"] {\n    <<package>>\n    ";
     out += classCount(graph.Packages[i].Classes);
     out += "\n  }\n";
   }
   if (!graph.Dependencies.empty()) out += "\n";
   for (const auto& edge : graph.Dependencies) {
-    out += "  ";
-    out += ids[edge.From];
-    out += " ..> ";
-    out += ids[edge.To];
+    out += "  P";
+    base::AppendInt(out, static_cast<int64_t>(edge.From));
+    out += " ..> P";
+    base::AppendInt(out, static_cast<int64_t>(edge.To));
     out += " : ";
     base::AppendInt(out, edge.Relations);
     out += "\n";

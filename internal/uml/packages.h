@@ -34,8 +34,9 @@ struct PackageGraph {
 /// types and within one package are left out.
 PackageGraph BuildPackageGraph(const ast::Project& project, const std::vector<ast::Relation>& relations);
 
-/// The graph as a Mermaid class diagram: a <<package>> class per package,
-/// a dependency arrow labelled with its count per edge.
+/// The graph as a Mermaid class diagram: a numbered <<package>> class per
+/// package, labelled with its name and class count, and a dependency arrow
+/// labelled with its count per edge.
 std::string PackageMermaid(const PackageGraph& graph);
 
 /// The graph in DOT: a tab-shaped node per package, a dashed labelled edge

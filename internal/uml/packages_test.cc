@@ -80,6 +80,7 @@ const std::vector<std::string> kHostile = {
     "%%{init: {\"securityLevel\": \"loose\"}}%%",
     "x\ny",
     "q\"];evil [URL=\"https://x.test\" label=\"x",
+    "q\"#lt;\"]",
     "back\\slash",
     "a.b",
     "a_b",
@@ -93,13 +94,19 @@ TEST(Packages, HostileNamesStayNames) {
   ASSERT_EQ(graph.Packages.size(), kHostile.size());
 
   const std::string mmd = PackageMermaid(graph);
-  std::set<std::string> classLines;
+  // Each a numbered class whose label holds no quote of its own to end it.
+  static const std::regex kClass(R"(  class P\d+\["[^"\n]*"\] \{)");
+  size_t classes = 0;
   std::istringstream lines(mmd);
   for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("  class ")) classLines.insert(line);
+    if (line.starts_with("  class ")) {
+      EXPECT_TRUE(std::regex_match(line, kClass)) << line;
+      ++classes;
+    }
     EXPECT_EQ(line.find("%%{"), std::string::npos) << line;
   }
-  EXPECT_EQ(classLines.size(), kHostile.size()) << mmd;  // one line each, all different
+  EXPECT_EQ(classes, kHostile.size()) << mmd;
+  EXPECT_NE(mmd.find("[\"q#quot;#35;lt;#quot;]\"]"), std::string::npos) << "text shown as written";
 
   const std::string dot = PackageDOT(graph);
   EXPECT_EQ(dot.find("q\"]"), std::string::npos);  // the quote stays escaped
