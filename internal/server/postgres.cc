@@ -21,6 +21,7 @@ class PostgresDatabase final : public Database {
   Dialect dialect() const override { return Dialect::Postgres; }
 
   Result<std::vector<Row>> Query(std::string_view sql, const std::vector<Value>& params) override {
+    reconnect();
     std::vector<std::string> texts;
     std::vector<const char*> values;
     texts.reserve(params.size());
@@ -58,6 +59,7 @@ class PostgresDatabase final : public Database {
   }
 
   Status Script(std::string_view sql) override {
+    reconnect();
     std::string text(sql);
     std::unique_ptr<PGresult, decltype(&PQclear)> res(PQexec(conn_, text.c_str()), PQclear);
     auto status = PQresultStatus(res.get());
@@ -68,6 +70,13 @@ class PostgresDatabase final : public Database {
   Status Begin() override { return Script("BEGIN"); }
 
  private:
+  // A restarted database server must not leave this one failing every
+  // request until it too restarts. What was under way on the old
+  // connection is lost either way, and its transaction with it.
+  void reconnect() {
+    if (PQstatus(conn_) == CONNECTION_BAD) PQreset(conn_);
+  }
+
   std::unexpected<Error> fail(const PGresult* res) const {
     std::string message = res ? PQresultErrorMessage(res) : PQerrorMessage(conn_);
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();

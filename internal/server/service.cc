@@ -106,13 +106,21 @@ struct Service::Impl {
   /// The profile the request's X-API-Key belongs to; nothing for a missing,
   /// unknown, revoked or wrong token.
   Result<std::optional<std::string>> profileOf(const std::string& token) {
+    auto row = tokenOf(token);
+    if (!row) return std::unexpected(row.error());
+    if (!*row) return std::optional<std::string>();
+    return std::optional((*row)->Profile);
+  }
+
+  /// The live token row whose secret token is, if any.
+  Result<std::optional<TokenRow>> tokenOf(const std::string& token) {
     auto id = TokenID(token);
-    if (!id) return std::optional<std::string>();
+    if (!id) return std::optional<TokenRow>();
     auto row = store.FindToken(*id);
     if (!row) return std::unexpected(row.error());
     bool match = TokenMatches(token, *row ? (*row)->Hash : decoyHash);
-    if (!*row || !match || (*row)->Revoked) return std::optional<std::string>();
-    return std::optional((*row)->Profile);
+    if (!*row || !match || (*row)->Revoked) return std::optional<TokenRow>();
+    return row;
   }
 
   // Runs handler with the caller's profile, or answers 401 itself.
@@ -259,12 +267,15 @@ struct Service::Impl {
   }
 
   void postSignIn(const httplib::Request& req, httplib::Response& res) {
-    auto profile = profileOf(req.get_param_value("token"));
-    if (!profile) return sendPage(res, 500, Fail("store"));
-    if (!*profile) return sendPage(res, 401, RenderSignIn("That token is not valid."));
+    auto token = tokenOf(req.get_param_value("token"));
+    if (!token) return sendPage(res, 500, Fail("store"));
+    if (!*token) return sendPage(res, 401, RenderSignIn("That token is not valid."));
     auto id = RandomHex(32);
     if (!id) return sendPage(res, 500, Fail("random"));
-    if (auto ok = store.AddSession(HashToken(*id), **profile, nowMillis() + kSessionMillis); !ok) {
+    int64_t now = nowMillis();
+    if (auto ok =
+            store.AddSession(HashToken(*id), (*token)->ID, (*token)->Profile, now, now + kSessionMillis);
+        !ok) {
       log("store: " + ok.error().message);
       return sendPage(res, 500, Fail("store"));
     }

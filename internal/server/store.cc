@@ -95,6 +95,10 @@ CREATE TABLE analysis_counts (
   profile TEXT NOT NULL,
   expires_at BIGINT NOT NULL
 );)"},
+    // A session remembers the token it came from, so that revoking the
+    // token also ends the sessions it opened; older sessions end at once.
+    {3, "ALTER TABLE sessions ADD COLUMN token_id TEXT NOT NULL DEFAULT ''",
+     "ALTER TABLE sessions ADD COLUMN token_id TEXT NOT NULL DEFAULT ''"},
 };
 
 int64_t toInt(const std::optional<std::string>& text) {
@@ -337,17 +341,25 @@ Result<int64_t> Store::CountAnalyses() {
   return rows->empty() ? 0 : toInt((*rows)[0][0]);
 }
 
-Status Store::AddSession(const std::string& hash, const std::string& profile, int64_t expires) {
+Status Store::AddSession(const std::string& hash, const std::string& tokenID, const std::string& profile,
+                         int64_t now, int64_t expires) {
   std::lock_guard lock(mu_);
-  auto rows = db_->Query("INSERT INTO sessions (hash, profile, expires_at) VALUES ($1, $2, $3)",
-                         {hash, profile, expires});
+  // Expired sessions are swept here, the one place that adds to the table.
+  if (auto swept = db_->Query("DELETE FROM sessions WHERE expires_at <= $1", {now}); !swept) {
+    return std::unexpected(swept.error());
+  }
+  auto rows = db_->Query("INSERT INTO sessions (hash, token_id, profile, expires_at) VALUES ($1, $2, $3, $4)",
+                         {hash, tokenID, profile, expires});
   if (!rows) return std::unexpected(rows.error());
   return {};
 }
 
 Result<std::optional<std::string>> Store::SessionProfile(const std::string& hash, int64_t now) {
   std::lock_guard lock(mu_);
-  auto rows = db_->Query("SELECT profile FROM sessions WHERE hash = $1 AND expires_at > $2", {hash, now});
+  auto rows = db_->Query(
+      "SELECT s.profile FROM sessions s JOIN tokens t ON t.id = s.token_id "
+      "WHERE s.hash = $1 AND s.expires_at > $2 AND t.revoked_at IS NULL",
+      {hash, now});
   if (!rows) return std::unexpected(rows.error());
   if (rows->empty()) return std::optional<std::string>();
   return std::optional(toText((*rows)[0][0]));

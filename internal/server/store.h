@@ -77,8 +77,10 @@ class Store {
   /// How many analyses the whole database holds, for checks after a crash.
   Result<int64_t> CountAnalyses();
 
-  /// Dashboard sessions, kept by the hash of their id.
-  Status AddSession(const std::string& hash, const std::string& profile, int64_t expires);
+  /// Dashboard sessions, kept by the hash of their id; a session lives
+  /// until it expires, is deleted, or the token that opened it is revoked.
+  Status AddSession(const std::string& hash, const std::string& tokenID, const std::string& profile,
+                    int64_t now, int64_t expires);
   Result<std::optional<std::string>> SessionProfile(const std::string& hash, int64_t now);
   Status DeleteSession(const std::string& hash);
 

@@ -189,11 +189,15 @@ TEST_P(StoreTest, TokensAndSessions) {
   ASSERT_EQ(list->size(), 2u);
   EXPECT_FALSE((*list)[1].Revoked);
 
-  ASSERT_TRUE(store->AddSession("s1", "bob", 100));
+  ASSERT_TRUE(store->AddSession("s1", "00bb", "bob", 0, 100));
   EXPECT_EQ(store->SessionProfile("s1", 99).value_or(std::nullopt), "bob");
   EXPECT_EQ(store->SessionProfile("s1", 100).value_or("x"), std::nullopt);  // expired
   ASSERT_TRUE(store->DeleteSession("s1"));
   EXPECT_EQ(store->SessionProfile("s1", 0).value_or("x"), std::nullopt);
+  // Fault: a session outlived the revocation of the token that opened it.
+  ASSERT_TRUE(store->AddSession("s2", "00bb", "bob", 0, 100));
+  ASSERT_TRUE(store->RevokeToken("00bb").value_or(false));
+  EXPECT_EQ(store->SessionProfile("s2", 0).value_or("x"), std::nullopt);
 }
 
 TEST(OpenStore, NamesTheAcceptedURLs) {
