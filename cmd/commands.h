@@ -51,6 +51,7 @@ struct Options {
   bool force = false;        // write the configuration even where one exists
   // diagram
   std::string diagramFormat = "mermaid";
+  std::string diagramLevel = "class";  // or "package"
   bool splitPackages = false;
 };
 

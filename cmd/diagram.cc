@@ -1,20 +1,29 @@
 #include "cmd/diagram.h"
 
 #include <cstdint>
+#include <map>
 #include <ostream>
+#include <set>
 
 #include <fmt/format.h>
 
 #include "cmd/commands.h"
 #include "internal/base/fs.h"
 #include "internal/base/strings.h"
-#include "internal/base/utf8.h"
 #include "internal/cli/style.h"
 #include "internal/uml/graphviz.h"
 #include "internal/uml/mermaid.h"
+#include "internal/uml/packages.h"
 
 namespace corvantis::cmd {
 namespace {
+
+// Graphviz's layout time grows much faster than the number of edges. With
+// dot 2.43 on a 2-core machine: a class diagram of 1,124 relations took 0.8 s,
+// 523 classes with their first 1,500 relations 19 s, with 2,000 67 s, with
+// 2,500 257 s, with all 3,801 more than five minutes. A diagram past the
+// limit would be written only to be given up on.
+constexpr size_t kMaxDotRelations = 1500;
 
 Status writeDiagram(const std::string& dir, const std::string& name, std::string_view text,
                     std::ostream& out) {
@@ -24,12 +33,20 @@ Status writeDiagram(const std::string& dir, const std::string& name, std::string
   return {};
 }
 
-// A file name no file system refuses: most allow 255 bytes a name, and a
-// package name may be longer. A cut name keeps a hash of the whole, so two
-// long names with one beginning still get two files.
-std::string diagramFileName(std::string_view name, std::string_view extension) {
-  constexpr size_t kMaxStem = 200;
-  return base::CutWithHash(name, kMaxStem) + std::string(extension);
+// Writes each package's diagram under its safe file name. Names are compared
+// without letter case, for file systems that ignore it, so no two packages
+// share a file; one diagram that cannot be written does not cost the others.
+Status writeSplit(const std::map<std::string, std::string>& diagrams, const std::string& dir,
+                  std::string_view extension, std::ostream& out) {
+  Status first;
+  std::set<std::string> used;
+  for (const auto& [package, text] : diagrams) {
+    std::string file = uml::PackageFileName(package, extension);
+    for (int n = 2; !used.insert(base::ToLowerASCII(file)).second; ++n)
+      file = uml::PackageFileName(fmt::format("{} {}", package, n), extension);
+    if (auto s = writeDiagram(dir, file, text, out); !s && first) first = s;
+  }
+  return first;
 }
 
 }  // namespace
@@ -40,23 +57,49 @@ Status writeMermaid(const engine::Result& result, const std::string& dir, bool s
   auto diagrams =
       uml::MermaidGenerator(*result.Project, result.Project->Relations, result.Analysis.ClassStats, split)
           .Generate();
-  // One diagram that cannot be written does not cost the others.
-  Status first;
-  for (const auto& [name, text] : diagrams) {
-    if (auto s = writeDiagram(dir, diagramFileName(name, ".mmd"), text, out); !s && first) first = s;
-  }
-  return first;
+  // The generator names the unnamed package's diagram "default".
+  std::map<std::string, std::string> byPackage;
+  for (auto& [name, text] : diagrams) byPackage[name == "default" ? "" : name] = std::move(text);
+  return writeSplit(byPackage, dir, ".mmd", out);
 }
 
-Status writeDot(const engine::Result& result, const std::string& dir, std::ostream& out) {
+Status writeDot(const engine::Result& result, const std::string& dir, bool split, std::ostream& out) {
+  const auto& relations = result.Project->Relations;
+  if (split) {
+    if (auto s = base::MkdirAll(dir, 0755); !s) return s;
+    return writeSplit(uml::GraphvizGenerator(*result.Project, relations).GenerateByPackage(), dir, ".dot",
+                      out);
+  }
+  if (relations.size() > kMaxDotRelations) {
+    return Fail(fmt::format(
+        "the class diagram has {} relations, more than Graphviz lays out in reasonable time (at most {}): "
+        "corvantis diagram --level package draws the packages instead, --split-packages one diagram per "
+        "package",
+        relations.size(), kMaxDotRelations));
+  }
   if (auto s = base::MkdirAll(dir, 0755); !s) return s;
-  return writeDiagram(dir, "classes.dot", uml::GenerateDOT(*result.Project, result.Project->Relations), out);
+  return writeDiagram(dir, "classes.dot", uml::GenerateDOT(*result.Project, relations), out);
+}
+
+Status writePackageDiagram(const engine::Result& result, const std::string& dir, std::string_view format,
+                           std::ostream& out) {
+  if (auto s = base::MkdirAll(dir, 0755); !s) return s;
+  const uml::PackageGraph graph = uml::BuildPackageGraph(*result.Project, result.Project->Relations);
+  if (format == "dot") return writeDiagram(dir, "packages.dot", uml::PackageDOT(graph), out);
+  return writeDiagram(dir, "packages.mmd", uml::PackageMermaid(graph), out);
 }
 
 Outcome runDiagram(const Options& opts, const std::vector<std::string>& args, const Streams& io) {
   constexpr std::string_view kDiagramFormats[] = {"mermaid", "dot"};
+  constexpr std::string_view kLevels[] = {"class", "package"};
   if (auto s = checkChoice("diagram format", opts.diagramFormat, kDiagramFormats); !s)
     return std::unexpected(s.error());
+  if (auto s = checkChoice("diagram level", opts.diagramLevel, kLevels); !s)
+    return std::unexpected(s.error());
+  const std::string format = base::ToLowerASCII(opts.diagramFormat);
+  const bool packageLevel = base::ToLowerASCII(opts.diagramLevel) == "package";
+  if (packageLevel && opts.splitPackages)
+    return Fail("--split-packages splits the class diagram; it does not go with --level package");
   auto cfg = loadConfig(opts, args, &io.err);
   if (!cfg) return std::unexpected(cfg.error());
   applyFilters(*cfg, opts);
@@ -64,13 +107,12 @@ Outcome runDiagram(const Options& opts, const std::vector<std::string>& args, co
   if (!result) return std::unexpected(result.error());
 
   Status written;
-  const std::string format = base::ToLowerASCII(opts.diagramFormat);
-  if (format == "dot") {
-    written = writeDot(*result, cfg->Output.OutputDir, io.out);
-  } else if (format == "mermaid") {
-    written = writeMermaid(*result, cfg->Output.OutputDir, opts.splitPackages, io.out);
+  if (packageLevel) {
+    written = writePackageDiagram(*result, cfg->Output.OutputDir, format, io.out);
+  } else if (format == "dot") {
+    written = writeDot(*result, cfg->Output.OutputDir, opts.splitPackages, io.out);
   } else {
-    return Fail(fmt::format("unknown diagram format: {}", opts.diagramFormat));
+    written = writeMermaid(*result, cfg->Output.OutputDir, opts.splitPackages, io.out);
   }
   if (!written) return std::unexpected(written.error());
   return 0;

@@ -35,14 +35,17 @@ Status writeSARIF(const Job& job) {
 }
 
 Status writeHTML(const Job& job) {
+  const ast::Project* project = job.result.Project.get();
   return report::WriteHTML(job.dir, job.result.Analysis, job.result.ClassDiagram(),
-                           report::HTMLOptions{.Offline = job.htmlOffline});
+                           report::HTMLOptions{.Offline = job.htmlOffline,
+                                               .Project = project,
+                                               .Relations = project ? &project->Relations : nullptr});
 }
 
 // Within analyze there is no --split-packages: always the single classes.mmd.
 Status writeMermaidFormat(const Job& job) { return writeMermaid(job.result, job.dir, false, job.out); }
 
-Status writeDotFormat(const Job& job) { return writeDot(job.result, job.dir, job.out); }
+Status writeDotFormat(const Job& job) { return writeDot(job.result, job.dir, false, job.out); }
 
 constexpr Format kFormats[] = {
     {"console", "console", false, writeConsole},

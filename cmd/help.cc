@@ -85,10 +85,14 @@ HelpTexts buildHelpTexts() {
       "  Use the output with diagram rendering tools or embed in documentation.\n\n" +
       cli::SubHeader("Examples") + example("corvantis diagram ./src", "Mermaid format", 49) +
       example("corvantis diagram ./src --diagram-format dot", "DOT/Graphviz", 49) +
-      example("corvantis diagram ./src --split-packages", "One diagram per package", 49) + "\n\n" +
+      example("corvantis diagram ./src --split-packages", "One diagram per package", 49) +
+      example("corvantis diagram ./src --level package", "Packages and their dependencies", 49) + "\n\n" +
       cli::SubHeader("Output Formats") +
       bullets({fmt::format("mermaid  — Render with Mermaid.js, GitHub, or {}", settings::kMermaidEditorHost),
                "dot      — Render with Graphviz (dot -Tpng classes.dot -o diagram.png)"}) +
+      "\n\n" + cli::SubHeader("Levels") +
+      bullets({"class    — every type with its members and relations (classes.mmd, classes.dot)",
+               "package  — packages with their class counts and dependencies (packages.mmd, packages.dot)"}) +
       "\n";
 
   h.validateShort = cli::Highlight("Validate") + " Java source files can be parsed";

@@ -224,6 +224,10 @@ Tree::Tree() {
   Command& diagram = add(root, "diagram", "diagram [path]", h.diagramShort,
                          plain("Generate", " UML class diagrams from Java source"), h.diagramLong);
   addString(diagram, flag("diagram-format", "diagram format: mermaid, dot", "mermaid dot"), o.diagramFormat);
+  addString(
+      diagram,
+      flag("level", "diagram level: class, or package (packages and their dependencies)", "class package"),
+      o.diagramLevel);
   addBool(diagram, flag("split-packages", "generate separate diagrams per package"), o.splitPackages);
   diagram.app->add_option("path", diagram.args);
   diagram.takesArgs = true;

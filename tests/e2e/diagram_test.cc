@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <set>
 
 #include "tests/e2e/run.h"
 
@@ -106,6 +108,112 @@ TEST(Diagram, LongPackageNamesGiveSafeDistinctFileNames) {
   EXPECT_NE(names[2], names[3]);
 }
 
+// The Tree's packages: a.b (Shape, Circle) and c (Canvas, whose List<Shape>
+// is one relation to a.b through its import).
+TEST(Diagram, PackageLevel) {
+  struct Case {
+    const char* format;
+    std::string file;
+    std::vector<std::string> holds;
+  };
+  const std::vector<Case> cases = {
+      {"mermaid",
+       "out/packages.mmd",
+       {"  class P0[\"a.b\"] {\n    <<package>>\n    2 classes\n  }\n",
+        "  class P1[\"c\"] {\n    <<package>>\n    1 class\n  }\n", "  P1 ..> P0 : 1\n"}},
+      {"dot", "out/packages.dot", {"[label=\"a.b\\n2 classes\"]", "p1 -> p0 [label=\"1\"];"}},
+  };
+  for (const auto& c : cases) {
+    Tree tree;
+    RunResult r = tree.diagram({"--level", "package", "--diagram-format", c.format});
+    EXPECT_EQ(r.status, 0) << c.format << "\n" << r.err;
+    EXPECT_EQ(r.out, written(c.file)) << c.format;
+    const std::string text = Slurp(tree.at(c.file));
+    for (const auto& piece : c.holds)
+      EXPECT_NE(text.find(piece), std::string::npos) << c.format << ": " << piece << "\n" << text;
+    EXPECT_FALSE(fs::exists(tree.at("out/classes.mmd"))) << c.format;
+  }
+  // The class level stays the default, and is named in any letter case.
+  Tree tree;
+  RunResult r = tree.diagram({"--level", "CLASS"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, written("out/classes.mmd"));
+}
+
+// Package names from template sources and broken files become file names
+// without "$", braces, slashes or control characters, and no two packages
+// share a file, whatever their names have in common.
+TEST(Diagram, SplitFileNamesAreSafeAndDistinct) {
+  // However the parser reads "${package}", it is one package.
+  const std::vector<std::string> packages = {"${package}", "a.b", "A.B", "a_b", "x_y"};
+  for (const char* format : {"mermaid", "dot"}) {
+    TempDir dir;
+    for (size_t i = 0; i < packages.size(); ++i)
+      dir.Write("src/P" + std::to_string(i) + ".java",
+                "package " + packages[i] + ";\nclass P" + std::to_string(i) + " {}\n");
+    RunResult r = RunCorvantis({"diagram", "src", "--split-packages", "--diagram-format", format},
+                               {.cwd = dir.path(), .env = {}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::set<std::string> names, folded;
+    for (const auto& entry : fs::directory_iterator(fs::path(dir.path()) / "out")) {
+      const std::string name = entry.path().filename();
+      names.insert(name);
+      std::string lower = name;
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      folded.insert(lower);
+      EXPECT_EQ(name.find_first_of("${}/\\\t\n"), std::string::npos) << name;
+      EXPECT_FALSE(name.starts_with(".")) << name;
+    }
+    // Every package got a file of its own, even where letter case is all that differs.
+    EXPECT_EQ(names.size(), packages.size()) << format;
+    EXPECT_EQ(folded.size(), packages.size()) << format;
+    const std::string ext = std::string(".") + (std::string(format) == "dot" ? "dot" : "mmd");
+    EXPECT_TRUE(names.contains("A.B" + ext) && names.contains("a_b" + ext) && names.contains("x_y" + ext))
+        << format << ": names that need no change keep them";
+  }
+}
+
+// Graphviz would not lay out this diagram in reasonable time: no classes.dot,
+// an error that names the other two views, and the views themselves work.
+TEST(Diagram, DotClassDiagramTooLargeForGraphviz) {
+  TempDir dir;
+  for (int i = 0; i < 100; ++i) {
+    std::string fields;
+    for (int f = 0; f < 16; ++f)
+      fields += "  private Dep" + std::to_string(i * 16 + f) + " f" + std::to_string(f) + ";\n";
+    dir.Write(
+        "src/p" + std::to_string(i % 10) + "/C" + std::to_string(i) + ".java",
+        "package p" + std::to_string(i % 10) + ";\nclass C" + std::to_string(i) + " {\n" + fields + "}\n");
+  }
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"diagram", "src", "--diagram-format", "dot"});
+    return RunCorvantis(args, {.cwd = dir.path(), .env = {}});
+  };
+  RunResult r = run({});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(
+      r.err.find("the class diagram has 1600 relations, more than Graphviz lays out in reasonable time"),
+      std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("--level package"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--split-packages"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "out/classes.dot"));
+
+  r = run({"--level", "package"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "out/packages.dot"));
+  r = run({"--split-packages"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "out/p0.dot"));
+
+  // Within analyze the other formats are still written.
+  r = RunCorvantis({"analyze", "src", "--format", "dot,json"}, {.cwd = dir.path(), .env = {}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error writing DOT: the class diagram has 1600 relations"), std::string::npos)
+      << r.err;
+  EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "out/report.json"));
+}
+
 TEST(Diagram, FailuresEndWithStatusOne) {
   struct Case {
     const char* name;
@@ -116,6 +224,12 @@ TEST(Diagram, FailuresEndWithStatusOne) {
       {"unknown format",
        {"--diagram-format", "svg"},
        "unknown diagram format \"svg\": valid values are mermaid, dot"},
+      {"unknown level",
+       {"--level", "module"},
+       "unknown diagram level \"module\": valid values are class, package"},
+      {"split packages",
+       {"--level", "package", "--split-packages"},
+       "--split-packages splits the class diagram"},
       {"blocked mermaid", {"--output-dir", "blocked"}, "blocked"},
       {"blocked dot", {"--output-dir", "blocked/sub", "--diagram-format", "dot"}, "blocked"},
   };

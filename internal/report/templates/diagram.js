@@ -22,6 +22,7 @@
   var sources = blocks.map(function (pre) { return pre.textContent; });
   var section = document.getElementById("diagram");
   var maxText = Number(section && section.getAttribute("data-max-text")) || 50000;
+  var chooser = document.getElementById("diagramPackage");
 
   function options(dark) {
     // The page's own font: a web font online, the system's offline.
@@ -78,7 +79,8 @@
     var note = document.createElement("p");
     note.className = "diagram-message";
     note.textContent = "This diagram is " + source.length.toLocaleString("en") + " characters long, more than the " +
-      "page draws (" + maxText.toLocaleString("en") + "). corvantis diagram --split-packages writes it to a file.";
+      "page draws (" + maxText.toLocaleString("en") + "). corvantis diagram " +
+      (chooser && chooser.value === "" ? "--level package" : "--split-packages") + " writes it to a file.";
     pre.appendChild(note);
   }
 
@@ -120,7 +122,6 @@
 
   // The package chooser: the first block shows the package diagram or the
   // chosen package's class diagram.
-  var chooser = document.getElementById("diagramPackage");
   var perPackage = null;
   if (chooser) {
     var packagesSource = sources[0];
