@@ -282,14 +282,21 @@ struct Service::Impl {
     // HttpOnly keeps it from scripts, SameSite=Strict from other sites'
     // forms and links; the store keeps only its hash.
     res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + *id + "; Path=/; Max-Age=" +
-                                     std::to_string(kSessionMillis / 1000) + "; HttpOnly; SameSite=Strict");
+                                     std::to_string(kSessionMillis / 1000) + cookieFlags(req));
     res.set_redirect("/dashboard", 303);
+  }
+
+  // Behind a TLS-terminating proxy the cookie is also marked Secure, so the
+  // browser never sends it over plain HTTP. The server itself speaks plain
+  // HTTP on loopback, where a Secure cookie would never come back.
+  static std::string cookieFlags(const httplib::Request& req) {
+    bool tls = base::EqualFoldASCII(req.get_header_value("X-Forwarded-Proto"), "https");
+    return tls ? "; HttpOnly; SameSite=Strict; Secure" : "; HttpOnly; SameSite=Strict";
   }
 
   void postSignOut(const httplib::Request& req, httplib::Response& res) {
     if (std::string id = sessionID(req); !id.empty()) (void)store.DeleteSession(HashToken(id));
-    res.set_header("Set-Cookie",
-                   std::string(kSessionCookie) + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict");
+    res.set_header("Set-Cookie", std::string(kSessionCookie) + "=; Path=/; Max-Age=0" + cookieFlags(req));
     res.set_redirect("/signin", 303);
   }
 

@@ -282,6 +282,12 @@ TEST_F(DashboardTest, PagesNeedASignedInSession) {
   EXPECT_NE(home->body.find(">shop</a>"), std::string::npos);
   EXPECT_NE(home->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
 
+  EXPECT_EQ(cookie.find("Secure"), std::string::npos) << cookie;  // plain HTTP: it would never come back
+  auto proxied = client.Post("/signin", httplib::Headers{{"X-Forwarded-Proto", "https"}}, "token=" + alice_,
+                             "application/x-www-form-urlencoded");
+  ASSERT_TRUE(proxied);
+  EXPECT_NE(proxied->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+
   // Signing out ends the session on the server, not just in the browser.
   httplib::Client out("127.0.0.1", port_);
   ASSERT_TRUE(out.Post("/signout", httplib::Headers{{"Cookie", session}}, "", "text/plain"));
