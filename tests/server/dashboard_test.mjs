@@ -24,7 +24,7 @@ const origin = await new Promise((resolve, reject) => {
   let err = "";
   server.stderr.on("data", (d) => {
     err += d;
-    const m = err.match(/Listening on (http:\/\/127\.0\.0\.1:\d+)/);
+    const m = err.match(/Listening on (http:\/\/127\.0\.0\.1:\d+)\n/);  // the whole line: pipes deliver pieces
     if (m) resolve(m[1]);
   });
   server.on("exit", () => reject(new Error(`server ended: ${err}`)));
