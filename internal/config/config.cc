@@ -181,9 +181,9 @@ Status decodeYAML(const std::string& text, Config& config, std::vector<std::stri
       if (!entry.first.IsScalar()) continue;
       const std::string& name = entry.first.Scalar();
       const YAML::Node& body = entry.second;
-      if (auto key = std::ranges::find(top, std::string_view(name), &Key::name); key != top.end()) {
+      if (auto topKey = std::ranges::find(top, std::string_view(name), &Key::name); topKey != top.end()) {
         if (body.IsNull()) continue;
-        if (auto ok = decodeYAMLValue(body, key->name, key->target); !ok) return ok;
+        if (auto ok = decodeYAMLValue(body, topKey->name, topKey->target); !ok) return ok;
         continue;
       }
       auto section = std::ranges::find(sections, std::string_view(name), &Section::name);
@@ -276,10 +276,10 @@ Status decodeJSON(const std::string& text, Config& config, std::vector<std::stri
   auto sections = schema(config);
   auto top = topLevel(config);
   for (const auto& [name, body] : root.items()) {
-    auto key = std::ranges::find_if(top, [&](const Key& k) { return base::EqualFoldASCII(k.name, name); });
-    if (key != top.end()) {
+    auto topKey = std::ranges::find_if(top, [&](const Key& k) { return base::EqualFoldASCII(k.name, name); });
+    if (topKey != top.end()) {
       if (body.is_null()) continue;
-      if (auto ok = decodeJSONValue(body, key->name, key->target); !ok) return ok;
+      if (auto ok = decodeJSONValue(body, topKey->name, topKey->target); !ok) return ok;
       continue;
     }
     auto section =
