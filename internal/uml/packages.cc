@@ -144,11 +144,16 @@ std::string PackageDOT(const PackageGraph& graph) {
   std::string out =
       "digraph PackageDiagram {\n"
       "  rankdir=TB;\n"
+      "  nslimit=4;\n"
+      "  mclimit=0.5;\n"
       "  node [shape=tab, fontname=\"Helvetica\", fontsize=10];\n"
       "  edge [fontname=\"Helvetica\", fontsize=8, style=dashed, arrowhead=open];\n"
       "\n";
   // Nodes are numbered: a package name is only ever label text, escaped as
   // the class diagram escapes its labels, and two names cannot share a node.
+  // The counts are external labels and the layout passes are bounded: with
+  // plain edge labels, which dot lays out as nodes of their own, the 1,114
+  // edges of the JDK's java.base took 757 s; like this, 8 s.
   for (size_t i = 0; i < graph.Packages.size(); ++i) {
     out += "  p";
     base::AppendInt(out, static_cast<int64_t>(i));
@@ -164,7 +169,7 @@ std::string PackageDOT(const PackageGraph& graph) {
     base::AppendInt(out, static_cast<int64_t>(edge.From));
     out += " -> p";
     base::AppendInt(out, static_cast<int64_t>(edge.To));
-    out += " [label=\"";
+    out += " [xlabel=\"";
     base::AppendInt(out, edge.Relations);
     out += "\"];\n";
   }

@@ -121,7 +121,7 @@ TEST(Diagram, PackageLevel) {
        "out/packages.mmd",
        {"  class P0[\"a.b\"] {\n    <<package>>\n    2 classes\n  }\n",
         "  class P1[\"c\"] {\n    <<package>>\n    1 class\n  }\n", "  P1 ..> P0 : 1\n"}},
-      {"dot", "out/packages.dot", {"[label=\"a.b\\n2 classes\"]", "p1 -> p0 [label=\"1\"];"}},
+      {"dot", "out/packages.dot", {"[label=\"a.b\\n2 classes\"]", "p1 -> p0 [xlabel=\"1\"];"}},
   };
   for (const auto& c : cases) {
     Tree tree;
