@@ -43,6 +43,6 @@ for project in "$@"; do
     edges=$(grep -c -- ' -> ' "$out/classes.dot" || true)
     echo "$name classes: $nodes nodes, $edges edges, $(timed "$out/classes.dot")"
   else
-    echo "$name classes: not written: $(cat "$out/err")"
+    echo "$name classes: not written: $(head -n 1 "$out/err")"
   fi
 done
