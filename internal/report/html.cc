@@ -333,6 +333,16 @@ size_t scriptLength(std::string_view text) {
   return n;
 }
 
+// 2375158 as "2,375,158", as the page's script writes numbers.
+std::string grouped(size_t n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
 struct PackageView {
   uml::PackageGraph graph;
   std::string diagram;                // the package diagram
@@ -441,9 +451,10 @@ void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::
   page.set("HasClassStats", !result.ClassStats.empty());
   page.set("HasUML", !diagram.empty());
   page.set("MaxDiagramText", std::to_string(kMaxDiagramText));
+  page.set("MaxDiagramTextShown", grouped(kMaxDiagramText));
   page.set("PackageView", packages.has_value());
   if (packages) {
-    page.set("ClassDiagramLength", std::to_string(diagramLength));
+    page.set("ClassDiagramLength", grouped(diagramLength));
     page.set("PackageCount", std::to_string(packages->graph.Packages.size()));
     page.set("Packages", packageRows(packages->graph));
   }

@@ -296,7 +296,7 @@ TEST(HTML, PackageViewOfALongClassDiagram) {
   const std::string page = render(r, longDiagram, withProject);
   EXPECT_EQ(page.find(longDiagram), std::string::npos);
   at(page, "<pre class=\"mermaid\" data-diagram=\"packages\">classDiagram\n  direction TB\n");
-  at(page, "The class diagram is " + std::to_string(longDiagram.size()) + " characters long");
+  at(page, "The class diagram is 50,013 characters long, more than the page draws (50,000).");
   // The chooser: the unnamed package first, then by name ("<" before "c").
   const size_t main = at(page, "<option value=\"0\">(default package) (1)</option>");
   const size_t evil = at(

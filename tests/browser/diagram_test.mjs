@@ -21,7 +21,7 @@ const reportFile = path.join(pageDir, "report.html");
 const html = readFileSync(reportFile, "utf8");
 
 const maxText = Number((html.match(/data-max-text="(\d+)"/) || [])[1]);
-const note = (html.match(/The class diagram is (\d+) characters long/) || [])[1];
+const note = ((html.match(/The class diagram is ([\d,]+) characters long/) || [])[1] || "").replace(/,/g, "");
 check(maxText === 50000 && Number(note) > maxText, "the page names the class diagram's length, past the limit it sets",
       `${note} / ${maxText}`);
 check(!html.includes("namespace org_example"), "the whole-project class diagram is not in the page");
