@@ -137,7 +137,7 @@ TEST_F(ServiceTest, TokensGuardEveryRoute) {
                  {"not a token", "hunter2"},
                  {"right id, wrong secret", wrongSecret},
                  {"revoked", revoked},
-                 {"unknown id", "cvs_0000000000000000_" + std::string(64, '0')}};
+                 {"unknown id", "cvt_0000000000000000_" + std::string(64, '0')}};
   for (const auto& c : refused) {
     EXPECT_EQ(post(c.token, testing::FixtureText())->status, 401) << c.name;
     EXPECT_EQ(get(c.token, "/api/v1/projects")->status, 401) << c.name;
@@ -263,7 +263,7 @@ TEST_F(DashboardTest, PagesNeedASignedInSession) {
     }
   }
   httplib::Client client("127.0.0.1", port_);
-  auto refused = client.Post("/signin", httplib::Params{{"token", "cvs_nope"}});
+  auto refused = client.Post("/signin", httplib::Params{{"token", "cvt_nope"}});
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 401);
   EXPECT_EQ(refused->get_header_value("Set-Cookie"), "");

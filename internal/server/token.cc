@@ -7,10 +7,13 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include "internal/base/settings.h"
+
 namespace corvantis::server {
 namespace {
 
-constexpr std::string_view kPrefix = "cvs_";
+// The analyzer documents its --api-token by this prefix.
+constexpr std::string_view kPrefix = settings::kTokenPrefix;
 constexpr size_t kIDBytes = 8;
 constexpr size_t kSecretBytes = 32;
 

@@ -1,4 +1,4 @@
-// API tokens. A token is "cvs_<id>_<secret>": the id is public and finds the
+// API tokens. A token is "cvt_<id>_<secret>": the id is public and finds the
 // row, the secret is 32 random bytes that only the holder knows. The store
 // keeps the SHA-256 of the whole token, never the token: a copied database
 // gives no one a way in. A fast hash suffices because the secret is random

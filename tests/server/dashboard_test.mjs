@@ -75,7 +75,7 @@ try {
 
   await page.goto(`${origin}/dashboard`);
   check(page.url() === `${origin}/signin`, "without a session the dashboard sends the reader to sign in", page.url());
-  await page.fill("#token", "cvs_wrong");
+  await page.fill("#token", "cvt_wrong");
   await Promise.all([page.waitForNavigation(), page.click("button[type=submit]")]);
   check((await page.textContent(".error")) === "That token is not valid.", "a wrong token is refused");
   await page.fill("#token", team);
