@@ -59,7 +59,8 @@ try {
   check(shown.svg && shown.role.startsWith("class"), "the package diagram renders to an SVG", shown.role);
   check(shown.text.includes("org.example.module3.service") && shown.text.includes("20 classes") &&
         shown.text.includes("400 classes") && shown.text.includes("${package}"),
-        "its boxes name each package, the template's one included, with its class count");
+        "its boxes name each package, the template's one included, with its class count",
+        ["org.example.module3.service", "20 classes", "400 classes", "${package}"].filter((t) => !shown.text.includes(t)).join(", "));
   check(shown.labels.length >= packages && shown.labels.every((l) => /^\d+$/.test(l)),
         "its dependencies are labelled with relation counts", JSON.stringify(shown.labels.slice(0, 5)));
   const entries = await options(page);
