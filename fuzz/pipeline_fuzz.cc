@@ -82,22 +82,13 @@ bool isWordByte(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// Well-formed UTF-8 throughout: the engine decodes every source, so a broken
-// sequence in an output means a writer cut a character in two.
-bool validUTF8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    size_t n = base::RuneLength(s, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
-// No C0 control but tab and newline, no DEL, no C1 control (U+0080..U+009F).
+// Well-formed UTF-8 throughout (the engine decodes every source, so a broken
+// sequence in an output means a writer cut a character in two), with no C0
+// control but tab and newline, no DEL, no C1 control (U+0080..U+009F).
 // `allowed` are whole sequences let through where they start, for the
 // styling's own escapes in the coloured console.
 bool inert(std::string_view s, const std::vector<std::string_view>& allowed = {}) {
-  if (!validUTF8(s)) return false;
+  if (!base::IsValidUTF8(s)) return false;
   for (size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c == '\033') {
@@ -142,7 +133,7 @@ class DotChecker {
   explicit DotChecker(std::string_view text) : s_(text) {}
 
   bool Valid() {
-    if (!validUTF8(s_)) return false;
+    if (!base::IsValidUTF8(s_)) return false;
     Token t = next();
     if (t.kind != Kind::Bare || t.text != "digraph") return false;
     if (next().kind != Kind::Bare || next().kind != Kind::LBrace) return false;

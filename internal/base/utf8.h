@@ -56,6 +56,16 @@ inline constexpr size_t RuneLength(std::string_view s, size_t i) {
   return static_cast<size_t>(DecodeRune(s.data() + i, s.data() + s.size()).Len);
 }
 
+/// Whether s is well-formed UTF-8 throughout.
+inline constexpr bool IsValidUTF8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = RuneLength(s, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
 /// The number of code points of valid UTF-8 text: every byte that is not a
 /// continuation byte starts one.
 inline constexpr size_t CountRunes(std::string_view s) {

@@ -1,7 +1,6 @@
 #include "internal/server/dashboard.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include <fmt/format.h>
 #include <kainjow/mustache.hpp>
@@ -11,6 +10,7 @@
 #include "internal/model/finding.h"
 #include "internal/report/mermaid.h"
 #include "internal/server/analysis_template.h"
+#include "internal/server/clock.h"
 #include "internal/server/dashboard_css.h"
 #include "internal/server/dashboard_script.h"
 #include "internal/server/layout_template.h"
@@ -35,14 +35,7 @@ constexpr std::string_view kSeverityColours[] = {"#f87171", "#facc15", "#60a5fa"
 constexpr std::string_view kTypeColours[] = {"#60a5fa", "#f87171", "#34d399", "#facc15",
                                              "#a78bfa", "#fb923c", "#f472b6"};
 
-std::string date(int64_t millis) {
-  std::time_t secs = static_cast<std::time_t>(millis / 1000);
-  std::tm tm{};
-  gmtime_r(&secs, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M UTC", &tm);
-  return buf;
-}
+std::string date(int64_t millis) { return FormatUTC(millis, "%Y-%m-%d %H:%M UTC"); }
 
 std::string escapeXML(std::string_view s) {
   std::string out;

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -18,6 +17,7 @@
 
 #include "internal/base/json.h"
 #include "internal/base/strings.h"
+#include "internal/server/clock.h"
 #include "internal/server/dashboard.h"
 #include "internal/server/token.h"
 
@@ -31,20 +31,7 @@ constexpr std::string_view kHTML = "text/html; charset=utf-8";
 constexpr std::string_view kSessionCookie = "corvantis_session";
 constexpr int64_t kSessionMillis = int64_t{12} * 3600 * 1000;
 
-int64_t nowMillis() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
-std::string isoTime(int64_t millis) {
-  std::time_t secs = static_cast<std::time_t>(millis / 1000);
-  std::tm tm{};
-  gmtime_r(&secs, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return buf;
-}
+std::string isoTime(int64_t millis) { return FormatUTC(millis, "%Y-%m-%dT%H:%M:%SZ"); }
 
 // A request path in the log: bytes a terminal or a log reader would act on
 // are shown as escapes, so a crafted URL cannot forge a second log line.
@@ -145,7 +132,7 @@ struct Service::Impl {
     withProfile(req, res, [&](const std::string& profile) {
       auto upload = ParseUpload(req.body);
       if (!upload) return sendError(res, 400, upload.error().message);
-      auto id = store.AddAnalysis(profile, *upload, nowMillis());
+      auto id = store.AddAnalysis(profile, *upload, NowMillis());
       if (!id) {
         log("store: " + id.error().message);
         return sendError(res, 500, "the analysis could not be stored");
@@ -256,7 +243,7 @@ struct Service::Impl {
   void withSession(const httplib::Request& req, httplib::Response& res, Handler handler) {
     std::string id = sessionID(req);
     if (!id.empty()) {
-      auto profile = store.SessionProfile(HashToken(id), nowMillis());
+      auto profile = store.SessionProfile(HashToken(id), NowMillis());
       if (!profile) {
         log("store: " + profile.error().message);
         return sendError(res, 500, "internal error");
@@ -272,7 +259,7 @@ struct Service::Impl {
     if (!*token) return sendPage(res, 401, RenderSignIn("That token is not valid."));
     auto id = RandomHex(32);
     if (!id) return sendPage(res, 500, Fail("random"));
-    int64_t now = nowMillis();
+    int64_t now = NowMillis();
     if (auto ok =
             store.AddSession(HashToken(*id), (*token)->ID, (*token)->Profile, now, now + kSessionMillis);
         !ok) {
@@ -397,7 +384,7 @@ struct Service::Impl {
     http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
       auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                         requestStart());
-      log(fmt::format("{} {} {} {} {} {}B {:.1f}ms", isoTime(nowMillis()), logSafe(req.remote_addr),
+      log(fmt::format("{} {} {} {} {} {}B {:.1f}ms", isoTime(NowMillis()), logSafe(req.remote_addr),
                       logSafe(req.method), logSafe(req.path), res.status, res.body.size(),
                       static_cast<double>(took.count()) / 1000.0));
     });

@@ -12,15 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-bool validUTF8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    size_t n = base::RuneLength(s, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
 // nlohmann-json parses iteratively but builds the tree on the heap; a body of
 // a million '[' would still cost memory and time for nothing, so the depth is
 // refused before parsing. The wire format nests four levels at most.
@@ -241,7 +232,7 @@ Status checkBody(const json& body, Upload& up) {
 }  // namespace
 
 bool ValidProjectName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxProjectNameBytes || !validUTF8(name)) return false;
+  if (name.empty() || name.size() > kMaxProjectNameBytes || !base::IsValidUTF8(name)) return false;
   for (unsigned char ch : name) {
     if (ch < 0x20 || ch == 0x7f) return false;
   }
@@ -249,7 +240,7 @@ bool ValidProjectName(std::string_view name) {
 }
 
 Result<Upload> ParseUpload(std::string body) {
-  if (!validUTF8(body)) return Fail("the body is not valid UTF-8");
+  if (!base::IsValidUTF8(body)) return Fail("the body is not valid UTF-8");
   if (!nestingWithin(body, kMaxNesting)) return Fail("the body nests too deeply");
   json parsed = json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) return Fail("the body is not valid JSON");

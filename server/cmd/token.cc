@@ -1,8 +1,6 @@
-#include <chrono>
-#include <ctime>
-
 #include <fmt/format.h>
 
+#include "internal/server/clock.h"
 #include "internal/server/store.h"
 #include "internal/server/token.h"
 #include "server/cmd/root.h"
@@ -22,14 +20,7 @@ bool validProfile(std::string_view name) {
   return true;
 }
 
-std::string date(int64_t millis) {
-  std::time_t secs = static_cast<std::time_t>(millis / 1000);
-  std::tm tm{};
-  gmtime_r(&secs, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M UTC", &tm);
-  return buf;
-}
+std::string date(int64_t millis) { return server::FormatUTC(millis, "%Y-%m-%d %H:%M UTC"); }
 
 }  // namespace
 
@@ -46,9 +37,7 @@ Status runTokenCreate(const std::string& db, const std::string& profile, std::os
   row.ID = token->ID;
   row.Profile = profile;
   row.Hash = token->Hash;
-  row.CreatedAt = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::system_clock::now().time_since_epoch())
-                      .count();
+  row.CreatedAt = server::NowMillis();
   if (auto ok = (*store)->AddToken(row); !ok) return std::unexpected(Wrap("storing the token", ok.error()));
   // The token alone on standard output, so that scripts can take it as it is.
   out << token->Secret << '\n';
