@@ -9,7 +9,7 @@ packages=(
   libcli11-dev libyaml-cpp-dev nlohmann-json3-dev libcurl4-openssl-dev
   libutf8proc-dev libre2-dev libfmt-dev libkainjow-mustache-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libjemalloc-dev
-  libsqlite3-dev libpq-dev libssl-dev
+  libsqlite3-dev libpq-dev libssl-dev zlib1g-dev
 )
 # npm brings the pinned Mermaid build that the offline HTML report embeds.
 # Some machines bring Node.js with its own npm (not Debian's); keep it.

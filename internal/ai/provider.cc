@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "internal/base/http.h"
+#include "internal/base/strings.h"
 
 namespace corvantis::ai {
 
@@ -212,21 +213,12 @@ void maskSpelled(std::string& text, std::string_view needle) {
 // its certain core for when more follows. Padding carries no key bits, so
 // the unpadded forms cover the padded ones.
 std::vector<std::string> base64Forms(std::string_view key) {
-  static constexpr std::string_view kStandard =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::vector<std::string> forms;
   for (size_t offset = 0; offset < 3; ++offset) {
     std::string data(offset, '\0');
     data += key;
     std::string encoded;
-    for (size_t bit = 0; bit < 8 * data.size(); bit += 6) {
-      unsigned value = 0;
-      for (size_t b = bit; b < bit + 6; ++b) {
-        const bool set = b < 8 * data.size() && (static_cast<unsigned char>(data[b / 8]) >> (7 - b % 8)) & 1;
-        value = value * 2 + (set ? 1 : 0);
-      }
-      encoded += kStandard[value];
-    }
+    base::AppendBase64(encoded, data, false);
     const size_t first = (8 * offset + 5) / 6;  // the first character without offset bits
     const size_t certain = 8 * data.size() / 6;
     for (std::string form : {encoded.substr(first), encoded.substr(first, certain - first)}) {

@@ -115,6 +115,24 @@ void AppendInt(std::string& out, int64_t n) {
   out.append(buf, static_cast<size_t>(end - buf));
 }
 
+void AppendBase64(std::string& out, std::string_view bytes, bool pad) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
+  out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const uint32_t group = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+    for (int shift = 18; shift >= 0; shift -= 6) out += kAlphabet[(group >> shift) & 0x3F];
+  }
+  if (i == bytes.size()) return;
+  const size_t left = bytes.size() - i;  // 1 or 2
+  const uint32_t group = byte(i) << 16 | (left == 2 ? byte(i + 1) << 8 : 0);
+  out += kAlphabet[group >> 18];
+  out += kAlphabet[(group >> 12) & 0x3F];
+  if (left == 2) out += kAlphabet[(group >> 6) & 0x3F];
+  if (pad) out.append(3 - left, '=');
+}
+
 std::string Ftoa(double x) {
   if (std::isnan(x)) return "NaN";
   if (std::isinf(x)) return x > 0 ? "+Inf" : "-Inf";

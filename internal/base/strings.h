@@ -48,6 +48,10 @@ std::string_view BaseName(std::string_view path);
 std::string Itoa(int64_t n);
 /// Itoa's text appended to out, for writers that build large texts.
 void AppendInt(std::string& out, int64_t n);
+/// bytes in base64 (RFC 4648, standard alphabet) appended to out, with "="
+/// padding when pad is set.
+void AppendBase64(std::string& out, std::string_view bytes, bool pad = true);
+
 /// x with two decimals truncated towards zero, not rounded: 0.666 gives
 /// "0.66", -1.25 "-1.25". A value between -1 and 0 loses its sign (-0.5 gives
 /// "0.50"); NaN and the infinities give "NaN", "+Inf" and "-Inf".

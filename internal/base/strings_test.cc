@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,29 @@ TEST(BaseName, LastElement) {
       {"a/.git", ".git"},
   };
   for (const auto& c : cases) EXPECT_EQ(BaseName(c.in), c.want) << c.in;
+}
+
+// RFC 4648's vectors, every byte value, and the unpadded form.
+TEST(Base64, Encodes) {
+  using namespace std::literals;
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {"\xFB\xFF\x00"sv, "+/8A"},
+  };
+  for (const auto& [bytes, want] : cases) {
+    std::string out = "x";
+    AppendBase64(out, bytes);
+    EXPECT_EQ(out, "x" + std::string(want)) << bytes;
+    out.clear();
+    AppendBase64(out, bytes, false);
+    EXPECT_EQ(out, std::string(want.substr(0, want.find('=')))) << bytes;
+  }
 }
 
 }  // namespace

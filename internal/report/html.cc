@@ -3,9 +3,10 @@
 // written straight into the output in place of marks in the template. The
 // findings and classes go in as one JSON block that the page's script draws
 // its tables from: tens of thousands of table rows in the markup made large
-// reports take minutes to open. The block sits in an inert template element
-// rather than a script one, so the page holds no script but its own: the
-// page script, and with a diagram the library and the script that runs it.
+// reports take minutes to open. The block is deflated and in base64 (see
+// packed.h), and sits in an inert template element rather than a script one,
+// so the page holds no script but its own: the page script, and with a
+// diagram the library and the script that runs it.
 #include "internal/report/html.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "internal/model/rules.h"
 #include "internal/report/diagram_script.h"
 #include "internal/report/mermaid.h"
+#include "internal/report/packed.h"
 #include "internal/report/report_script.h"
 #include "internal/report/report_template.h"
 #include "internal/uml/mermaid.h"
@@ -84,13 +86,12 @@ constexpr std::string_view kPackageDiagrams = "<!-- package diagrams -->";
 
 // ---- The data block -------------------------------------------------------
 //
-// JSON as base::AppendJSONString writes it has no "<", "&" or control
-// character (they are escaped as \u003c and so on), so nothing in the block
-// can end its element, start a comment or a character reference, or be
-// changed by the HTML parser; invalid UTF-8 becomes U+FFFD. Everything past
-// ASCII is escaped as well, which keeps the block valid JavaScript (U+2028
-// and U+2029 end lines in older parsers) and lets the browser hold it in
-// one-byte strings, which it reads faster.
+// The block is base64, which no text can leave. The JSON inside is escaped
+// as if it stood in the page as it is: base::AppendJSONString writes no "<",
+// "&" or control character (they become \u003c and so on) and turns invalid
+// UTF-8 into U+FFFD, and everything past ASCII is escaped as well, which
+// keeps it valid JavaScript (U+2028 and U+2029 end lines in older parsers)
+// and lets the browser hold it in one-byte strings, which it reads faster.
 
 void appendString(std::string& out, std::string_view text) {
   const size_t from = out.size();
@@ -183,9 +184,9 @@ class StringTable {
 };
 
 constexpr model::ViolationType kTypes[] = {
-    model::ViolationType::InformationExpert,   model::ViolationType::LowCoupling,
-    model::ViolationType::HighCohesion,        model::ViolationType::Controller,
-    model::ViolationType::Polymorphism,        model::ViolationType::ProtectedVariations,
+    model::ViolationType::InformationExpert, model::ViolationType::LowCoupling,
+    model::ViolationType::HighCohesion,      model::ViolationType::Controller,
+    model::ViolationType::Polymorphism,      model::ViolationType::ProtectedVariations,
     model::ViolationType::PureFabrication,
 };
 
@@ -320,8 +321,8 @@ void writeData(base::OutBuffer& buffer, const model::AnalysisResult& result) {
 // large project's class diagram is megabytes long. Such a page shows the
 // package diagram instead, and the class diagram of the package the reader
 // chooses. Those per-package texts go in as a JSON array in a second inert
-// block, in the order of the chooser's entries; together they are about as
-// long as the class diagram they replace, so the page does not grow.
+// block, packed as the report data is, in the order of the chooser's entries;
+// together they are about as long as the class diagram they replace.
 
 // The text's length as the browser counts it, in UTF-16 code units.
 size_t scriptLength(std::string_view text) {
@@ -430,9 +431,9 @@ std::string mermaidURL() {
 void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::string_view diagram,
                 const HTMLOptions& options) {
   if (options.Offline && !diagram.empty() && MermaidBundle().empty()) {
-    return out.Fail(Error{
-        "this corvantis was built without the Mermaid library (CORVANTIS_HTML_OFFLINE=OFF), which an "
-        "offline page with a diagram needs"});
+    return out.Fail(
+        Error{"this corvantis was built without the Mermaid library (CORVANTIS_HTML_OFFLINE=OFF), which an "
+              "offline page with a diagram needs"});
   }
   std::unordered_set<std::string_view> files;
   for (const auto& v : result.Violations) files.insert(v.File);
@@ -473,9 +474,10 @@ void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::
   mustache tmpl{std::string(kReportTemplate)};
   if (!tmpl.is_valid()) return out.Fail(Error{"template: " + tmpl.error_message()});
   const std::pair<std::string_view, std::function<void()>> parts[] = {
-      {kReportData, [&] { writeData(out, result); }},
+      {kReportData, [&] { WritePacked(out, [&](base::OutBuffer& json) { writeData(json, result); }); }},
       {kClassDiagram, [&] { writeEscaped(out, packages ? std::string_view(packages->diagram) : diagram); }},
-      {kPackageDiagrams, [&] { writePackageDiagrams(out, *packages); }},
+      {kPackageDiagrams,
+       [&] { WritePacked(out, [&](base::OutBuffer& json) { writePackageDiagrams(json, *packages); }); }},
       // Byte for byte: the page's policy admits the script by the hash of exactly these bytes.
       {kDiagramLibrary, [&] { out.Write(MermaidBundle()); }},
   };

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <kainjow/mustache.hpp>
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include "internal/model/rules.h"
 #include "internal/report/diagram_script.h"
@@ -67,6 +68,42 @@ std::string dataBlock(const std::string& page) {
   return page.substr(from, lower.find("</template"));
 }
 
+// The text a packed block holds: its base64 decoded, then inflated.
+std::string unpack(std::string_view block) {
+  static constexpr std::string_view kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : block) {
+    if (c == '=') break;
+    const size_t value = kAlphabet.find(c);
+    if (value == std::string_view::npos) {
+      ADD_FAILURE() << "not base64: " << static_cast<int>(static_cast<unsigned char>(c));
+      return "";
+    }
+    bits = bits << 6 | static_cast<uint32_t>(value);
+    if ((count += 6) >= 8) bytes += static_cast<char>(bits >> (count -= 8));
+  }
+  z_stream stream{};
+  EXPECT_EQ(inflateInit(&stream), Z_OK);
+  stream.next_in = reinterpret_cast<Bytef*>(bytes.data());
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  std::string text;
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    char chunk[1 << 16];
+    stream.next_out = reinterpret_cast<Bytef*>(chunk);
+    stream.avail_out = sizeof chunk;
+    rc = inflate(&stream, Z_NO_FLUSH);
+    text.append(chunk, sizeof chunk - stream.avail_out);
+  }
+  EXPECT_EQ(rc, Z_STREAM_END) << "the block ends before its deflate stream does";
+  EXPECT_EQ(stream.avail_in, 0u) << "bytes after the deflate stream";
+  inflateEnd(&stream);
+  return text;
+}
+
 // The findings and classes in the block, with every text looked up: a finding
 // as {severity, file, line, type, rule, message, class, method, metric,
 // {detail: value}}, a class as {name, qualified name, file, methods, fields,
@@ -77,26 +114,21 @@ struct Data {
 };
 
 Data decode(const std::string& page) {
-  nlohmann::json block = nlohmann::json::parse(dataBlock(page));
+  nlohmann::json block = nlohmann::json::parse(unpack(dataBlock(page)));
   auto& strings = block["strings"];
   for (auto& entry : strings) {
-    if (entry.is_array()) entry = strings[entry[0].get<size_t>()].get<std::string>() + entry[1].get<std::string>();
+    if (entry.is_array())
+      entry = strings[entry[0].get<size_t>()].get<std::string>() + entry[1].get<std::string>();
   }
   auto text = [&](const nlohmann::json& x) { return x.is_number() ? strings[x.get<size_t>()] : x; };
   Data data;
   for (const auto& f : block["findings"]) {
     nlohmann::json details = nlohmann::json::object();
-    for (size_t k = 0; k + 1 < f[9].size(); k += 2) details[text(f[9][k]).get<std::string>()] = text(f[9][k + 1]);
-    data.findings.push_back({model::Label(static_cast<model::Severity>(f[0].get<int>())),
-                             text(f[1]),
-                             f[2],
-                             block["types"][f[3].get<size_t>()],
-                             block["rules"][f[4].get<size_t>()][0],
-                             f[5],
-                             text(f[6]),
-                             text(f[7]),
-                             f[8],
-                             details});
+    for (size_t k = 0; k + 1 < f[9].size(); k += 2)
+      details[text(f[9][k]).get<std::string>()] = text(f[9][k + 1]);
+    data.findings.push_back({model::Label(static_cast<model::Severity>(f[0].get<int>())), text(f[1]), f[2],
+                             block["types"][f[3].get<size_t>()], block["rules"][f[4].get<size_t>()][0], f[5],
+                             text(f[6]), text(f[7]), f[8], details});
   }
   for (const auto& c : block["classes"]) {
     data.classes.push_back({c[0], text(c[1]), text(c[2]), c[3], c[4], c[5], c[6]});
@@ -139,8 +171,8 @@ TEST(HTML, Sections) {
         "Classes Analyzed</div><div class=\"stat-value\">0</div>",
         "Files with Issues</div><div class=\"stat-value\">0</div>", "GRASP-driven static analysis for Java",
         "target=\"_blank\"", "DM+Sans", "JetBrains+Mono"},
-       {"GRASP Pattern Violations", "<table id=\"violTable\"", "<table id=\"classTable\"", "AI Design Pattern Suggestions",
-        "UML Class Diagram", "AI Validated", "<script src="}},
+       {"GRASP Pattern Violations", "<table id=\"violTable\"", "<table id=\"classTable\"",
+        "AI Design Pattern Suggestions", "UML Class Diagram", "AI Validated", "<script src="}},
       {"empty analysis with a diagram keeps the diagram section",
        {},
        "classDiagram\n  Animal <|-- Dog\n  Shop *-- Order",
@@ -201,19 +233,21 @@ TEST(HTML, EscapesEveryValue) {
   r.AI.PatternSuggestions.push_back({"<i>P</i>", "d & e", "A<B>", "'quoted'"});
   std::string page =
       render(r, "classDiagram\n  class Box~T~\n  Base <|-- Box : \"</pre><script>x()</script>\"");
+  // The page with its data unpacked, as the texts in the data would stand in the page.
+  const std::string seen = page + unpack(dataBlock(page));
 
   for (std::string_view s :
        {"Map\\u003cString, List\\u003cFoo\\u003e\\u003e \\u0026 more",
         "\"\\\"\\u003e\\u003cimg src=x onerror=alert(1)\\u003e.java\"",
         "\\u003c/td\\u003e\\u003cscript\\u003ealert('t')\\u003c/script\\u003e {{TotalViolations}} "
         "{{{UMLContent}}}",
-        "\"Repo\\u003cT\\u003e\"", "\"Repo\\\" onmouseover=\\\"x\"", "AI Validated — &lt;b&gt;model&lt;/b&gt;",
-        "<h3>&lt;i&gt;P&lt;/i&gt;</h3>",
+        "\"Repo\\u003cT\\u003e\"", "\"Repo\\\" onmouseover=\\\"x\"",
+        "AI Validated — &lt;b&gt;model&lt;/b&gt;", "<h3>&lt;i&gt;P&lt;/i&gt;</h3>",
         "Base &lt;|-- Box : &quot;&lt;/pre&gt;&lt;script&gt;x()&lt;/script&gt;&quot;</pre>"}) {
-    EXPECT_NE(page.find(s), std::string::npos) << "missing: " << s;
+    EXPECT_NE(seen.find(s), std::string::npos) << "missing: " << s;
   }
   for (std::string_view s : {"<img", "<script>alert", "<script>x()", "<b>model", "<i>P", "Map<String"}) {
-    EXPECT_EQ(page.find(s), std::string::npos) << "unescaped: " << s;
+    EXPECT_EQ(seen.find(s), std::string::npos) << "unescaped: " << s;
   }
   Data data = decode(page);
   ASSERT_EQ(data.findings.size(), 2u);
@@ -227,11 +261,13 @@ TEST(HTML, EscapesEveryValue) {
 // Texts that try to leave the data block: its end tag and a script's, a
 // comment opener (which changes how an HTML parser reads what follows), the
 // separators older script parsers end lines at, bytes that are not UTF-8, a
-// megabyte of text. The block must end where the page ends it, hold no "<" or
-// "&" and no byte past ASCII, and give every text back.
+// megabyte of text. The block must end where the page ends it, be base64,
+// hold JSON with no "<" or "&" and no byte past ASCII (were it ever put in
+// the page unpacked), and give every text back.
 TEST(HTML, DataBlockCannotBeLeft) {
-  const std::string hostile = "</template></script><script>alert(1)</script><!--<script>--!> &lt; \xE2\x80\xA8|\xE2\x80\xA9"
-                              " \xF0\x9F\x90\x9B bad:\xFF\xFE\xC3(";
+  const std::string hostile =
+      "</template></script><script>alert(1)</script><!--<script>--!> &lt; \xE2\x80\xA8|\xE2\x80\xA9"
+      " \xF0\x9F\x90\x9B bad:\xFF\xFE\xC3(";
   const std::string megabyte(size_t{1} << 20, 'm');
   model::AnalysisResult r =
       withFindings({finding(hostile + ".java", 1, hostile, "Controller", hostile, "warning"),
@@ -243,12 +279,13 @@ TEST(HTML, DataBlockCannotBeLeft) {
 
   std::string block = dataBlock(page);
   EXPECT_EQ(page.substr(page.find(kDataOpen) + kDataOpen.size() + block.size(), 12), "</template>\n");
-  for (char c : block) {
+  const std::string json = unpack(block);
+  for (char c : json) {
     EXPECT_TRUE(c != '<' && c != '&' && static_cast<unsigned char>(c) >= 0x20 &&
                 static_cast<unsigned char>(c) < 0x80)
         << "byte " << static_cast<int>(static_cast<unsigned char>(c));
   }
-  EXPECT_NE(block.find("\\u2028|\\u2029 \\ud83d\\udc1b"), std::string::npos);
+  EXPECT_NE(json.find("\\u2028|\\u2029 \\ud83d\\udc1b"), std::string::npos);
 
   const std::string decoded =
       "</template></script><script>alert(1)</script><!--<script>--!> &lt; \u2028|\u2029 \U0001F41B "
@@ -306,8 +343,7 @@ TEST(HTML, PackageViewOfALongClassDiagram) {
 
   const size_t from = at(page, kOpen) + kOpen.size();
   const std::string block = page.substr(from, page.find("</template", from) - from);
-  EXPECT_EQ(block.find('<'), std::string::npos);
-  const auto diagrams = nlohmann::json::parse(block);
+  const auto diagrams = nlohmann::json::parse(unpack(block));
   ASSERT_EQ(diagrams.size(), 3u);
   EXPECT_NE(diagrams[0].get<std::string>().find("class Main"), std::string::npos);
   EXPECT_NE(diagrams[1].get<std::string>().find("Evil</template><script>"), std::string::npos);
@@ -324,11 +360,13 @@ TEST(HTML, PackageViewOfALongClassDiagram) {
 TEST(HTML, ScriptsAreSafeToInline) {
   for (std::string_view script : {kReportScript, kDiagramScript, MermaidBundle()}) {
     std::string lower(script);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     EXPECT_EQ(lower.find("</script"), std::string::npos);
     EXPECT_EQ(lower.find("<script"), std::string::npos);
   }
-  std::string page = render(withFindings({finding("A.java", 1, "A", "Controller", "m", "info")}), "classDiagram");
+  std::string page =
+      render(withFindings({finding("A.java", 1, "A", "Controller", "m", "info")}), "classDiagram");
   at(page, "script-src '" + std::string(kReportScriptHash) + "' '" + std::string(kDiagramScriptHash) + "' ");
   at(page, "<script>" + std::string(kReportScript) + "</script>");
   at(page, "<script>" + std::string(kDiagramScript) + "</script>");
@@ -345,13 +383,15 @@ TEST(HTML, OfflinePage) {
   at(online, "<script type=\"text/plain\" id=\"diagramLibrary\" src=\"https://cdn.jsdelivr.net/npm/mermaid@" +
                  std::string(kMermaidVersion) + "/dist/mermaid.min.js\" integrity=\"" +
                  std::string(kMermaidIntegrity) + "\" crossorigin=\"anonymous\"></script>");
-  at(offline, "<script type=\"text/plain\" id=\"diagramLibrary\">" + std::string(MermaidBundle()) + "</script>");
-  at(offline, "script-src '" + std::string(kReportScriptHash) + "' '" + std::string(kDiagramScriptHash) + "' '" +
-                  std::string(kMermaidIntegrity) + "'; style-src 'unsafe-inline'; img-src data:;");
+  at(offline,
+     "<script type=\"text/plain\" id=\"diagramLibrary\">" + std::string(MermaidBundle()) + "</script>");
+  at(offline, "script-src '" + std::string(kReportScriptHash) + "' '" + std::string(kDiagramScriptHash) +
+                  "' '" + std::string(kMermaidIntegrity) + "'; style-src 'unsafe-inline'; img-src data:;");
   // Outside the library, the one address left is the footer's link, followed only when clicked.
   std::string rest = offline;
   rest.erase(rest.find(MermaidBundle()), MermaidBundle().size());
-  for (std::string_view s : {"fonts.googleapis", "fonts.gstatic", "cdn.jsdelivr", "\"DM Sans\"", "<link rel=\"stylesheet"}) {
+  for (std::string_view s :
+       {"fonts.googleapis", "fonts.gstatic", "cdn.jsdelivr", "\"DM Sans\"", "<link rel=\"stylesheet"}) {
     EXPECT_EQ(rest.find(s), std::string::npos) << s;
   }
   EXPECT_EQ(rest.find("https://"), rest.rfind("https://"));
@@ -403,10 +443,9 @@ TEST(HTML, Orders) {
   ASSERT_EQ(data.findings.size(), 3u);
   EXPECT_EQ(data.findings[0][5], "first finding");
   EXPECT_EQ(data.findings[1][5], "second finding");
-  EXPECT_EQ(data.findings[2],
-            nlohmann::json({"INFO", "Cart.java", 12, "Low Coupling",
-                            model::RuleOf(model::Check::LongParams).Id, "third finding", "Cart", "", 1,
-                            nlohmann::json::object()}));
+  EXPECT_EQ(data.findings[2], nlohmann::json({"INFO", "Cart.java", 12, "Low Coupling",
+                                              model::RuleOf(model::Check::LongParams).Id, "third finding",
+                                              "Cart", "", 1, nlohmann::json::object()}));
   // Classes by findings, those without any last.
   ASSERT_EQ(data.classes.size(), 3u);
   EXPECT_EQ(data.classes[0], nlohmann::json({"Cart", "b.Cart", "Cart.java", 3, 2, 1, 2}));
@@ -432,8 +471,9 @@ TEST(HTML, FindingDetails) {
   EXPECT_EQ(data.findings[0][7], "run");
   EXPECT_EQ(data.findings[0][8], 0.75);
   EXPECT_EQ(data.findings[0][9],
-            nlohmann::json({{"coupling_breakdown", "B (via field); C (via param)"},
-                            {"grasp_remediation", std::string(model::RuleOf(model::Check::Coupling).Remediation)}}));
+            nlohmann::json(
+                {{"coupling_breakdown", "B (via field); C (via param)"},
+                 {"grasp_remediation", std::string(model::RuleOf(model::Check::Coupling).Remediation)}}));
   EXPECT_TRUE(data.findings[1][8].is_null()) << "a metric that is not a number";
 }
 

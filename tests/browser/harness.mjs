@@ -57,7 +57,7 @@ const isFontURL = (url) => /^https:\/\/fonts\.(googleapis|gstatic)\.com\//.test(
 // page makes past its own file is listed in requests. Returns the page, its context, its script
 // errors (refused web fonts aside) and the requests.
 export async function open(browser, file, { serve = {}, colorScheme = "dark", width = 1280, height = 900,
-                                            refuseStorage = false, permissions = [] } = {}) {
+                                            refuseStorage = false, permissions = [], init = null } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, colorScheme });
   if (permissions.length) await context.grantPermissions(permissions);
   if (refuseStorage) {
@@ -68,6 +68,7 @@ export async function open(browser, file, { serve = {}, colorScheme = "dark", wi
       });
     });
   }
+  if (init) await context.addInitScript(init);
   const page = await context.newPage();
   const errors = [];
   const requests = [];
@@ -90,8 +91,13 @@ export async function open(browser, file, { serve = {}, colorScheme = "dark", wi
     return route.abort("internetdisconnected");
   });
   await page.goto(self, { waitUntil: "load" });
+  await tablesDrawn(page);
   return { page, context, errors, requests };
 }
+
+// The tables are drawn once the page's data is unpacked, which may finish
+// after the load event.
+export const tablesDrawn = (page) => page.evaluate(() => window.corvantisReport && window.corvantisReport.tablesDrawn);
 
 // The page's Content-Security-Policy must list the hash of every inline
 // script it carries, or the browser refuses to run it.

@@ -15,7 +15,7 @@ import path from "node:path";
 
 import {
   args, cdnURL, check, checkScriptHashes, finish, launch, mermaidBytes, mermaidSRI, mermaidVersion, open, rowTexts,
-  sameList, SKIP, theme,
+  sameList, SKIP, tablesDrawn, theme,
 } from "./harness.mjs";
 
 // --- the report under test ------------------------------------------------
@@ -160,6 +160,8 @@ try {
     if (hostile) {
       const shown = await checkFilter(page, "violFilter", "violTable", "USER");
       check(shown.length === 1, 'violation filter "USER" keeps the one UserService row');
+      const literal = await checkFilter(page, "violFilter", "violTable", "(MAP<STRING, LIST<FOO>>)");
+      check(literal.length === 1, "a query's regular-expression characters match themselves");
       check(await page.$eval('[data-count-for="violTable"]', (e) => e.textContent) === "",
             "the count is blank again without a query");
       await checkSort(page, "violTable", 2, true);                      // Line
@@ -285,6 +287,7 @@ try {
   check((await waitForDiagram(page)) !== null, "the diagram is drawn again after the switch");
   await shoot("light");
   await page.reload({ waitUntil: "load" });
+  await tablesDrawn(page);
   check(sameList(await theme(page), [false, "● Dark"]), "the chosen theme is kept across a reload");
   await page.click("#themeBtn");
   check(sameList(await theme(page), [true, "☀ Light"]), "a second click switches back to dark");
@@ -332,6 +335,16 @@ try {
     });
     check(csp === undefined, "the page's content security policy refuses inline script it does not list");
     await t.context.close();
+
+    // A browser that cannot unpack the page's data says so where the tables would be.
+    const old = await open(browser, reportFile, { serve, init: () => { delete window.DecompressionStream; } });
+    const said = await old.page.$$eval("tbody tr.empty-row", (rows) =>
+      rows.map((r) => `${r.closest("table").id}: ${r.textContent}`));
+    check(said.length === 2 && said.every((t) => t.includes("This browser cannot read the report's data.")),
+          "without DecompressionStream each table says the browser cannot read the data", JSON.stringify(said));
+    check(old.errors.every((e) => e.includes("the report data cannot be read")), "and nothing else fails",
+          old.errors.join(" | "));
+    await old.context.close();
   }
 } finally {
   await browser.close();

@@ -127,14 +127,19 @@
     var packagesSource = sources[0];
     chooser.addEventListener("change", function () {
       if (!perPackage) {
-        var block = document.getElementById("packageDiagrams");
-        perPackage = block ? JSON.parse(block.content ? block.content.textContent : block.textContent) : [];
+        var report = window.corvantisReport;
+        perPackage = report ? report.readBlock("packageDiagrams").catch(function () { return null; })
+                            : Promise.resolve(null);
       }
-      var chosen = chooser.value === "" ? packagesSource : perPackage[Number(chooser.value)];
-      sources[0] = typeof chosen === "string" ? chosen : "";
-      // Before the library has run, the drawing it starts takes the choice.
-      if (drawn) redraw();
-      else start();
+      var value = chooser.value;
+      perPackage.then(function (texts) {
+        if (chooser.value !== value) return;  // a later choice is on its way
+        var chosen = value === "" ? packagesSource : texts && texts[Number(value)];
+        sources[0] = typeof chosen === "string" ? chosen : "";
+        // Before the library has run, the drawing it starts takes the choice.
+        if (drawn) redraw();
+        else start();
+      });
     });
   }
 
@@ -154,6 +159,7 @@
     }, { rootMargin: "100% 0px" });
     blocks.forEach(function (pre) { near.observe(pre); });
   }
-  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", watch);
+  if (window.corvantisReport) window.corvantisReport.tablesDrawn.then(watch);
+  else if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", watch);
   else watch();
 })();

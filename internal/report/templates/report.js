@@ -8,6 +8,9 @@
 // rows of the current page are ever in the document. Filtering, the facet
 // counts and sorting all run on the data.
 //
+// The block is deflated and in base64: the browser reads HTML many times
+// slower than it inflates and parses JSON, and the block is most of the page.
+//
 // The block is compact: texts that repeat (paths, class names, detail names)
 // are written once in "strings" and referred to by index; an entry there is a
 // text, or [entry, rest] for a path or name that continues an earlier one.
@@ -68,28 +71,133 @@
     });
   }
 
+  // ---- Data blocks -----------------------------------------------------------
+
+  function base64Bytes(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
+    var chars = window.atob(text);
+    var bytes = new Uint8Array(chars.length);
+    for (var i = 0; i < chars.length; i++) bytes[i] = chars.charCodeAt(i);
+    return bytes;
+  }
+
+  // The JSON in the inert block id, or null when the page has no such block.
+  // The inflated chunks are read one by one and decoded once: handing the
+  // stream to Response.text() takes Chromium several times as long.
+  function readBlock(id) {
+    var block = document.getElementById(id);
+    if (!block) return Promise.resolve(null);
+    if (!window.DecompressionStream) return Promise.reject(new Error("no DecompressionStream"));
+    var packed;
+    try {
+      packed = base64Bytes((block.content || block).textContent.trim());
+    } catch (e) {
+      return Promise.reject(e);
+    }
+    var reader = new ReadableStream({
+      start: function (c) { c.enqueue(packed); c.close(); },
+    }).pipeThrough(new DecompressionStream("deflate")).getReader();
+    var chunks = [], length = 0;
+    function next() {
+      return reader.read().then(function (r) {
+        if (!r.done) {
+          chunks.push(r.value);
+          length += r.value.length;
+          return next();
+        }
+        var bytes = new Uint8Array(length), at = 0;
+        chunks.forEach(function (c) { bytes.set(c, at); at += c.length; });
+        return JSON.parse(new TextDecoder().decode(bytes));
+      });
+    }
+    return next();
+  }
+
   // ---- Tables ----------------------------------------------------------------
 
-  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", setUpTables);
-  else setUpTables();
+  // Settled once the tables are drawn, or could not be: the diagram waits for
+  // it, since before it the page is short and every diagram looks near.
+  var tablesDrawn = new Promise(function (resolve) {
+    function start() {
+      setUpStaticTables();
+      readBlock("reportData").then(function (data) {
+        if (data) setUpTables(data);
+      }).catch(unreadable).then(resolve);
+    }
+    if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", start);
+    else start();
+  });
+  // diagram.js reads the package diagrams with readBlock.
+  window.corvantisReport = { readBlock: readBlock, tablesDrawn: tablesDrawn };
 
-  function setUpTables() {
-    var block = document.getElementById("reportData");
-    if (!block) return;
-    var data = JSON.parse(block.content ? block.content.textContent : block.textContent);
+  // A browser that cannot unpack the block (one from before 2023) says so in
+  // each table it cannot draw.
+  function unreadable(error) {
+    if (window.console) console.error("corvantis: the report data cannot be read:", error);
+    ["violTable", "classTable"].forEach(function (id) {
+      var table = document.getElementById(id);
+      if (!table || !table.tBodies[0]) return;
+      table.tBodies[0].textContent = "";  // the "Loading" row
+      var row = table.tBodies[0].insertRow();
+      row.className = "empty-row";
+      var cell = row.insertCell();
+      cell.colSpan = table.tHead ? table.tHead.rows[0].cells.length : 1;
+      cell.textContent = "This browser cannot read the report's data. Open the page in a current browser, " +
+                         "or read report.json.";
+    });
+  }
+
+  // ---- Sorting ---------------------------------------------------------------
+
+  // Intl objects cost tens of milliseconds to make on a slow machine, so the
+  // collator waits for the first sort.
+  var collator = null;
+  function compareText(a, b) {
+    if (!collator) collator = new Intl.Collator();
+    return collator.compare(a, b);
+  }
+
+  // Numbers compare as numbers, any other text by the locale's rules.
+  function asNumber(value) {
+    if (value === "") return NaN;
+    var n = Number(value);
+    return isFinite(n) ? n : NaN;
+  }
+
+  function markSorted(table, col, dir) {
+    table.setAttribute("data-sort-col", String(col));
+    table.setAttribute("data-sort-dir", dir);
+    var heads = table.tHead.rows[0].cells;
+    for (var h = 0; h < heads.length; h++) {
+      if (h === col) heads[h].setAttribute("aria-sort", dir === "asc" ? "ascending" : "descending");
+      else heads[h].removeAttribute("aria-sort");
+    }
+  }
+
+  function sortableHeads(table, sortBy) {
+    var heads = table.tHead.rows[0].cells;
+    for (var i = 0; i < heads.length; i++) {
+      (function (col, th) {
+        th.tabIndex = 0;
+        th.addEventListener("click", function () { sortBy(col); });
+        th.addEventListener("keydown", function (e) {
+          if (e.key === "Enter" || e.key === " ") {
+            e.preventDefault();
+            sortBy(col);
+          }
+        });
+      })(i, heads[i]);
+    }
+  }
+
+  function setUpTables(data) {
     var strings = data.strings;
     for (var at = 0; at < strings.length; at++) {
       if (typeof strings[at] !== "string") strings[at] = strings[strings[at][0]] + strings[at][1];
     }
     function text(x) { return typeof x === "number" ? strings[x] : x; }
 
-    // Intl objects cost tens of milliseconds to make on a slow machine, so the
-    // collator waits for the first sort and counts are grouped by hand.
-    var collator = null;
-    function compareText(a, b) {
-      if (!collator) collator = new Intl.Collator();
-      return collator.compare(a, b);
-    }
+    // Counts are grouped by hand, since Intl objects are slow to make.
     var numbers = { format: function (n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ","); } };
     var severities = ["info", "warning", "critical"];
     // Longer messages are cut in the row; the details show them whole.
@@ -118,12 +226,6 @@
       return td;
     }
 
-    // Numbers compare as numbers, any other text by the locale's rules.
-    function asNumber(value) {
-      if (value === "") return NaN;
-      var n = Number(value);
-      return isFinite(n) ? n : NaN;
-    }
 
     // The rows of key in ascending order. Distinct keys are sorted once and the
     // rows placed by rank, so a column of a few hundred paths costs a few
@@ -163,7 +265,8 @@
     // One table drawn from the data: the rows that pass the search and the
     // facets, sorted, a page at a time.
     //   grid.table, grid.input: the elements; grid.rows: how many;
-    //   grid.key(i, col): a cell's text; grid.search(i): the row's text;
+    //   grid.key(i, col): a cell's text; grid.search(i, has): whether has(text)
+    //   holds for any of the row's texts;
     //   grid.render(i): its <tr>; grid.details(i): its details, or none;
     //   grid.facetBox, grid.facets: where the facet chips go, and for each
     //   facet {name, label, size: how many values, value(i): a row's value,
@@ -179,7 +282,6 @@
       for (var i = 0; i < n; i++) order[i] = i;
       var sorted = {};  // column -> ascending order, built on the first click
       var shown = order, page = 0, pageSize = 50, query = null;
-      var haystack = new Array(n), searchable = 0;  // rows whose search text is built
       var open = new Set();  // rows whose details are shown
 
       var values = facets.map(function (f) {
@@ -191,35 +293,23 @@
       var chips = facets.map(function () { return new Map(); });
       var facetCounts = facets.map(function (f) { return new Int32Array(f.size); });
 
-      // The rows' search texts are built a slice at a time while the page is
-      // idle, so neither opening the page nor the first keystroke waits for
-      // all of them; a search that comes first builds the rest at once.
-      function buildSearch(count) {
-        for (var end = Math.min(n, searchable + count); searchable < end; searchable++) {
-          haystack[searchable] = grid.search(searchable).toLowerCase();
-        }
-      }
-      function search() {
-        buildSearch(n);
-        return haystack;
-      }
-      var whenIdle = window.requestIdleCallback
-        ? function (f) { window.requestIdleCallback(f, { timeout: 1000 }); }
-        : function (f) { window.setTimeout(f, 50); };
-      function buildWhileIdle() {
-        if (searchable >= n) return;
-        buildSearch(2000);
-        whenIdle(buildWhileIdle);
+      // The search asks each row whether any of its texts holds the query,
+      // ignoring case. A regular expression tests a text where it lies; a copy
+      // of every row's texts in lower case took longer to build than the page
+      // to open.
+      function matcher(q) {
+        var re = new RegExp(q.replace(/[\\^$.*+?()[\]{}|]/g, "\\$&"), "i");
+        return function (t) { return re.test(t); };
       }
 
       function refilter() {
-        var q = grid.input ? grid.input.value.toLowerCase() : "";
-        var hay = q ? search() : null;
+        var q = grid.input ? grid.input.value : "";
+        var has = q ? matcher(q) : null;
         facetCounts.forEach(function (c) { c.fill(0); });
         var keep = new Int32Array(n), m = 0;
         for (var k = 0; k < n; k++) {
           var r = order[k];
-          if (hay && hay[r].indexOf(q) === -1) continue;
+          if (has && !grid.search(r, has)) continue;
           // A row counts for a facet's value when every other facet keeps it.
           var misses = 0, missed = -1;
           for (var f = 0; f < facets.length && misses < 2; f++) {
@@ -433,35 +523,9 @@
 
       refilter();
       draw();
-      whenIdle(buildWhileIdle);
     }
 
     // The sort state on the table and its headings, for the next click and for assistive tools.
-    function markSorted(table, col, dir) {
-      table.setAttribute("data-sort-col", String(col));
-      table.setAttribute("data-sort-dir", dir);
-      var heads = table.tHead.rows[0].cells;
-      for (var h = 0; h < heads.length; h++) {
-        if (h === col) heads[h].setAttribute("aria-sort", dir === "asc" ? "ascending" : "descending");
-        else heads[h].removeAttribute("aria-sort");
-      }
-    }
-
-    function sortableHeads(table, sortBy) {
-      var heads = table.tHead.rows[0].cells;
-      for (var i = 0; i < heads.length; i++) {
-        (function (col, th) {
-          th.tabIndex = 0;
-          th.addEventListener("click", function () { sortBy(col); });
-          th.addEventListener("keydown", function (e) {
-            if (e.key === "Enter" || e.key === " ") {
-              e.preventDefault();
-              sortBy(col);
-            }
-          });
-        })(i, heads[i]);
-      }
-    }
 
     // ---- Findings ----------------------------------------------------------
 
@@ -645,10 +709,11 @@
             default: return f[MESSAGE];
           }
         },
-        search: function (r) {
+        search: function (r, has) {
           var f = findings[r];
-          return label(f) + "\n" + text(f[FILE]) + "\n" + f[LINE] + "\n" + typeText(f) + "\n" + rules[f[RULE]][1] +
-                 "\n" + f[MESSAGE];
+          // The severity as shown, upper case, is the same text to a search that ignores case.
+          return has(f[MESSAGE]) || has(text(f[FILE])) || has(severities[f[SEVERITY]]) || has(String(f[LINE])) ||
+                 has(typeText(f)) || has(rules[f[RULE]][1]);
         },
         render: function (r) {
           var f = findings[r];
@@ -696,9 +761,13 @@
           if (col === 1) return text(c[CLASS_FILE]);
           return String(c[COUNTS + col - 2]);
         },
-        search: function (r) {
+        search: function (r, has) {
           var c = classes[r];
-          return c[NAME] + "\n" + text(c[CLASS_FILE]) + "\n" + c.slice(COUNTS).join("\n");
+          if (has(c[NAME]) || has(text(c[CLASS_FILE]))) return true;
+          for (var i = COUNTS; i < c.length; i++) {
+            if (has(String(c[i]))) return true;
+          }
+          return false;
         },
         render: function (r) {
           var c = classes[r];
@@ -715,9 +784,11 @@
         },
       });
     }
+  }
 
   // ---- Small tables drawn in the page (findings per GRASP pattern) --------
 
+  function setUpStaticTables() {
     document.querySelectorAll("table.sortable.static").forEach(function (table) {
       sortableHeads(table, function (col) {
         var dir = table.getAttribute("data-sort-col") === String(col) &&
