@@ -2,7 +2,7 @@
 # OUTPUT: the npm package must be the version pinned in PIN (mermaid.h), the
 # file must hash to the pinned integrity value the online page gives the CDN,
 # and it must hold nothing that would end or re-open an inline script element,
-# so that it can sit in the page byte for byte. Run with cmake -P by
+# so that it could sit in a page as it is (the report packs it; see packed.h). Run with cmake -P by
 # internal/report/CMakeLists.txt, with INPUT, PACKAGE, PIN and OUTPUT set.
 include(${CMAKE_CURRENT_LIST_DIR}/sri.cmake)
 

@@ -430,7 +430,7 @@ std::string mermaidURL() {
 
 void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::string_view diagram,
                 const HTMLOptions& options) {
-  if (options.Offline && !diagram.empty() && MermaidBundle().empty()) {
+  if (options.Offline && !diagram.empty() && PackedMermaidBundle().empty()) {
     return out.Fail(
         Error{"this corvantis was built without the Mermaid library (CORVANTIS_HTML_OFFLINE=OFF), which an "
               "offline page with a diagram needs"});
@@ -478,8 +478,8 @@ void renderHTML(base::OutBuffer& out, const model::AnalysisResult& result, std::
       {kClassDiagram, [&] { writeEscaped(out, packages ? std::string_view(packages->diagram) : diagram); }},
       {kPackageDiagrams,
        [&] { WritePacked(out, [&](base::OutBuffer& json) { writePackageDiagrams(json, *packages); }); }},
-      // Byte for byte: the page's policy admits the script by the hash of exactly these bytes.
-      {kDiagramLibrary, [&] { out.Write(MermaidBundle()); }},
+      // Packed at build time. Unpacked, byte for byte the file the page's policy admits by its hash.
+      {kDiagramLibrary, [&] { out.Write(PackedMermaidBundle()); }},
   };
   std::function<void(std::string_view)> write = [&](std::string_view text) {
     for (const auto& [mark, writePart] : parts) {

@@ -358,7 +358,7 @@ TEST(HTML, PackageViewOfALongClassDiagram) {
 // The page's own scripts are inlined whole and admitted by hash; text in them
 // that ends or re-opens a script element would cut them short.
 TEST(HTML, ScriptsAreSafeToInline) {
-  for (std::string_view script : {kReportScript, kDiagramScript, MermaidBundle()}) {
+  for (std::string_view script : {kReportScript, kDiagramScript}) {
     std::string lower(script);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return std::tolower(c); });
@@ -372,10 +372,12 @@ TEST(HTML, ScriptsAreSafeToInline) {
   at(page, "<script>" + std::string(kDiagramScript) + "</script>");
 }
 
-// Offline, the page names no other host: the library is inline, admitted by
-// the same hash the online page gives the CDN, and the fonts are the system's.
+// Offline, the page names no other host: the library is inline, packed, and
+// admitted by the same hash the online page gives the CDN once unpacked; the
+// fonts are the system's.
 TEST(HTML, OfflinePage) {
   if (MermaidBundle().empty()) GTEST_SKIP() << "built with CORVANTIS_HTML_OFFLINE=OFF";
+  ASSERT_FALSE(PackedMermaidBundle().empty());
   model::AnalysisResult r = withFindings({finding("A.java", 1, "A", "Controller", "m", "info")});
   const std::string online = render(r, "classDiagram\n  A <|-- B");
   const std::string offline = render(r, "classDiagram\n  A <|-- B", {.Offline = true});
@@ -383,13 +385,16 @@ TEST(HTML, OfflinePage) {
   at(online, "<script type=\"text/plain\" id=\"diagramLibrary\" src=\"https://cdn.jsdelivr.net/npm/mermaid@" +
                  std::string(kMermaidVersion) + "/dist/mermaid.min.js\" integrity=\"" +
                  std::string(kMermaidIntegrity) + "\" crossorigin=\"anonymous\"></script>");
-  at(offline,
-     "<script type=\"text/plain\" id=\"diagramLibrary\">" + std::string(MermaidBundle()) + "</script>");
+  constexpr std::string_view kLibraryOpen = "<script type=\"text/plain\" id=\"diagramLibrary\">";
+  const size_t from = at(offline, kLibraryOpen) + kLibraryOpen.size();
+  const size_t to = offline.find("</script>", from);
+  EXPECT_TRUE(unpack(std::string_view(offline).substr(from, to - from)) == MermaidBundle())
+      << "the library unpacks to the pinned build byte for byte";
   at(offline, "script-src '" + std::string(kReportScriptHash) + "' '" + std::string(kDiagramScriptHash) +
                   "' '" + std::string(kMermaidIntegrity) + "'; style-src 'unsafe-inline'; img-src data:;");
   // Outside the library, the one address left is the footer's link, followed only when clicked.
   std::string rest = offline;
-  rest.erase(rest.find(MermaidBundle()), MermaidBundle().size());
+  rest.erase(from, to - from);
   for (std::string_view s :
        {"fonts.googleapis", "fonts.gstatic", "cdn.jsdelivr", "\"DM Sans\"", "<link rel=\"stylesheet"}) {
     EXPECT_EQ(rest.find(s), std::string::npos) << s;
@@ -397,7 +402,7 @@ TEST(HTML, OfflinePage) {
   EXPECT_EQ(rest.find("https://"), rest.rfind("https://"));
   at(rest, "href=\"https://corvantis.dev\"");
   // Without a diagram there is nothing to inline.
-  EXPECT_EQ(render(r, "", {.Offline = true}).find(MermaidBundle()), std::string::npos);
+  EXPECT_EQ(render(r, "", {.Offline = true}).find("diagramLibrary"), std::string::npos);
 }
 
 // The diagram is filled in outside the template library, in place of a mark

@@ -2,20 +2,13 @@
 
 #include <cstddef>
 
-// The build names the checked copy of mermaid.min.js in this definition (see
-// CMakeLists.txt). The assembler copies it in whole: as a character array the
-// 3.5 MB would cost the compiler far longer than the file takes to copy.
-#ifdef CORVANTIS_MERMAID_BUNDLE_FILE
-asm(".section .rodata,\"a\",@progbits\n"
-    ".balign 16\n"
-    "corvantis_mermaid_begin:\n"
-    ".incbin \"" CORVANTIS_MERMAID_BUNDLE_FILE "\"\n"
-    "corvantis_mermaid_end:\n"
-    ".byte 0\n"
-    ".previous\n");
+#include "internal/report/incbin.h"
 
-extern "C" const char corvantis_mermaid_begin[];
-extern "C" const char corvantis_mermaid_end[];
+// The build names the checked copy of mermaid.min.js, and that copy packed,
+// in these definitions (see CMakeLists.txt). Each is in a file of its own, so
+// that a program links only the form it uses.
+#ifdef CORVANTIS_MERMAID_BUNDLE_FILE
+CORVANTIS_INCBIN(corvantis_mermaid_begin, corvantis_mermaid_end, CORVANTIS_MERMAID_BUNDLE_FILE);
 #endif
 
 namespace corvantis::report {

@@ -1,6 +1,6 @@
 // The Mermaid build the page draws its diagram with. The online page loads it
 // from the CDN under this integrity hash; the offline page carries the same
-// file inline, taken at build time from the npm package pinned in mermaid/
+// file inline and packed, taken at build time from the npm package pinned in mermaid/
 // and checked there against the same hash (cmake/mermaid_bundle.cmake reads
 // both constants from this file), so the two pages can never run different code.
 #pragma once
@@ -16,5 +16,7 @@ inline constexpr std::string_view kMermaidIntegrity =
 /// The pinned mermaid.min.js, byte for byte; empty in a build configured
 /// with CORVANTIS_HTML_OFFLINE=OFF.
 std::string_view MermaidBundle();
+/// The same, packed as the page carries it (packed.h); empty likewise.
+std::string_view PackedMermaidBundle();
 
 }  // namespace corvantis::report

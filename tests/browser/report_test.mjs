@@ -12,6 +12,7 @@
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, rmSync } from "node:fs";
 import path from "node:path";
+import { inflateSync } from "node:zlib";
 
 import {
   args, cdnURL, check, checkScriptHashes, finish, launch, mermaidBytes, mermaidSRI, mermaidVersion, open, rowTexts,
@@ -42,8 +43,9 @@ const html = readFileSync(reportFile, "utf8");
 
 // --- the pinned Mermaid build ----------------------------------------------
 if (args.page === "offline") {
-  check(html.includes(`<script type="text/plain" id="diagramLibrary">${mermaidBytes.toString("utf8")}</script>`),
-        `the page carries mermaid ${mermaidVersion}, the pinned build, inline and whole`);
+  const packed = html.match(/<script type="text\/plain" id="diagramLibrary">([A-Za-z0-9+/=]+)<\/script>/);
+  check(packed && inflateSync(Buffer.from(packed[1], "base64")).equals(mermaidBytes),
+        `the page carries mermaid ${mermaidVersion}, the pinned build, inline, packed and whole`);
   check(html.includes(`'${mermaidSRI}'`), "the policy admits it by the integrity hash the online page gives the CDN");
   check(!html.includes(cdnURL) && !html.includes("fonts.googleapis"), "the page names neither the CDN nor the font service");
 } else {

@@ -1,7 +1,7 @@
 // Draws each diagram block with Mermaid, and again in the other theme when the
 // reader switches. The library waits in the page as #diagramLibrary, a script
 // of a type the browser does not run: by its address and integrity hash, or
-// inline. It is run when a diagram first comes near the screen, since
+// inline, packed as the report data is. It is run when a diagram first comes near the screen, since
 // compiling it takes seconds on a slow machine and the tables come first.
 // A block keeps its source, so what is drawn into it can be changed without
 // reloading; without the library (offline, or a copy that fails its integrity
@@ -61,11 +61,16 @@
           script.onload = resolve;
           script.onerror = reject;
           document.head.appendChild(script);
+        } else if (window.corvantisReport) {
+          // Packed as the report data is.
+          window.corvantisReport.readText("diagramLibrary").then(function (text) {
+            script.textContent = text;
+            document.head.appendChild(script);
+            if (window.mermaid) resolve();
+            else reject(new Error("the diagram library did not run"));
+          }, reject);
         } else {
-          script.textContent = library.textContent;
-          document.head.appendChild(script);
-          if (window.mermaid) resolve();
-          else reject(new Error("the diagram library did not run"));
+          reject(new Error("the page script is missing"));
         }
       });
     }

@@ -81,10 +81,10 @@
     return bytes;
   }
 
-  // The JSON in the inert block id, or null when the page has no such block.
-  // The inflated chunks are read one by one and decoded once: handing the
-  // stream to Response.text() takes Chromium several times as long.
-  function readBlock(id) {
+  // The text packed in the inert block id, or null when the page has no such
+  // block. The inflated chunks are read one by one and decoded once: handing
+  // the stream to Response.text() takes Chromium several times as long.
+  function readText(id) {
     var block = document.getElementById(id);
     if (!block) return Promise.resolve(null);
     if (!window.DecompressionStream) return Promise.reject(new Error("no DecompressionStream"));
@@ -107,10 +107,15 @@
         }
         var bytes = new Uint8Array(length), at = 0;
         chunks.forEach(function (c) { bytes.set(c, at); at += c.length; });
-        return JSON.parse(new TextDecoder().decode(bytes));
+        return new TextDecoder().decode(bytes);
       });
     }
     return next();
+  }
+
+  // The JSON in the inert block id, or null when there is no such block.
+  function readBlock(id) {
+    return readText(id).then(function (text) { return text === null ? null : JSON.parse(text); });
   }
 
   // ---- Tables ----------------------------------------------------------------
@@ -127,8 +132,8 @@
     if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", start);
     else start();
   });
-  // diagram.js reads the package diagrams with readBlock.
-  window.corvantisReport = { readBlock: readBlock, tablesDrawn: tablesDrawn };
+  // diagram.js reads the package diagrams and the inline diagram library with these.
+  window.corvantisReport = { readBlock: readBlock, readText: readText, tablesDrawn: tablesDrawn };
 
   // A browser that cannot unpack the block (one from before 2023) says so in
   // each table it cannot draw.
