@@ -127,7 +127,7 @@ std::string TrendSVG(const std::vector<AnalysisSummary>& analyses, bool bySeveri
   std::span<const std::string_view> colours = bySeverity ? std::span<const std::string_view>(kSeverityColours)
                                                          : std::span<const std::string_view>(kTypeColours);
   auto count = [&](const AnalysisSummary& a, std::string_view name) -> int64_t {
-    const auto& m = bySeverity ? a.BySeverity : a.ByType;
+    const auto& m = bySeverity ? a.Counts.BySeverity : a.Counts.ByType;
     auto it = m.find(std::string(name));
     return it == m.end() ? 0 : it->second;
   };
@@ -206,18 +206,18 @@ Result<std::string> RenderProject(const std::string& profile, const std::string&
   // Newest first in the table; the chart reads left to right, oldest first.
   for (auto it = analyses.rbegin(); it != analyses.rend(); ++it) {
     auto sev = [&](const char* name) {
-      auto f = it->BySeverity.find(name);
-      return std::to_string(f == it->BySeverity.end() ? 0 : f->second);
+      auto f = it->Counts.BySeverity.find(name);
+      return std::to_string(f == it->Counts.BySeverity.end() ? 0 : f->second);
     };
     data row;
     row.set("ID", std::to_string(it->ID));
     row.set("Date", date(it->CreatedAt));
-    row.set("SmellCount", std::to_string(it->SmellCount));
+    row.set("SmellCount", std::to_string(it->Counts.SmellCount));
     row.set("Critical", sev("critical"));
     row.set("Warning", sev("warning"));
     row.set("Info", sev("info"));
-    row.set("Classes", std::to_string(it->ClassesAnalyzed));
-    row.set("AIModel", it->AIModel);
+    row.set("Classes", std::to_string(it->Counts.ClassesAnalyzed));
+    row.set("AIModel", it->Counts.AIModel);
     list.push_back(row);
   }
   data values;
@@ -304,11 +304,11 @@ Result<std::string> RenderAnalysis(const std::string& profile, const StoredAnaly
   values.set("Project", s.Project);
   values.set("ProjectLink", PathSegment(s.Project));
   values.set("Date", date(s.CreatedAt));
-  if (!s.AIModel.empty()) values.set("AIModel", s.AIModel);
-  values.set("SmellCount", std::to_string(s.SmellCount));
-  values.set("ClassesAnalyzed", std::to_string(s.ClassesAnalyzed));
-  values.set("FilesWithIssues", std::to_string(s.FilesWithIssues));
-  values.set("PatternsDetected", std::to_string(s.PatternsDetected));
+  if (!s.Counts.AIModel.empty()) values.set("AIModel", s.Counts.AIModel);
+  values.set("SmellCount", std::to_string(s.Counts.SmellCount));
+  values.set("ClassesAnalyzed", std::to_string(s.Counts.ClassesAnalyzed));
+  values.set("FilesWithIssues", std::to_string(s.Counts.FilesWithIssues));
+  values.set("PatternsDetected", std::to_string(s.Counts.PatternsDetected));
   values.set("Shown", std::to_string(shown));
   values.set("Severities", options(kSeverities, filter.Severity));
   values.set("Types", options(kTypes, filter.Type));

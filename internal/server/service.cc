@@ -62,16 +62,16 @@ ordered_json summaryJSON(const AnalysisSummary& s) {
   j["id"] = s.ID;
   j["project"] = s.Project;
   j["createdAt"] = isoTime(s.CreatedAt);
-  j["smellCount"] = s.SmellCount;
-  j["patternsDetected"] = s.PatternsDetected;
-  j["classesAnalyzed"] = s.ClassesAnalyzed;
-  j["filesWithIssues"] = s.FilesWithIssues;
-  j["aiValidated"] = s.AIValidated;
-  j["aiModel"] = s.AIModel;
+  j["smellCount"] = s.Counts.SmellCount;
+  j["patternsDetected"] = s.Counts.PatternsDetected;
+  j["classesAnalyzed"] = s.Counts.ClassesAnalyzed;
+  j["filesWithIssues"] = s.Counts.FilesWithIssues;
+  j["aiValidated"] = s.Counts.AIValidated;
+  j["aiModel"] = s.Counts.AIModel;
   j["bySeverity"] = ordered_json::object();
-  for (const auto& [k, v] : s.BySeverity) j["bySeverity"][k] = v;
+  for (const auto& [k, v] : s.Counts.BySeverity) j["bySeverity"][k] = v;
   j["byType"] = ordered_json::object();
-  for (const auto& [k, v] : s.ByType) j["byType"][k] = v;
+  for (const auto& [k, v] : s.Counts.ByType) j["byType"][k] = v;
   return j;
 }
 

@@ -238,13 +238,14 @@ Result<int64_t> Store::AddAnalysis(const std::string& profile, const Upload& up,
       "INSERT INTO analyses (project_id, created_at, smell_count, patterns_detected, classes_analyzed, "
       "files_with_issues, ai_validated, ai_model, body) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
       "RETURNING id",
-      {toInt((*project)[0][0]), now, up.SmellCount, up.PatternsDetected, up.ClassesAnalyzed,
-       up.FilesWithIssues, int64_t{up.AIValidated ? 1 : 0}, up.AIModel, up.Body});
+      {toInt((*project)[0][0]), now, up.Counts.SmellCount, up.Counts.PatternsDetected,
+       up.Counts.ClassesAnalyzed, up.Counts.FilesWithIssues, int64_t{up.Counts.AIValidated ? 1 : 0},
+       up.Counts.AIModel, up.Body});
   if (!analysis) return std::unexpected(analysis.error());
   if (analysis->empty()) return Fail("no id for the new analysis");
   int64_t id = toInt((*analysis)[0][0]);
   for (const auto& [dimension, counts] :
-       {std::pair{"severity", &up.BySeverity}, std::pair{"type", &up.ByType}}) {
+       {std::pair{"severity", &up.Counts.BySeverity}, std::pair{"type", &up.Counts.ByType}}) {
     for (const auto& [name, count] : *counts) {
       auto ok = db_->Query(
           "INSERT INTO analysis_counts (analysis_id, dimension, name, count) VALUES ($1, $2, $3, $4)",
@@ -287,12 +288,12 @@ Result<std::vector<AnalysisSummary>> Store::summaries(std::string_view where,
     s.ID = toInt(r[0]);
     s.Project = toText(r[1]);
     s.CreatedAt = toInt(r[2]);
-    s.SmellCount = toInt(r[3]);
-    s.PatternsDetected = toInt(r[4]);
-    s.ClassesAnalyzed = toInt(r[5]);
-    s.FilesWithIssues = toInt(r[6]);
-    s.AIValidated = toInt(r[7]) != 0;
-    s.AIModel = toText(r[8]);
+    s.Counts.SmellCount = toInt(r[3]);
+    s.Counts.PatternsDetected = toInt(r[4]);
+    s.Counts.ClassesAnalyzed = toInt(r[5]);
+    s.Counts.FilesWithIssues = toInt(r[6]);
+    s.Counts.AIValidated = toInt(r[7]) != 0;
+    s.Counts.AIModel = toText(r[8]);
     at[s.ID] = out.size();
     out.push_back(std::move(s));
   }
@@ -307,7 +308,7 @@ Result<std::vector<AnalysisSummary>> Store::summaries(std::string_view where,
     auto it = at.find(toInt(r[0]));
     if (it == at.end()) continue;
     auto& s = out[it->second];
-    (toText(r[1]) == "severity" ? s.BySeverity : s.ByType)[toText(r[2])] = toInt(r[3]);
+    (toText(r[1]) == "severity" ? s.Counts.BySeverity : s.Counts.ByType)[toText(r[2])] = toInt(r[3]);
   }
   return out;
 }

@@ -37,14 +37,7 @@ struct AnalysisSummary {
   int64_t ID = 0;
   std::string Project;
   int64_t CreatedAt = 0;
-  int64_t SmellCount = 0;
-  int64_t PatternsDetected = 0;
-  int64_t ClassesAnalyzed = 0;
-  int64_t FilesWithIssues = 0;
-  bool AIValidated = false;
-  std::string AIModel;
-  std::map<std::string, int64_t> BySeverity;
-  std::map<std::string, int64_t> ByType;
+  AnalysisCounts Counts;
 };
 
 struct StoredAnalysis {

@@ -81,8 +81,8 @@ TEST_P(StoreTest, KeepsEachProfilesAnalysesApart) {
   ASSERT_EQ((*alice)->size(), 2u);
   EXPECT_EQ((**alice)[0].ID, *a1);
   EXPECT_EQ((**alice)[1].CreatedAt, 2000);
-  EXPECT_EQ((**alice)[1].ByType.at("Low Coupling"), 2);
-  EXPECT_EQ((**alice)[1].BySeverity.at("critical"), 1);
+  EXPECT_EQ((**alice)[1].Counts.ByType.at("Low Coupling"), 2);
+  EXPECT_EQ((**alice)[1].Counts.BySeverity.at("critical"), 1);
 
   auto projects = store->Projects("bob");
   ASSERT_TRUE(projects.has_value());
@@ -151,7 +151,7 @@ TEST_P(StoreTest, AFailedUploadLeavesNothingBehind) {
   EXPECT_TRUE(projects->empty());
   // The connection is usable again after the rollback.
   auto up = upload("shop");
-  up.BySeverity.erase("warning");
+  up.Counts.BySeverity.erase("warning");
   EXPECT_TRUE(store->AddAnalysis("alice", up, 2).has_value());
 }
 

@@ -125,8 +125,8 @@ Status checkViolation(const json& v, const std::string& path, Upload& up) {
   if (!model::ParseSeverity(severity->get_ref<const std::string&>())) {
     return Fail(path + ".severity must be critical, warning or info");
   }
-  ++up.ByType[type->get<std::string>()];
-  ++up.BySeverity[severity->get<std::string>()];
+  ++up.Counts.ByType[type->get<std::string>()];
+  ++up.Counts.BySeverity[severity->get<std::string>()];
   return {};
 }
 
@@ -200,9 +200,10 @@ Status checkBody(const json& body, Upload& up) {
     if (auto ok = checkViolation(violations[i], "violations[" + std::to_string(i) + "]", up); !ok) return ok;
   }
   for (const auto& [name, stats] : body["classStats"].items()) {
-    if (auto ok = checkClassStats(stats, "classStats[" + std::to_string(up.ClassesAnalyzed) + "]"); !ok)
+    if (auto ok = checkClassStats(stats, "classStats[" + std::to_string(up.Counts.ClassesAnalyzed) + "]");
+        !ok)
       return ok;
-    ++up.ClassesAnalyzed;
+    ++up.Counts.ClassesAnalyzed;
   }
   const auto& suggestions = body["patternSuggestions"];
   for (size_t i = 0; i < suggestions.size(); ++i) {
@@ -210,20 +211,20 @@ Status checkBody(const json& body, Upload& up) {
       return ok;
   }
 
-  up.SmellCount = body["smellCount"].get<int64_t>();
-  up.PatternsDetected = body["patternsDetected"].get<int64_t>();
-  up.FilesWithIssues = body["filesWithIssues"].get<int64_t>();
-  up.AIValidated = body["aiValidated"].get<bool>();
-  up.AIModel = body["aiModel"].get<std::string>();
+  up.Counts.SmellCount = body["smellCount"].get<int64_t>();
+  up.Counts.PatternsDetected = body["patternsDetected"].get<int64_t>();
+  up.Counts.FilesWithIssues = body["filesWithIssues"].get<int64_t>();
+  up.Counts.AIValidated = body["aiValidated"].get<bool>();
+  up.Counts.AIModel = body["aiModel"].get<std::string>();
   // The counts feed the trends; one that disagrees with its list would draw a
   // chart the analysis does not support.
-  if (static_cast<size_t>(up.SmellCount) != violations.size()) {
+  if (static_cast<size_t>(up.Counts.SmellCount) != violations.size()) {
     return Fail("smellCount does not match the number of violations");
   }
-  if (static_cast<size_t>(up.PatternsDetected) != suggestions.size()) {
+  if (static_cast<size_t>(up.Counts.PatternsDetected) != suggestions.size()) {
     return Fail("patternsDetected does not match the number of patternSuggestions");
   }
-  if (body["classesAnalyzed"].get<int64_t>() != up.ClassesAnalyzed) {
+  if (body["classesAnalyzed"].get<int64_t>() != up.Counts.ClassesAnalyzed) {
     return Fail("classesAnalyzed does not match the number of classStats");
   }
   return {};

@@ -17,10 +17,8 @@ namespace corvantis::server {
 inline constexpr size_t kMaxProjectNameBytes = 200;
 inline constexpr size_t kMaxNesting = 16;
 
-/// An accepted upload: its counts, for trends, and the body, kept as sent.
-struct Upload {
-  std::string ProjectName;
-  std::string Body;
+/// What an analysis found, in numbers: what trends and lists are drawn from.
+struct AnalysisCounts {
   int64_t SmellCount = 0;
   int64_t PatternsDetected = 0;
   int64_t ClassesAnalyzed = 0;
@@ -30,6 +28,13 @@ struct Upload {
   /// Findings per severity ("critical", ...) and per GRASP principle ("Low Coupling", ...).
   std::map<std::string, int64_t> BySeverity;
   std::map<std::string, int64_t> ByType;
+};
+
+/// An accepted upload: its counts, and the body, kept as sent.
+struct Upload {
+  std::string ProjectName;
+  std::string Body;
+  AnalysisCounts Counts;
 };
 
 /// Checks body against the upload's wire format; the error is a short reason

@@ -20,14 +20,16 @@ TEST(Wire, AcceptsTheAnalyzersBodyAndCountsIt) {
   ASSERT_TRUE(up.has_value()) << up.error().message;
   EXPECT_EQ(up->ProjectName, "shop");
   EXPECT_EQ(up->Body, text);  // stored whole, as sent
-  EXPECT_EQ(up->SmellCount, 3);
-  EXPECT_EQ(up->ClassesAnalyzed, 2);
-  EXPECT_EQ(up->FilesWithIssues, 2);
-  EXPECT_EQ(up->PatternsDetected, 1);
-  EXPECT_TRUE(up->AIValidated);
-  EXPECT_EQ(up->AIModel, "Groq (llama)");
-  EXPECT_EQ(up->BySeverity, (std::map<std::string, int64_t>{{"critical", 1}, {"info", 1}, {"warning", 1}}));
-  EXPECT_EQ(up->ByType, (std::map<std::string, int64_t>{{"Information Expert", 1}, {"Low Coupling", 2}}));
+  EXPECT_EQ(up->Counts.SmellCount, 3);
+  EXPECT_EQ(up->Counts.ClassesAnalyzed, 2);
+  EXPECT_EQ(up->Counts.FilesWithIssues, 2);
+  EXPECT_EQ(up->Counts.PatternsDetected, 1);
+  EXPECT_TRUE(up->Counts.AIValidated);
+  EXPECT_EQ(up->Counts.AIModel, "Groq (llama)");
+  EXPECT_EQ(up->Counts.BySeverity,
+            (std::map<std::string, int64_t>{{"critical", 1}, {"info", 1}, {"warning", 1}}));
+  EXPECT_EQ(up->Counts.ByType,
+            (std::map<std::string, int64_t>{{"Information Expert", 1}, {"Low Coupling", 2}}));
 }
 
 TEST(Wire, AcceptsAnEmptyAnalysisAndUnknownExtraKeys) {
@@ -42,7 +44,7 @@ TEST(Wire, AcceptsAnEmptyAnalysisAndUnknownExtraKeys) {
   body["fromANewerClient"] = {1, 2};
   auto up = ParseUpload(body.dump());
   ASSERT_TRUE(up.has_value()) << up.error().message;
-  EXPECT_TRUE(up->BySeverity.empty());
+  EXPECT_TRUE(up->Counts.BySeverity.empty());
 }
 
 // Each case edits the fixture into a body the service must refuse, with the
