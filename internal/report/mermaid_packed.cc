@@ -1,22 +1,10 @@
-#include <cstddef>
-
+// See mermaid.cc.
 #include "internal/report/incbin.h"
 #include "internal/report/mermaid.h"
 
-// See mermaid.cc.
 #ifdef CORVANTIS_MERMAID_PACKED_FILE
-CORVANTIS_INCBIN(corvantis_mermaid_packed_begin, corvantis_mermaid_packed_end, CORVANTIS_MERMAID_PACKED_FILE);
-#endif
-
-namespace corvantis::report {
-
-std::string_view PackedMermaidBundle() {
-#ifdef CORVANTIS_MERMAID_PACKED_FILE
-  return {corvantis_mermaid_packed_begin,
-          static_cast<size_t>(corvantis_mermaid_packed_end - corvantis_mermaid_packed_begin)};
+CORVANTIS_INCBIN(corvantis::report::PackedMermaidBundle, corvantis_mermaid_packed,
+                 CORVANTIS_MERMAID_PACKED_FILE)
 #else
-  return {};
+std::string_view corvantis::report::PackedMermaidBundle() { return {}; }
 #endif
-}
-
-}  // namespace corvantis::report
