@@ -83,7 +83,7 @@
 
   // The text packed in the inert block id, or null when the page has no such
   // block. The inflated chunks are read one by one and decoded once: handing
-  // the stream to Response.text() takes Chromium several times as long.
+  // the stream to Response.text() takes Chromium nearly twice as long.
   function readText(id) {
     var block = document.getElementById(id);
     if (!block) return Promise.resolve(null);
