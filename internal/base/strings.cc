@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "internal/base/utf8.h"
+
 namespace corvantis::base {
 namespace {
 
@@ -36,11 +38,7 @@ namespace {
 // Whether the byte at s[i] starts something a terminal would act on: a C0
 // control other than tab and line feed, DEL, or the UTF-8 form of a C1 control.
 bool startsControl(std::string_view s, size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  if (c < 0x20) return c != '\t' && c != '\n';
-  if (c == 0x7F) return true;
-  return c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-         static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+  return s[i] != '\t' && s[i] != '\n' && ControlLength(s, i) > 0;
 }
 
 }  // namespace

@@ -56,6 +56,16 @@ inline constexpr size_t RuneLength(std::string_view s, size_t i) {
   return static_cast<size_t>(DecodeRune(s.data() + i, s.data() + s.size()).Len);
 }
 
+/// Byte length of the control character at s[i] (i < s.size()): 1 for a C0
+/// control or DEL, 2 for a C1 control (U+0080 to U+009F), 0 for anything else.
+inline constexpr size_t ControlLength(std::string_view s, size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c < 0x20 || c == 0x7F) return 1;
+  if (c != 0xC2 || i + 1 >= s.size()) return 0;
+  const auto next = static_cast<unsigned char>(s[i + 1]);
+  return next >= 0x80 && next <= 0x9F ? 2 : 0;
+}
+
 /// Whether s is well-formed UTF-8 throughout.
 inline constexpr bool IsValidUTF8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {

@@ -56,6 +56,17 @@ TEST(UTF8, RuneLengthAcceptsWellFormedSequencesOnly) {
   EXPECT_EQ(RuneLength("x\xC3\xA9", 2), 0u);
 }
 
+TEST(UTF8, ControlLength) {
+  const struct {
+    std::string_view text;
+    size_t at, want;
+  } cases[] = {
+      {"\t", 0, 1},       {"\x1b[", 0, 1}, {"\x7F", 0, 1}, {"a\xC2\x80", 1, 2}, {"\xC2\x9F", 0, 2},
+      {"\xC2\xA0", 0, 0}, {"\xC2", 0, 0},  {" ", 0, 0},    {"\xC3\xA9", 0, 0},  {"\x80", 0, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ControlLength(c.text, c.at), c.want) << c.text;
+}
+
 TEST(UTF8, CountRunes) {
   EXPECT_EQ(CountRunes(""), 0u);
   EXPECT_EQ(CountRunes("ab"), 2u);

@@ -71,12 +71,11 @@ std::string safeName(std::string name) {
   if (name.empty() || startsWithKeyword(name)) name.insert(0, "_");
   if (isBareName(name)) return name;
   for (size_t i = 0; i < name.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (c == '`' || c < 0x20 || c == 0x7f) name[i] = '_';
     // A C1 control (U+0080 to U+009F) is no more a name's than a C0 one.
-    if (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9F &&
-        static_cast<unsigned char>(name[i + 1]) >= 0x80) {
-      name.replace(i, 2, "_");
+    if (name[i] == '`') {
+      name[i] = '_';
+    } else if (const size_t n = base::ControlLength(name, i)) {
+      name.replace(i, n, "_");
     }
   }
   // "%%{...}%%" anywhere in the text is a directive to Mermaid, backticks or not.
@@ -102,12 +101,9 @@ std::string memberLine(std::string_view text) {
       line += '(';
     } else if (c == '}') {
       line += ')';
-    } else if (c < 0x20 || c == 0x7F) {
+    } else if (const size_t n = base::ControlLength(text, i)) {
       line += ' ';
-    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-      line += ' ';
-      ++i;
+      i += n - 1;
     } else if (c == '%' && !line.empty() && line.back() == '%') {
       line += " %";
     } else {
@@ -190,12 +186,9 @@ std::string mermaidLabel(std::string_view text) {
     }
     if (!entity.empty()) {
       label += entity;
-    } else if (c < 0x20 || c == 0x7F) {
+    } else if (const size_t n = base::ControlLength(text, i)) {
       label += ' ';
-    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-      label += ' ';
-      ++i;
+      i += n - 1;
     } else {
       label += static_cast<char>(c);
     }
