@@ -116,7 +116,7 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
   }
 
   // Files that could not be read were named among the skipped ones.
-  const auto parsed = parsedFiles(*result);
+  const auto parsed = result->ParsedFiles();
   const auto withProblems = std::ranges::count_if(
       result->Errors, [&](const engine::FileError& e) { return parsed.contains(e.File); });
   if (withProblems > 0) {
@@ -146,7 +146,9 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
 
   if (!opts.apiURL.empty() && !opts.apiToken.empty()) {
     // The project is named after --dir only: a positional path does not count.
-    if (auto s = upload::PushToAPI(*result, opts.dir, opts.apiURL, opts.apiToken); !s) {
+    if (auto s = upload::PushToAPI(result->Analysis, result->ClassDiagram(), opts.dir, opts.apiURL,
+                                   opts.apiToken);
+        !s) {
       io.err << cli::Warning("Failed to push results to API:") << ' ' << cli::Muted(s.error().message)
              << '\n';
       failed = true;
@@ -160,7 +162,7 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
     io.err << cli::Warning(fmt::format("Failing the run: {}", *why)) << '\n';
     status = kExitFindings;
   }
-  releaseWithProcess(std::move(*result));
+  engine::ReleaseWithProcess(std::move(*result));
   return status;
 }
 

@@ -7,7 +7,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "internal/base/error.h"
@@ -104,9 +103,6 @@ Status checkChoice(std::string_view option, std::string_view value, std::span<co
 /// Appends --filter pkg:..., --include and --exclude to the config's filters.
 void applyFilters(config::Config& config, const Options& opts);
 
-/// The files of result that were read and parsed, with or without problems.
-std::unordered_set<std::string_view> parsedFiles(const engine::Result& result);
-
 /// How far runEngine goes: the whole analysis, or reading and parsing only.
 enum class EngineRun { Full, ParseOnly };
 
@@ -117,13 +113,5 @@ enum class EngineRun { Full, ParseOnly };
 Result<engine::Result> runEngine(const Options& opts, const config::Config& config,
                                  const std::vector<std::string>& args, const Streams& io,
                                  EngineRun run = EngineRun::Full);
-
-/// Keeps a finished run's results until the process ends: freeing a large
-/// project's model piece by piece takes longer than the exit that frees it
-/// at once.
-void releaseWithProcess(engine::Result&& result);
-
-/// s in double quotes, with control characters and invalid UTF-8 escaped.
-std::string quote(std::string_view s);
 
 }  // namespace corvantis::cmd

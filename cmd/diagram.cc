@@ -1,93 +1,10 @@
-#include "cmd/diagram.h"
-
-#include <cstdint>
-#include <map>
 #include <ostream>
-#include <set>
-
-#include <fmt/format.h>
 
 #include "cmd/commands.h"
-#include "internal/base/fs.h"
 #include "internal/base/strings.h"
-#include "internal/cli/style.h"
-#include "internal/uml/graphviz.h"
-#include "internal/uml/mermaid.h"
-#include "internal/uml/packages.h"
+#include "internal/report/diagram_files.h"
 
 namespace corvantis::cmd {
-namespace {
-
-// Graphviz's layout time grows much faster than the number of edges. With
-// dot 2.43 on a 2-core machine: a class diagram of 1,124 relations took 0.8 s,
-// 523 classes with their first 1,500 relations 19 s, with 2,000 67 s, with
-// 2,500 257 s, with all 3,801 more than five minutes. A diagram past the
-// limit would be written only to be given up on.
-constexpr size_t kMaxDotRelations = 1500;
-
-Status writeDiagram(const std::string& dir, const std::string& name, std::string_view text,
-                    std::ostream& out) {
-  std::string path = base::JoinPath(dir, name);
-  if (auto s = base::WriteFile(path, text, 0644); !s) return s;
-  out << cli::Success(fmt::format("Written: {}", path)) << '\n' << std::flush;
-  return {};
-}
-
-// Writes each package's diagram under its safe file name. Names are compared
-// without letter case, for file systems that ignore it, so no two packages
-// share a file; one diagram that cannot be written does not cost the others.
-Status writeSplit(const std::map<std::string, std::string>& diagrams, const std::string& dir,
-                  std::string_view extension, std::ostream& out) {
-  Status first;
-  std::set<std::string> used;
-  for (const auto& [package, text] : diagrams) {
-    std::string file = uml::PackageFileName(package, extension);
-    for (int n = 2; !used.insert(base::ToLowerASCII(file)).second; ++n)
-      file = uml::PackageFileName(fmt::format("{} {}", package, n), extension);
-    if (auto s = writeDiagram(dir, file, text, out); !s && first) first = s;
-  }
-  return first;
-}
-
-}  // namespace
-
-Status writeMermaid(const engine::Result& result, const std::string& dir, bool split, std::ostream& out) {
-  if (auto s = base::MkdirAll(dir, 0755); !s) return s;
-  if (!split) return writeDiagram(dir, "classes.mmd", result.ClassDiagram(), out);
-  auto diagrams =
-      uml::MermaidGenerator(*result.Project, result.Project->Relations, result.Analysis.ClassStats, split)
-          .Generate();
-  // The generator names the unnamed package's diagram "default".
-  std::map<std::string, std::string> byPackage;
-  for (auto& [name, text] : diagrams) byPackage[name == "default" ? "" : name] = std::move(text);
-  return writeSplit(byPackage, dir, ".mmd", out);
-}
-
-Status writeDot(const engine::Result& result, const std::string& dir, bool split, std::ostream& out) {
-  const auto& relations = result.Project->Relations;
-  if (split) {
-    if (auto s = base::MkdirAll(dir, 0755); !s) return s;
-    return writeSplit(uml::GraphvizGenerator(*result.Project, relations).GenerateByPackage(), dir, ".dot",
-                      out);
-  }
-  if (relations.size() > kMaxDotRelations) {
-    return Fail(fmt::format(
-        "the class diagram has {} relations, more than Graphviz lays out in reasonable time (at most {}): "
-        "corvantis diagram --level package draws the packages instead, --split-packages one diagram per "
-        "package",
-        relations.size(), kMaxDotRelations));
-  }
-  if (auto s = base::MkdirAll(dir, 0755); !s) return s;
-  return writeDiagram(dir, "classes.dot", uml::GenerateDOT(*result.Project, relations), out);
-}
-
-Status writePackageDiagram(const engine::Result& result, const std::string& dir, std::string_view format,
-                           std::ostream& out) {
-  if (auto s = base::MkdirAll(dir, 0755); !s) return s;
-  const uml::PackageGraph graph = uml::BuildPackageGraph(*result.Project, result.Project->Relations);
-  if (format == "dot") return writeDiagram(dir, "packages.dot", uml::PackageDOT(graph), out);
-  return writeDiagram(dir, "packages.mmd", uml::PackageMermaid(graph), out);
-}
 
 Outcome runDiagram(const Options& opts, const std::vector<std::string>& args, const Streams& io) {
   constexpr std::string_view kDiagramFormats[] = {"mermaid", "dot"};
@@ -106,13 +23,17 @@ Outcome runDiagram(const Options& opts, const std::vector<std::string>& args, co
   auto result = runEngine(opts, *cfg, args, io);
   if (!result) return std::unexpected(result.error());
 
+  const std::string& dir = cfg->Output.OutputDir;
+  const ast::Project& project = *result->Project;
   Status written;
   if (packageLevel) {
-    written = writePackageDiagram(*result, cfg->Output.OutputDir, format, io.out);
+    written = report::WritePackageDiagram(dir, project, format, io.out);
   } else if (format == "dot") {
-    written = writeDot(*result, cfg->Output.OutputDir, opts.splitPackages, io.out);
+    written = report::WriteDot(dir, project, opts.splitPackages, io.out);
+  } else if (opts.splitPackages) {
+    written = report::WriteMermaidByPackage(dir, project, result->Analysis.ClassStats, io.out);
   } else {
-    written = writeMermaid(*result, cfg->Output.OutputDir, opts.splitPackages, io.out);
+    written = report::WriteClassMermaid(dir, result->ClassDiagram(), io.out);
   }
   if (!written) return std::unexpected(written.error());
   return 0;

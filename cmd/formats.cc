@@ -1,7 +1,7 @@
 #include "cmd/formats.h"
 
-#include "cmd/diagram.h"
 #include "internal/report/console.h"
+#include "internal/report/diagram_files.h"
 #include "internal/report/html.h"
 #include "internal/report/json.h"
 #include "internal/report/sarif.h"
@@ -43,9 +43,11 @@ Status writeHTML(const Job& job) {
 }
 
 // Within analyze there is no --split-packages: always the single classes.mmd.
-Status writeMermaidFormat(const Job& job) { return writeMermaid(job.result, job.dir, false, job.out); }
+Status writeMermaidFormat(const Job& job) {
+  return report::WriteClassMermaid(job.dir, job.result.ClassDiagram(), job.out);
+}
 
-Status writeDotFormat(const Job& job) { return writeDot(job.result, job.dir, false, job.out); }
+Status writeDotFormat(const Job& job) { return report::WriteDot(job.dir, *job.result.Project, false, job.out); }
 
 constexpr Format kFormats[] = {
     {"console", "console", false, writeConsole},

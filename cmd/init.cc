@@ -38,12 +38,12 @@ Outcome runInit(const Options& opts, const std::vector<std::string>& args, const
   if (args.size() > 1) return Fail("init takes one project directory");
   const fs::path dir = args.empty() ? fs::path(".") : fs::path(args.front());
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return Fail(fmt::format("{} is not a directory", quote(dir.string())));
+  if (!fs::is_directory(dir, ec)) return Fail(fmt::format("{} is not a directory", base::Quoted(dir.string())));
   // Never overwrite a team's settings by accident, whichever name they use.
   if (auto existing = configFileIn(dir.string()); existing && !opts.force) {
     return Fail(fmt::format(
         "{} already exists; edit it, or use --force to write a new corvantis.yaml with the defaults",
-        quote(*existing)));
+        base::Quoted(*existing)));
   }
 
   const std::string configPath = (dir / kConfigFile).string();
@@ -60,7 +60,7 @@ Outcome runInit(const Options& opts, const std::vector<std::string>& args, const
       return std::unexpected(s.error());
     }
     accepted = result->Analysis.Violations.size();
-    releaseWithProcess(std::move(*result));
+    engine::ReleaseWithProcess(std::move(*result));
   }
   const std::string text = config::StarterFile(opts.baselineNow ? kBaselineFile : "");
   if (auto s = base::WriteFile(configPath, text); !s)

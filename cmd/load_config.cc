@@ -96,6 +96,12 @@ Result<config::Config> loadConfig(const Options& opts, std::ostream* warnings) {
   return cfg;
 }
 
+void applyFilters(config::Config& config, const Options& o) {
+  if (o.filter.starts_with("pkg:")) config.Filters.IncludePackages.push_back(o.filter.substr(4));
+  if (!o.include.empty()) config.Filters.IncludePatterns.push_back(o.include);
+  if (!o.exclude.empty()) config.Filters.ExcludePatterns.push_back(o.exclude);
+}
+
 Status checkChoice(std::string_view option, std::string_view value, std::span<const std::string_view> valid) {
   const std::string lower = base::ToLowerASCII(value);
   if (std::ranges::find(valid, std::string_view(lower)) != valid.end()) return {};

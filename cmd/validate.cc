@@ -22,11 +22,11 @@ Outcome runValidate(const Options& opts, const std::vector<std::string>& args, c
   const size_t types = result->Project->TypeIndex.size();
   // The rate is of the files that were parsed: those of them without a
   // message, over all of them. A file that could not be read was not parsed.
-  const std::unordered_set<std::string_view> unitFiles = parsedFiles(*result);
+  const std::unordered_set<std::string_view> unitFiles = result->ParsedFiles();
   size_t parsedWithIssues = 0;
   for (const engine::FileError& fe : result->Errors) parsedWithIssues += unitFiles.contains(fe.File) ? 1 : 0;
   const std::vector<engine::FileError> errors = std::move(result->Errors);
-  releaseWithProcess(std::move(*result));
+  engine::ReleaseWithProcess(std::move(*result));
 
   std::string out = "\n";
   out += cli::SectionHeader("📋", "Validation Results") + "\n";

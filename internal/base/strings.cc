@@ -60,6 +60,35 @@ void AppendInert(std::string& out, std::string_view s) {
   out.append(s, from, s.size() - from);
 }
 
+std::string Quoted(std::string_view s) {
+  std::string out = "\"";
+  size_t from = 0;  // the first byte not yet appended
+  auto escape = [&](size_t at, std::string_view text) {
+    AppendInert(out, s.substr(from, at - from));
+    out += text;
+    from = at + 1;
+  };
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    constexpr std::string_view kNamed[] = {"\\a", "\\b", "\\t", "\\n", "\\v", "\\f", "\\r"};
+    if (c == '"' || c == '\\') {
+      escape(i, c == '"' ? "\\\"" : "\\\\");
+    } else if (c >= '\a' && c <= '\r') {
+      escape(i, kNamed[c - '\a']);
+    } else if (c >= 0x80 && RuneLength(s, i) == 0) {
+      escape(i, fmt::format("\\x{:02x}", c));
+    } else {
+      // Other controls are left to AppendInert; a whole sequence moves on at once.
+      i += c < 0x80 ? 1 : RuneLength(s, i);
+      continue;
+    }
+    ++i;
+  }
+  AppendInert(out, s.substr(from));
+  out += '"';
+  return out;
+}
+
 std::string CutWithHash(std::string_view text, size_t maxBytes) {
   if (text.size() <= maxBytes) return std::string(text);
   uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a

@@ -30,6 +30,12 @@ std::string CutWithHash(std::string_view text, size_t maxBytes);
 /// InertText appended to out; text without controls is appended as it is.
 void AppendInert(std::string& out, std::string_view s);
 
+/// s in double quotes, for naming a path or value in a message: quotes and
+/// backslashes escaped, the common controls as "\n", "\t" and kin, every
+/// other control as InertText shows it, and each byte of invalid UTF-8 as
+/// "\xff".
+std::string Quoted(std::string_view s);
+
 std::string ToLowerASCII(std::string_view s);
 std::string ToUpperASCII(std::string_view s);
 /// Equality that ignores the case of ASCII letters only.

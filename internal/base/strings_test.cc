@@ -85,6 +85,21 @@ TEST(InertText, ControlsBecomeVisible) {
   for (const auto& [in, want] : cases) EXPECT_EQ(InertText(in), want) << in;
 }
 
+TEST(Quoted, EscapesWhatWouldMisleadOrDriveATerminal) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", R"("")"},
+      {"src/Main.java", R"("src/Main.java")"},
+      {R"(say "hi" \ bye)", R"("say \"hi\" \\ bye")"},
+      {"\a\b\t\n\v\f\r", R"("\a\b\t\n\v\f\r")"},
+      {std::string("nul\0 esc\033[2J del\x7f", 17), R"("nul\x00 esc\x1b[2J del\x7f")"},
+      {"csi \xC2\x9B and nbsp \xC2\xA0", "\"csi \\u009b and nbsp \xC2\xA0\""},
+      {"é ✓ 📊", "\"é ✓ 📊\""},
+      // Bytes that start no sequence, a cut one at the end, a surrogate.
+      {"bad \xFF\xFE \xC0\xAF \xED\xA0\x80 end \xE2\x86", R"("bad \xff\xfe \xc0\xaf \xed\xa0\x80 end \xe2\x86")"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(Quoted(in), want) << in;
+}
+
 TEST(CaseASCII, OnlyASCIILettersChange) {
   EXPECT_EQ(ToLowerASCII("JSON, Txt_9 ÉCOLE"), "json, txt_9 École");
   EXPECT_EQ(ToUpperASCII("warning é ß"), "WARNING é ß");

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <sched.h>
@@ -140,6 +137,119 @@ int availableCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// One run's phases and what they hand each other, in the order AnalyzeFiles
+// calls them: each file on a worker, its join on the calling thread, then the
+// whole-project steps.
+class pipeline {
+ public:
+  pipeline(const config::Config& config, bool parseOnly, engine::Result& result)
+      : config_(config),
+        checks_(parseOnly ? nullptr : &config),
+        duplicates_(config.Rules.DuplicateCode && !parseOnly),
+        // The AI review quotes the analysed text, so it is kept when a review may run.
+        keepTexts_(config.AI.Enabled && !parseOnly),
+        excluded_(compileExclusions(config.Exclude)),
+        detector_(metrics::NewDuplicateDetector(config.Thresholds.MinDuplicateLines)),
+        result_(result) {}
+
+  // On a worker: read, decode, parse and the checks that need only the file.
+  parseResult analyzeFile(const std::string& file) const {
+    try {
+      return parseFile(file, keepTexts_, duplicates_ ? config_.Thresholds.MinDuplicateLines : 0, checks_,
+                       static_cast<size_t>(std::max<int64_t>(config_.Filters.MaxFileBytes, 0)), excluded_);
+    } catch (const std::exception& e) {
+      // Nothing below should throw; if it does (memory), the file is lost, not the run.
+      parseResult r;
+      r.errors.push_back(fmt::format("parse {}: {}", file, e.what()));
+      return r;
+    }
+  }
+
+  // On the calling thread, in file order, so that units, the type index and
+  // the file errors never depend on which worker finished first.
+  void join(const std::string& file, parseResult&& r) {
+    joinAnalysis(result_.Analysis, std::move(r.analysis), perClass_);
+    for (std::string& w : r.warnings) result_.Warnings.push_back(std::move(w));
+    if (r.unit) {
+      ast::CompilationUnit* unit = r.unit.get();
+      if (!r.suppressions.empty()) suppressions_[file] = {std::move(r.suppressions), unit};
+      result_.Project->AddUnit(std::move(r.unit));
+      if (duplicates_ && !unit->Types.empty()) {
+        detector_.Add(file, qualifiedName(*unit, *unit->Types.front()), std::move(r.lines));
+      }
+      if (keepTexts_) texts_[file] = std::move(r.text);
+    }
+    if (!r.errors.empty()) result_.Errors.push_back(FileError{file, std::move(r.errors)});
+  }
+
+  // The duplicate search and the relation builder only read the model, so
+  // with more than one thread they run side by side; their results are
+  // combined in the fixed order all the same.
+  void findDuplicatesAndRelations(int threads) {
+    std::vector<model::Violation> copies;
+    std::vector<ast::Relation> relations;
+    std::vector<std::thread> aside;
+    auto run = [&](auto fn) {
+      if (threads > 1) {
+        aside.emplace_back(fn);
+      } else {
+        fn();
+      }
+    };
+    if (duplicates_) run([&] { copies = detector_.FindDuplicates(threads); });
+    run([&] { relations = uml::BuildRelations(*result_.Project); });
+    for (auto& t : aside) t.join();
+    dropExcluded(copies, excluded_);
+    if (!suppressions_.empty()) {
+      ApplyToDuplicates(copies, result_.Analysis.Suppressed, [&](const std::string& file) -> Suppressions* {
+        auto it = suppressions_.find(file);
+        return it == suppressions_.end() ? nullptr : &it->second.first;
+      });
+    }
+    for (model::Violation& v : copies) result_.Analysis.Violations.push_back(std::move(v));
+    result_.Project->Relations = std::move(relations);
+  }
+
+  // Suppressions that silenced nothing, now that the duplicates are known;
+  // in file order, so that the same input always lists them the same way.
+  void reportUnusedSuppressions(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+      auto it = suppressions_.find(file);
+      if (it == suppressions_.end()) continue;
+      it->second.first.ReportUnused(*it->second.second, config_.Rules, result_.Analysis.Violations);
+    }
+  }
+
+  void reviewWithAI() {
+    model::AnalysisResult& analysis = result_.Analysis;
+    if (!config_.AI.Enabled || analysis.Violations.empty()) return;
+    const size_t found = analysis.Violations.size();
+    auto reviewed = runAIValidation(config_, *result_.Project, texts_, analysis);
+    if (!reviewed) {
+      result_.AIWarning = reviewed.error().message;
+      return;
+    }
+    result_.AIReviewed = *reviewed;
+    result_.AIFindings = found;
+    // Of what is left, the findings the model never saw.
+    const size_t kept = analysis.Violations.size();
+    analysis.AI.Unreviewed = static_cast<int64_t>(std::min(kept, found - std::min(found, *reviewed)));
+  }
+
+ private:
+  const config::Config& config_;
+  const config::Config* checks_;  // null when only parsing was asked for
+  const bool duplicates_;
+  const bool keepTexts_;
+  const ExcludedPaths excluded_;
+  metrics::DuplicateDetector detector_;
+  engine::Result& result_;
+  ai::SourceTexts texts_;
+  std::unordered_map<std::string, int64_t> perClass_;
+  // Kept until the duplicate search has run, which may use them too.
+  std::unordered_map<std::string, std::pair<Suppressions, const ast::CompilationUnit*>> suppressions_;
+};
+
 }  // namespace
 
 Engine::Engine(const config::Config& config) : config_(config) {}
@@ -164,136 +274,26 @@ corvantis::Result<engine::Result> Engine::AnalyzeDir(const std::string& root) co
 }
 
 engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const {
-  const bool duplicates = config_.Rules.DuplicateCode && !parseOnly_;
-  // The AI review quotes the analysed text, so it is kept when a review may run.
-  const bool keepTexts = config_.AI.Enabled && !parseOnly_;
-  const config::Config* checks = parseOnly_ ? nullptr : &config_;
   engine::Result result;
   result.Project = ast::NewProject();
-  ast::Project& project = *result.Project;
-
-  const ExcludedPaths excluded = compileExclusions(config_.Exclude);
-
-  // Workers pull files in list order; each result lands in its file's slot.
-  std::mutex mu;
-  std::condition_variable cv;
-  std::vector<parseResult> slots(files.size());
-  std::vector<char> ready(files.size(), 0);
-  std::atomic<size_t> next{0};
-  size_t waitingFor = SIZE_MAX;  // guarded by mu
-  std::vector<std::thread> workers;
-  const int count = workerCount(files.size());
-  workers.reserve(static_cast<size_t>(count));
-  for (int w = 0; w < count; ++w) {
-    workers.emplace_back([&] {
-      for (size_t i; (i = next.fetch_add(1)) < files.size();) {
-        if (hook_) hook_(files[i]);
-        parseResult r;
-        try {
-          r = parseFile(files[i], keepTexts, duplicates ? config_.Thresholds.MinDuplicateLines : 0, checks,
-                        static_cast<size_t>(std::max<int64_t>(config_.Filters.MaxFileBytes, 0)), excluded);
-        } catch (const std::exception& e) {
-          // Nothing below should throw; if it does (memory), the file is lost, not the run.
-          r = parseResult{};
-          r.errors.push_back(fmt::format("parse {}: {}", files[i], e.what()));
-        }
-        bool wake;
-        {
-          std::lock_guard lock(mu);
-          slots[i] = std::move(r);
-          ready[i] = 1;
-          wake = waitingFor == i;
-        }
-        // The collector sleeps only on the slot it needs next, so other
-        // slots need no wake-up call.
-        if (wake) cv.notify_one();
-      }
-    });
-  }
-
-  // Collect in list order so that units, the type index and the file errors
-  // never depend on which worker finished first.
-  ai::SourceTexts texts;
-  metrics::DuplicateDetector detector = metrics::NewDuplicateDetector(config_.Thresholds.MinDuplicateLines);
-  std::unordered_map<std::string, int64_t> perClass;
-  // Kept until the duplicate search has run, which may use them too.
-  std::unordered_map<std::string, std::pair<Suppressions, const ast::CompilationUnit*>> suppressions;
-  for (size_t i = 0; i < files.size(); ++i) {
-    parseResult r;
-    {
-      std::unique_lock lock(mu);
-      waitingFor = i;
-      cv.wait(lock, [&] { return ready[i] != 0; });
-      waitingFor = SIZE_MAX;
-      r = std::move(slots[i]);
-    }
-    joinAnalysis(result.Analysis, std::move(r.analysis), perClass);
-    for (std::string& w : r.warnings) result.Warnings.push_back(std::move(w));
-    if (r.unit) {
-      ast::CompilationUnit* unit = r.unit.get();
-      if (!r.suppressions.empty()) suppressions[files[i]] = {std::move(r.suppressions), unit};
-      {
-        std::lock_guard lock(mu);
-        project.AddUnit(std::move(r.unit));
-      }
-      if (duplicates && !unit->Types.empty()) {
-        detector.Add(files[i], qualifiedName(*unit, *unit->Types.front()), std::move(r.lines));
-      }
-      if (keepTexts) texts[files[i]] = std::move(r.text);
-    }
-    if (!r.errors.empty()) {
-      std::lock_guard lock(mu);
-      result.Errors.push_back(FileError{files[i], std::move(r.errors)});
-    }
-    if (progress_) progress_(i + 1, files.size());
-  }
-  for (auto& t : workers) t.join();
+  pipeline run(config_, parseOnly_, result);
+  // Each file through the front end and its own checks on a worker, joined
+  // here in file order; then the steps that need the whole project.
+  OrderedPool(workerCount(files.size()))
+      .Run(
+          files.size(),
+          [&](size_t i) {
+            if (hook_) hook_(files[i]);
+            return run.analyzeFile(files[i]);
+          },
+          [&](size_t i, parseResult&& file) {
+            run.join(files[i], std::move(file));
+            if (progress_) progress_(i + 1, files.size());
+          });
   if (parseOnly_) return result;
-
-  // The duplicate search and the relation builder only read the model, so
-  // on more than one core they run side by side; their results are combined
-  // in the fixed order all the same.
-  std::vector<model::Violation> copies;
-  std::vector<ast::Relation> relations;
-  std::vector<std::thread> aside;
-  auto run = [&](auto fn) {
-    if (workerCount(SIZE_MAX) > 1) {
-      aside.emplace_back(fn);
-    } else {
-      fn();
-    }
-  };
-  if (duplicates) run([&] { copies = detector.FindDuplicates(workerCount(SIZE_MAX)); });
-  run([&] { relations = uml::BuildRelations(project); });
-  for (auto& t : aside) t.join();
-  dropExcluded(copies, excluded);
-  if (!suppressions.empty()) {
-    ApplyToDuplicates(copies, result.Analysis.Suppressed, [&](const std::string& file) -> Suppressions* {
-      auto it = suppressions.find(file);
-      return it == suppressions.end() ? nullptr : &it->second.first;
-    });
-  }
-  for (model::Violation& v : copies) result.Analysis.Violations.push_back(std::move(v));
-  // In file order, so that the same input always lists them the same way.
-  for (const std::string& file : files) {
-    auto it = suppressions.find(file);
-    if (it == suppressions.end()) continue;
-    it->second.first.ReportUnused(*it->second.second, config_.Rules, result.Analysis.Violations);
-  }
-  project.Relations = std::move(relations);
-  if (config_.AI.Enabled && !result.Analysis.Violations.empty()) {
-    const size_t found = result.Analysis.Violations.size();
-    if (auto reviewed = runAIValidation(config_, project, texts, result.Analysis); !reviewed) {
-      result.AIWarning = reviewed.error().message;
-    } else {
-      result.AIReviewed = *reviewed;
-      result.AIFindings = found;
-      // Of what is left, the findings the model never saw.
-      const size_t kept = result.Analysis.Violations.size();
-      result.Analysis.AI.Unreviewed =
-          static_cast<int64_t>(std::min(kept, found - std::min(found, *reviewed)));
-    }
-  }
+  run.findDuplicatesAndRelations(workerCount(SIZE_MAX));
+  run.reportUnusedSuppressions(files);
+  run.reviewWithAI();
   return result;
 }
 
@@ -305,6 +305,20 @@ const std::string& Result::ClassDiagram() const {
     classDiagram_ = classes == diagrams.end() ? std::string() : std::move(classes->second);
   }
   return *classDiagram_;
+}
+
+std::unordered_set<std::string_view> Result::ParsedFiles() const {
+  std::unordered_set<std::string_view> files;
+  for (const auto& unit : Project->Units) files.insert(unit->File);
+  return files;
+}
+
+void ReleaseWithProcess(Result&& result) {
+  // Reachable through a static until exit, so it is neither freed nor a leak.
+  static auto* kept = new std::vector<Result>();
+  static std::mutex mu;
+  std::lock_guard lock(mu);
+  kept->push_back(std::move(result));
 }
 
 }  // namespace corvantis::engine

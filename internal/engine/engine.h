@@ -12,11 +12,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "internal/ast/model.h"
 #include "internal/base/error.h"
 #include "internal/config/config.h"
+#include "internal/engine/ordered_pool.h"
 #include "internal/model/finding.h"
 
 namespace corvantis::engine {
@@ -52,12 +55,12 @@ struct Result {
   /// use so that every report and diagram writer of a run shares one.
   const std::string& ClassDiagram() const;
 
+  /// The files that were read and parsed, with or without problems.
+  std::unordered_set<std::string_view> ParsedFiles() const;
+
  private:
   mutable std::optional<std::string> classDiagram_;
 };
-
-/// The most files parsed at the same time.
-inline constexpr int kMaxInFlight = 16;
 
 class Engine {
  public:
@@ -70,8 +73,8 @@ class Engine {
   /// Analyses files in any order; unreadable files become FileErrors.
   engine::Result AnalyzeFiles(const std::vector<std::string>& files) const;
 
-  /// Number of parse workers, clamped to 1..kMaxInFlight; 0 (the default)
-  /// means one per available core.
+  /// Number of parse workers, clamped to 1..kMaxInFlight (the most files
+  /// parsed at the same time); 0 (the default) means one per available core.
   void SetWorkers(int workers) { workers_ = workers; }
 
   /// Only read and parse: no checks, duplicates, relations or AI review.
@@ -97,5 +100,10 @@ class Engine {
 };
 
 Engine New(const config::Config& config);
+
+/// Keeps a finished run's results until the process ends: freeing a large
+/// project's model piece by piece takes longer than the exit that frees it
+/// at once.
+void ReleaseWithProcess(Result&& result);
 
 }  // namespace corvantis::engine

@@ -3,18 +3,10 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "internal/base/error.h"
 #include "internal/model/finding.h"
 
 namespace corvantis::report {
-
-/// One finding as the upload body carries it, with the members report.json writes.
-nlohmann::ordered_json ViolationJSON(const model::Violation& v);
-
-/// One class's statistics as the upload body carries them, as in report.json.
-nlohmann::ordered_json ClassStatsJSON(const model::ClassStats& s);
 
 /// The text of report.json; fails when a metric is not a finite number.
 Result<std::string> RenderJSON(const model::AnalysisResult& result);

@@ -1,5 +1,5 @@
 // report.json is written without a document tree; these tests hold it byte
-// for byte to the tree encoding that the upload body still uses, on
+// for byte to a tree encoding of the same members, on
 // hand-made extremes (internal/engine/report_json_test.cc does the same on
 // the analysis of every Java file in the repository).
 #include "internal/report/json.h"

@@ -187,8 +187,35 @@ inline model::AnalysisResult ConsoleFixture() {
   return r;
 }
 
-/// report.json as it was encoded before it was streamed: a tree of the
-/// upload body's members, then its text. The streamed report must match it.
+/// A finding as a document tree, the way report.json was built before it
+/// was streamed.
+inline nlohmann::ordered_json TreeViolation(const model::Violation& v) {
+  nlohmann::ordered_json o;
+  o["file"] = v.File;
+  o["line"] = v.Line;
+  o["class"] = v.Class;
+  if (!v.Method.empty()) o["method"] = v.Method;
+  o["type"] = ToString(v.Type);
+  o["message"] = v.Message;
+  o["severity"] = ToString(v.Severity);
+  o["metric"] = v.Metric;
+  if (!v.Details.empty()) {
+    nlohmann::ordered_json details = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : v.Details) details[key] = value;
+    o["details"] = std::move(details);
+  }
+  return o;
+}
+
+/// A class's statistics as a document tree.
+inline nlohmann::ordered_json TreeClassStats(const model::ClassStats& s) {
+  return nlohmann::ordered_json{{"name", s.Name},       {"file", s.File}, {"package", s.Package},
+                                {"methods", s.Methods}, {"fields", s.Fields}, {"cbo", s.CBO},
+                                {"lcom", s.LCOM},       {"lines", s.Lines}, {"violations", s.Violations}};
+}
+
+/// report.json as it was encoded before it was streamed: a document tree,
+/// then its text. The streamed report must match it.
 inline Result<std::string> TreeJSON(const model::AnalysisResult& result) {
   using nlohmann::ordered_json;
   ordered_json doc;
@@ -196,11 +223,11 @@ inline Result<std::string> TreeJSON(const model::AnalysisResult& result) {
     doc["violations"] = nullptr;
   } else {
     ordered_json list = ordered_json::array();
-    for (const auto& v : result.Violations) list.push_back(ViolationJSON(v));
+    for (const auto& v : result.Violations) list.push_back(TreeViolation(v));
     doc["violations"] = std::move(list);
   }
   ordered_json stats = ordered_json::object();
-  for (const auto& [name, s] : result.ClassStats) stats[name] = ClassStatsJSON(s);
+  for (const auto& [name, s] : result.ClassStats) stats[name] = TreeClassStats(s);
   doc["class_stats"] = std::move(stats);
   if (result.AI.Validated) doc["ai_validated"] = true;
   if (!result.AI.Model.empty()) doc["ai_model"] = result.AI.Model;

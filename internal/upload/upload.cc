@@ -2,22 +2,15 @@
 // follows redirects, and no message built here ever contains the token.
 #include "internal/upload/upload.h"
 
-#include <set>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "internal/base/http.h"
-#include "internal/base/json.h"
 #include "internal/base/strings.h"
 #include "internal/base/utf8.h"
-#include "internal/report/json.h"
-#include "internal/uml/mermaid.h"
+#include "internal/wire/upload.h"
 
 namespace corvantis::upload {
 namespace {
-
-using nlohmann::ordered_json;
 
 constexpr std::string_view kAnalysesPath = "/api/v1/analyses";
 
@@ -66,52 +59,6 @@ std::string projectName(std::string_view dir) {
   return std::string(base::BaseName(dir));
 }
 
-Result<std::string> submitRequestBody(const model::AnalysisResult& analysis, std::string_view projectName,
-                                      std::string_view diagram) {
-  std::set<std::string_view> seenTypes;
-  std::set<std::string_view> files;
-  ordered_json smells = ordered_json::array();
-  ordered_json violations = ordered_json::array();
-  for (const auto& v : analysis.Violations) {
-    if (seenTypes.insert(ToString(v.Type)).second) smells.push_back(std::string(ToString(v.Type)));
-    if (!v.File.empty()) files.insert(v.File);
-    violations.push_back(report::ViolationJSON(v));
-  }
-  ordered_json patterns = ordered_json::array();
-  ordered_json suggestions = ordered_json::array();
-  ordered_json patternSuggestions = ordered_json::array();
-  for (const auto& p : analysis.AI.PatternSuggestions) {
-    patterns.push_back(p.Pattern);
-    suggestions.push_back(p.Description);
-    patternSuggestions.push_back(ordered_json{{"pattern", p.Pattern},
-                                              {"description", p.Description},
-                                              {"appliesTo", p.Applies},
-                                              {"rationale", p.Rationale}});
-  }
-  ordered_json classStats = ordered_json::object();
-  for (const auto& [name, s] : analysis.ClassStats) classStats[name] = report::ClassStatsJSON(s);
-
-  ordered_json body;
-  body["projectName"] = std::string(projectName);
-  body["smellCount"] = analysis.Violations.size();
-  body["patternsDetected"] = analysis.AI.PatternSuggestions.size();
-  body["smells"] = std::move(smells);
-  body["patterns"] = std::move(patterns);
-  body["suggestions"] = std::move(suggestions);
-  body["violations"] = std::move(violations);
-  body["classStats"] = std::move(classStats);
-  body["patternSuggestions"] = std::move(patternSuggestions);
-  body["aiValidated"] = analysis.AI.Validated;
-  body["aiModel"] = analysis.AI.Model;
-  body["classDiagram"] = std::string(diagram);
-  body["classesAnalyzed"] = analysis.ClassStats.size();
-  body["filesWithIssues"] = files.size();
-
-  auto text = base::EncodeJSON(body);
-  if (!text) return std::unexpected(Wrap("marshal", text.error()));
-  return text;
-}
-
 Status postAnalysis(std::string_view apiURL, std::string_view token, const std::string& body,
                     Timeouts timeouts) {
   while (!apiURL.empty() && apiURL.back() == '/') apiURL.remove_suffix(1);
@@ -139,10 +86,9 @@ Status postAnalysis(std::string_view apiURL, std::string_view token, const std::
   return Fail("API returned " + std::to_string(response->status) + ": " + base::InertText(reply));
 }
 
-Status PushToAPI(const engine::Result& result, std::string_view projectDir, std::string_view apiURL,
-                 std::string_view token) {
-  std::string_view diagram = result.Project ? std::string_view(result.ClassDiagram()) : std::string_view();
-  auto body = submitRequestBody(result.Analysis, projectName(projectDir), diagram);
+Status PushToAPI(const model::AnalysisResult& analysis, std::string_view diagram, std::string_view projectDir,
+                 std::string_view apiURL, std::string_view token) {
+  auto body = wire::EncodeUpload(analysis, projectName(projectDir), diagram);
   if (!body) return std::unexpected(body.error());
   return postAnalysis(apiURL, token, *body);
 }

@@ -7,24 +7,19 @@
 #include <string_view>
 
 #include "internal/base/error.h"
-#include "internal/engine/engine.h"
 #include "internal/model/finding.h"
 
 namespace corvantis::upload {
 
-/// Posts the run's summary to the service at apiURL with token, filed under
-/// the project named after projectDir; only a 201 reply is success.
-Status PushToAPI(const engine::Result& result, std::string_view projectDir, std::string_view apiURL,
-                 std::string_view token);
+/// Posts the analysis with its class diagram to the service at apiURL with
+/// token, filed under the project named after projectDir; only a 201 reply
+/// is success.
+Status PushToAPI(const model::AnalysisResult& analysis, std::string_view diagram, std::string_view projectDir,
+                 std::string_view apiURL, std::string_view token);
 
 /// The name the service files the run under: the last element of dir
 /// (trailing slashes ignored), or "untitled" when dir is empty.
 std::string projectName(std::string_view dir);
-
-/// The request body: compact JSON with camel-case keys, lists never null.
-/// Fails with "marshal: ..." when a number is not finite.
-Result<std::string> submitRequestBody(const model::AnalysisResult& analysis, std::string_view projectName,
-                                      std::string_view diagram);
 
 /// How long the upload may take: a silent service must not hold a CI job.
 struct Timeouts {

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "internal/base/fs.h"
 #include "internal/base/test_loopback.h"
 
 namespace corvantis::upload {
@@ -53,22 +52,6 @@ class Service {
   std::vector<httplib::Request> requests_;
 };
 
-model::Violation finding(std::string file, int64_t line, std::string cls, std::string method,
-                         std::string_view type, std::string message, std::string_view severity, double metric,
-                         model::Details details = {}) {
-  model::Violation v;
-  v.File = std::move(file);
-  v.Line = line;
-  v.Class = std::move(cls);
-  v.Method = std::move(method);
-  v.Type = model::ParseViolationType(type).value();
-  v.Message = std::move(message);
-  v.Severity = model::ParseSeverity(severity).value();
-  v.Metric = metric;
-  v.Details = std::move(details);
-  return v;
-}
-
 TEST(Upload, ProjectName) {
   struct Case {
     std::string dir, want;
@@ -79,50 +62,14 @@ TEST(Upload, ProjectName) {
   for (const auto& c : cases) EXPECT_EQ(projectName(c.dir), c.want) << "dir " << c.dir;
 }
 
-TEST(Upload, EmptyAnalysisListsAreEmptyNotNull) {
-  auto body = submitRequestBody(model::AnalysisResult{}, "untitled", "");
-  ASSERT_TRUE(body) << body.error().message;
-  EXPECT_EQ(*body,
-            R"({"projectName":"untitled","smellCount":0,"patternsDetected":0,"smells":[],"patterns":[],)"
-            R"("suggestions":[],"violations":[],"classStats":{},"patternSuggestions":[],"aiValidated":false,)"
-            R"("aiModel":"","classDiagram":"","classesAnalyzed":0,"filesWithIssues":0})");
-}
-
-// Keys in order, camel case, compact; "<", ">" and "&" escaped; integral reals
-// without a fraction; no "method" key for class-level findings; repeated
-// patterns kept; files counted once and only when named.
-TEST(Upload, Body) {
-  model::AnalysisResult r;
-  r.Violations.push_back(finding("src/Order.java", 7, "com.shop.Order", "", "Low Coupling",
-                                 "Class Order is coupled to 12 types (max 8)", "critical", 12,
-                                 {{"threshold", "8"}, {"cbo", "12"}}));
-  r.Violations.push_back(finding("src/Order.java", 42, "com.shop.Order", "add", "Information Expert",
-                                 "Unused variable 'm' (Map<String,List<Item>>) in add & more", "info",
-                                 2.0 / 3.0));
-  r.Violations.push_back(finding("", 1, "Gen", "", "Low Coupling", "x", "warning", 9));
-  r.ClassStats["com.shop.Order"] = {"Order", "src/Order.java", "com.shop", 12, 5, 12, 0.5, 130, 2};
-  r.ClassStats["Gen"] = {"Gen", "", "", 0, 0, 9, 0, 1, 1};
-  r.AI.Validated = true;
-  r.AI.Model = "Groq (llama)";
-  r.AI.PatternSuggestions.push_back(
-      {"Strategy", "Pick the rule per customer", "com.shop.Order", "Rules vary"});
-  r.AI.PatternSuggestions.push_back({"Strategy", "Pick the tax per region", "Order <-> Tax", "Taxes vary"});
-
-  auto body = submitRequestBody(r, "shop", "classDiagram\n  Base <|-- Order");
-  ASSERT_TRUE(body) << body.error().message;
-  auto want = base::ReadFile(CORVANTIS_TESTDATA "/upload_body.json");
-  ASSERT_TRUE(want) << want.error().message;
-  EXPECT_EQ(*body, *want);
-}
-
 TEST(Upload, MetricThatIsNotANumberSendsNothing) {
   Service service(201);
   for (double metric : {std::nan(""), double(INFINITY)}) {
     model::AnalysisResult r;
-    r.Violations.push_back(finding("A.java", 1, "A", "", "Polymorphism", "m", "warning", metric));
-    engine::Result result;
-    result.Analysis = r;
-    auto status = PushToAPI(result, "", service.url(), kToken);
+    model::Violation v = model::NewViolation(model::Check::Coupling, "A.java", 1, "A");
+    v.Metric = metric;
+    r.Violations.push_back(v);
+    auto status = PushToAPI(r, "", "", service.url(), kToken);
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error().message.rfind("marshal: ", 0), 0u) << status.error().message;
   }
@@ -206,15 +153,17 @@ TEST(Upload, ASilentServiceTimesOutAndALongReplyIsCut) {
   EXPECT_EQ(status.error().message, "API returned 500: " + std::string(kMaxReplyShown - 1, 'x') + "...");
 }
 
-// The run is filed under the directory's last element, or "untitled" without one.
+// The run is filed under the directory's last element, or "untitled" without
+// one, and carries the diagram it was given.
 TEST(Upload, PushNamesTheProjectAfterItsDirectory) {
   Service service(201);
-  engine::Result result;
-  ASSERT_TRUE(PushToAPI(result, "./src/", service.url() + "/", kToken));
-  ASSERT_TRUE(PushToAPI(result, "", service.url() + "/", kToken));
+  model::AnalysisResult analysis;
+  ASSERT_TRUE(PushToAPI(analysis, "classDiagram", "./src/", service.url() + "/", kToken));
+  ASSERT_TRUE(PushToAPI(analysis, "", "", service.url() + "/", kToken));
   auto seen = service.requests();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].body.rfind(R"({"projectName":"src",)", 0), 0u) << seen[0].body;
+  EXPECT_NE(seen[0].body.find(R"("classDiagram":"classDiagram")"), std::string::npos) << seen[0].body;
   EXPECT_EQ(seen[1].body.rfind(R"({"projectName":"untitled",)", 0), 0u) << seen[1].body;
   EXPECT_EQ(seen[0].get_header_value("X-API-Key"), kToken);
 }

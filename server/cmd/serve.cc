@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "internal/server/service.h"
-#include "internal/server/store.h"
+#include "server/service/service.h"
+#include "server/service/store.h"
 #include "server/cmd/root.h"
 
 namespace corvantis::server::cmd {

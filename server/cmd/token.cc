@@ -1,8 +1,8 @@
 #include <fmt/format.h>
 
-#include "internal/server/clock.h"
-#include "internal/server/store.h"
-#include "internal/server/token.h"
+#include "server/service/clock.h"
+#include "server/service/store.h"
+#include "server/service/token.h"
 #include "server/cmd/root.h"
 
 namespace corvantis::server::cmd {

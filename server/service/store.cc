@@ -1,4 +1,4 @@
-#include "internal/server/store.h"
+#include "server/service/store.h"
 
 #include <charconv>
 #include <chrono>
@@ -222,7 +222,7 @@ Result<bool> Store::RevokeToken(const std::string& id) {
   return !rows->empty();
 }
 
-Result<int64_t> Store::AddAnalysis(const std::string& profile, const Upload& up, int64_t now) {
+Result<int64_t> Store::AddAnalysis(const std::string& profile, const wire::Upload& up, int64_t now) {
   std::lock_guard lock(mu_);
   Transaction tx(*db_);
   if (auto ok = tx.Begin(); !ok) return std::unexpected(ok.error());

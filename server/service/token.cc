@@ -1,4 +1,4 @@
-#include "internal/server/token.h"
+#include "server/service/token.h"
 
 #include <array>
 #include <vector>

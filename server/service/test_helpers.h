@@ -7,22 +7,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include "internal/base/fs.h"
-#include "internal/server/store.h"
+#include "server/service/store.h"
+#include "internal/wire/test_fixtures.h"
 
 namespace corvantis::server::testing {
 
-/// The fixture body: three findings (critical and warning Low Coupling, info
-/// Information Expert), two classes and one pattern suggestion.
-inline nlohmann::ordered_json FixtureBody() {
-  auto text = base::ReadFile(std::string(CORVANTIS_TESTDATA) + "/upload.json");
-  EXPECT_TRUE(text.has_value());
-  return nlohmann::ordered_json::parse(text.value_or("{}"));
-}
-
-inline std::string FixtureText() { return FixtureBody().dump(); }
+using wire::testing::FixtureBody;
+using wire::testing::FixtureText;
 
 /// A fresh SQLite file in a temporary directory, removed with the object.
 class TempDB {

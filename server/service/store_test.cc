@@ -1,4 +1,4 @@
-#include "internal/server/store.h"
+#include "server/service/store.h"
 
 #include <memory>
 #include <string>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "internal/server/test_helpers.h"
+#include "server/service/test_helpers.h"
 
 namespace corvantis::server {
 namespace {
@@ -31,8 +31,8 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
   Result<std::unique_ptr<Database>> raw() {
     return GetParam() == "sqlite" ? OpenSQLite(tmp_.path()) : OpenPostgres(url_);
   }
-  static Upload upload(std::string project) {
-    auto up = ParseUpload(testing::FixtureText());
+  static wire::Upload upload(std::string project) {
+    auto up = wire::ParseUpload(testing::FixtureText());
     EXPECT_TRUE(up.has_value());
     up->ProjectName = std::move(project);
     return *up;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "internal/base/error.h"
-#include "internal/server/store.h"
+#include "server/service/store.h"
 
 namespace corvantis::server {
 

@@ -1,13 +1,16 @@
-#include "internal/server/wire.h"
+#include "internal/wire/upload.h"
 
+#include <set>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "internal/base/json.h"
+#include "internal/base/out_buffer.h"
 #include "internal/base/utf8.h"
-#include "internal/model/finding.h"
+#include "internal/wire/finding.h"
 
-namespace corvantis::server {
+namespace corvantis::wire {
 namespace {
 
 using nlohmann::json;
@@ -232,6 +235,95 @@ Status checkBody(const json& body, Upload& up) {
 
 }  // namespace
 
+AnalysisCounts CountAnalysis(const model::AnalysisResult& analysis) {
+  AnalysisCounts counts;
+  counts.SmellCount = static_cast<int64_t>(analysis.Violations.size());
+  counts.PatternsDetected = static_cast<int64_t>(analysis.AI.PatternSuggestions.size());
+  counts.ClassesAnalyzed = static_cast<int64_t>(analysis.ClassStats.size());
+  std::set<std::string_view> files;
+  for (const model::Violation& v : analysis.Violations) {
+    if (!v.File.empty()) files.insert(v.File);
+    ++counts.BySeverity[std::string(ToString(v.Severity))];
+    ++counts.ByType[std::string(ToString(v.Type))];
+  }
+  counts.FilesWithIssues = static_cast<int64_t>(files.size());
+  counts.AIValidated = analysis.AI.Validated;
+  counts.AIModel = analysis.AI.Model;
+  return counts;
+}
+
+Result<std::string> EncodeUpload(const model::AnalysisResult& analysis, std::string_view projectName,
+                                 std::string_view diagram) {
+  const AnalysisCounts counts = CountAnalysis(analysis);
+  base::OutBuffer out;
+  base::JSONWriter w(out);
+  auto strings = [&](std::string_view key, auto&& each) {
+    w.Key(key);
+    w.BeginArray();
+    each();
+    w.EndArray();
+  };
+  w.BeginObject();
+  w.Key("projectName");
+  w.String(projectName);
+  w.Key("smellCount");
+  w.Int(counts.SmellCount);
+  w.Key("patternsDetected");
+  w.Int(counts.PatternsDetected);
+  // The principles found, each once, in the order of their first finding.
+  strings("smells", [&] {
+    std::set<model::ViolationType> seen;
+    for (const model::Violation& v : analysis.Violations) {
+      if (seen.insert(v.Type).second) w.String(ToString(v.Type));
+    }
+  });
+  strings("patterns", [&] {
+    for (const auto& p : analysis.AI.PatternSuggestions) w.String(p.Pattern);
+  });
+  strings("suggestions", [&] {
+    for (const auto& p : analysis.AI.PatternSuggestions) w.String(p.Description);
+  });
+  w.Key("violations");
+  w.BeginArray();
+  for (const model::Violation& v : analysis.Violations) WriteViolation(w, v);
+  w.EndArray();
+  w.Key("classStats");
+  w.BeginObject();
+  for (const auto& [name, s] : analysis.ClassStats) {
+    w.Key(name);
+    WriteClassStats(w, s);
+  }
+  w.EndObject();
+  w.Key("patternSuggestions");
+  w.BeginArray();
+  for (const auto& p : analysis.AI.PatternSuggestions) {
+    w.BeginObject();
+    w.Key("pattern");
+    w.String(p.Pattern);
+    w.Key("description");
+    w.String(p.Description);
+    w.Key("appliesTo");
+    w.String(p.Applies);
+    w.Key("rationale");
+    w.String(p.Rationale);
+    w.EndObject();
+  }
+  w.EndArray();
+  w.Key("aiValidated");
+  w.Bool(counts.AIValidated);
+  w.Key("aiModel");
+  w.String(counts.AIModel);
+  w.Key("classDiagram");
+  w.String(diagram);
+  w.Key("classesAnalyzed");
+  w.Int(counts.ClassesAnalyzed);
+  w.Key("filesWithIssues");
+  w.Int(counts.FilesWithIssues);
+  w.EndObject();
+  if (auto s = out.Finish(); !s) return std::unexpected(Wrap("marshal", s.error()));
+  return std::move(out.Text());
+}
+
 bool ValidProjectName(std::string_view name) {
   if (name.empty() || name.size() > kMaxProjectNameBytes || !base::IsValidUTF8(name)) return false;
   for (unsigned char ch : name) {
@@ -251,4 +343,4 @@ Result<Upload> ParseUpload(std::string body) {
   return up;
 }
 
-}  // namespace corvantis::server
+}  // namespace corvantis::wire

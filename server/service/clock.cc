@@ -1,4 +1,4 @@
-#include "internal/server/clock.h"
+#include "server/service/clock.h"
 
 #include <chrono>
 #include <ctime>

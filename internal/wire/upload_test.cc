@@ -1,20 +1,109 @@
-#include "internal/server/wire.h"
+#include "internal/wire/upload.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "internal/server/test_helpers.h"
+#include "internal/base/fs.h"
+#include "internal/wire/test_fixtures.h"
 
-namespace corvantis::server {
+namespace corvantis::wire {
 namespace {
 
 using nlohmann::ordered_json;
 using testing::FixtureBody;
 
-TEST(Wire, AcceptsTheAnalyzersBodyAndCountsIt) {
+model::Violation finding(std::string file, int64_t line, std::string cls, std::string method,
+                         std::string_view type, std::string message, std::string_view severity, double metric,
+                         model::Details details = {}) {
+  model::Violation v;
+  v.File = std::move(file);
+  v.Line = line;
+  v.Class = std::move(cls);
+  v.Method = std::move(method);
+  v.Type = model::ParseViolationType(type).value();
+  v.Message = std::move(message);
+  v.Severity = model::ParseSeverity(severity).value();
+  v.Metric = metric;
+  v.Details = std::move(details);
+  return v;
+}
+
+// Two findings in one file and one without a file, two classes, a repeated
+// pattern: what upload_body.json holds.
+model::AnalysisResult bodyFixture() {
+  model::AnalysisResult r;
+  r.Violations.push_back(finding("src/Order.java", 7, "com.shop.Order", "", "Low Coupling",
+                                 "Class Order is coupled to 12 types (max 8)", "critical", 12,
+                                 {{"threshold", "8"}, {"cbo", "12"}}));
+  r.Violations.push_back(finding("src/Order.java", 42, "com.shop.Order", "add", "Information Expert",
+                                 "Unused variable 'm' (Map<String,List<Item>>) in add & more", "info",
+                                 2.0 / 3.0));
+  r.Violations.push_back(finding("", 1, "Gen", "", "Low Coupling", "x", "warning", 9));
+  r.ClassStats["com.shop.Order"] = {"Order", "src/Order.java", "com.shop", 12, 5, 12, 0.5, 130, 2};
+  r.ClassStats["Gen"] = {"Gen", "", "", 0, 0, 9, 0, 1, 1};
+  r.AI.Validated = true;
+  r.AI.Model = "Groq (llama)";
+  r.AI.PatternSuggestions.push_back(
+      {"Strategy", "Pick the rule per customer", "com.shop.Order", "Rules vary"});
+  r.AI.PatternSuggestions.push_back({"Strategy", "Pick the tax per region", "Order <-> Tax", "Taxes vary"});
+  return r;
+}
+
+TEST(Encode, EmptyAnalysisListsAreEmptyNotNull) {
+  auto body = EncodeUpload(model::AnalysisResult{}, "untitled", "");
+  ASSERT_TRUE(body) << body.error().message;
+  EXPECT_EQ(*body,
+            R"({"projectName":"untitled","smellCount":0,"patternsDetected":0,"smells":[],"patterns":[],)"
+            R"("suggestions":[],"violations":[],"classStats":{},"patternSuggestions":[],"aiValidated":false,)"
+            R"("aiModel":"","classDiagram":"","classesAnalyzed":0,"filesWithIssues":0})");
+}
+
+// Keys in order, camel case, compact; "<", ">" and "&" escaped; integral reals
+// without a fraction; no "method" key for class-level findings; repeated
+// patterns kept; files counted once and only when named.
+TEST(Encode, Body) {
+  auto body = EncodeUpload(bodyFixture(), "shop", "classDiagram\n  Base <|-- Order");
+  ASSERT_TRUE(body) << body.error().message;
+  auto want = base::ReadFile(CORVANTIS_TESTDATA "/upload_body.json");
+  ASSERT_TRUE(want) << want.error().message;
+  EXPECT_EQ(*body, *want);
+}
+
+TEST(Encode, AMetricThatIsNotANumberEncodesNothing) {
+  for (double metric : {std::nan(""), double(INFINITY), -double(INFINITY)}) {
+    model::AnalysisResult r;
+    r.Violations.push_back(finding("A.java", 1, "A", "", "Polymorphism", "m", "warning", metric));
+    auto body = EncodeUpload(r, "a", "");
+    ASSERT_FALSE(body);
+    EXPECT_EQ(body.error().message.rfind("marshal: ", 0), 0u) << body.error().message;
+  }
+}
+
+// What the analyzer sends, the service accepts, and counts as the analyzer does.
+TEST(Encode, TheServiceAcceptsTheBodyAndCountsItAlike) {
+  model::AnalysisResult many = bodyFixture();
+  many.Violations.push_back(finding("src/Cart.java", 3, "Cart", "", "High Cohesion", "y", "critical", 1));
+  many.ClassStats.clear();
+  for (const model::AnalysisResult& r : {model::AnalysisResult{}, bodyFixture(), many}) {
+    auto body = EncodeUpload(r, "shop", "classDiagram");
+    ASSERT_TRUE(body) << body.error().message;
+    auto up = ParseUpload(*body);
+    ASSERT_TRUE(up) << up.error().message;
+    EXPECT_EQ(up->ProjectName, "shop");
+    EXPECT_EQ(up->Counts, CountAnalysis(r));
+  }
+  auto counts = CountAnalysis(many);
+  EXPECT_EQ(counts.FilesWithIssues, 2);
+  EXPECT_EQ(counts.BySeverity, (std::map<std::string, int64_t>{{"critical", 2}, {"info", 1}, {"warning", 1}}));
+  EXPECT_EQ(counts.ByType,
+            (std::map<std::string, int64_t>{{"High Cohesion", 1}, {"Information Expert", 1}, {"Low Coupling", 2}}));
+}
+
+TEST(Parse, AcceptsTheAnalyzersBodyAndCountsIt) {
   std::string text = testing::FixtureText();
   auto up = ParseUpload(text);
   ASSERT_TRUE(up.has_value()) << up.error().message;
@@ -32,7 +121,7 @@ TEST(Wire, AcceptsTheAnalyzersBodyAndCountsIt) {
             (std::map<std::string, int64_t>{{"Information Expert", 1}, {"Low Coupling", 2}}));
 }
 
-TEST(Wire, AcceptsAnEmptyAnalysisAndUnknownExtraKeys) {
+TEST(Parse, AcceptsAnEmptyAnalysisAndUnknownExtraKeys) {
   auto body = FixtureBody();
   body["violations"] = ordered_json::array();
   body["smellCount"] = 0;
@@ -49,7 +138,7 @@ TEST(Wire, AcceptsAnEmptyAnalysisAndUnknownExtraKeys) {
 
 // Each case edits the fixture into a body the service must refuse, with the
 // reason it gives.
-TEST(Wire, RefusesBodiesOfTheWrongShape) {
+TEST(Parse, RefusesBodiesOfTheWrongShape) {
   struct Case {
     const char* name;
     std::function<void(ordered_json&)> edit;
@@ -113,7 +202,7 @@ TEST(Wire, RefusesBodiesOfTheWrongShape) {
   }
 }
 
-TEST(Wire, RefusesBrokenText) {
+TEST(Parse, RefusesBrokenText) {
   std::string deep = std::string(100000, '[') + std::string(100000, ']');
   std::string brackets =
       "{\"projectName\":\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"";  // inside a string: not nesting
@@ -137,4 +226,4 @@ TEST(Wire, RefusesBrokenText) {
 }
 
 }  // namespace
-}  // namespace corvantis::server
+}  // namespace corvantis::wire

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "internal/server/database.h"
+#include "server/service/database.h"
 
 namespace corvantis::server {
 namespace {

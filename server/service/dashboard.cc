@@ -1,4 +1,4 @@
-#include "internal/server/dashboard.h"
+#include "server/service/dashboard.h"
 
 #include <algorithm>
 
@@ -9,14 +9,14 @@
 #include "internal/base/strings.h"
 #include "internal/model/finding.h"
 #include "internal/report/mermaid.h"
-#include "internal/server/analysis_template.h"
-#include "internal/server/clock.h"
-#include "internal/server/dashboard_css.h"
-#include "internal/server/dashboard_script.h"
-#include "internal/server/layout_template.h"
-#include "internal/server/project_template.h"
-#include "internal/server/projects_template.h"
-#include "internal/server/signin_template.h"
+#include "server/service/analysis_template.h"
+#include "server/service/clock.h"
+#include "server/service/dashboard_css.h"
+#include "server/service/dashboard_script.h"
+#include "server/service/layout_template.h"
+#include "server/service/project_template.h"
+#include "server/service/projects_template.h"
+#include "server/service/signin_template.h"
 
 namespace corvantis::server {
 namespace {

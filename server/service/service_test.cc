@@ -1,6 +1,6 @@
 // The HTTP routes against a real server on 127.0.0.1, spoken to over TCP the
 // way the analyzer and scripts do.
-#include "internal/server/service.h"
+#include "server/service/service.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "internal/server/test_helpers.h"
-#include "internal/server/token.h"
+#include "server/service/test_helpers.h"
+#include "server/service/token.h"
 
 namespace corvantis::server {
 namespace {

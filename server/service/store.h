@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "internal/base/error.h"
-#include "internal/server/database.h"
-#include "internal/server/wire.h"
+#include "server/service/database.h"
+#include "internal/wire/upload.h"
 
 namespace corvantis::server {
 
@@ -37,7 +37,7 @@ struct AnalysisSummary {
   int64_t ID = 0;
   std::string Project;
   int64_t CreatedAt = 0;
-  AnalysisCounts Counts;
+  wire::AnalysisCounts Counts;
 };
 
 struct StoredAnalysis {
@@ -61,7 +61,7 @@ class Store {
   Result<bool> RevokeToken(const std::string& id);
 
   /// Stores the upload under profile in one transaction; returns its id.
-  Result<int64_t> AddAnalysis(const std::string& profile, const Upload& upload, int64_t now);
+  Result<int64_t> AddAnalysis(const std::string& profile, const wire::Upload& upload, int64_t now);
   Result<std::vector<ProjectSummary>> Projects(const std::string& profile);
   /// The project's analyses, oldest first; nothing when profile has no such project.
   Result<std::optional<std::vector<AnalysisSummary>>> Analyses(const std::string& profile,

@@ -3,7 +3,7 @@
 // comparison tells a guesser how close it came. Every read is scoped to the
 // token's profile; another profile's project is "not found", never
 // "forbidden", so its existence does not leak either.
-#include "internal/server/service.h"
+#include "server/service/service.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,9 +17,9 @@
 
 #include "internal/base/json.h"
 #include "internal/base/strings.h"
-#include "internal/server/clock.h"
-#include "internal/server/dashboard.h"
-#include "internal/server/token.h"
+#include "server/service/clock.h"
+#include "server/service/dashboard.h"
+#include "server/service/token.h"
 
 namespace corvantis::server {
 namespace {
@@ -130,7 +130,7 @@ struct Service::Impl {
 
   void postAnalysis(const httplib::Request& req, httplib::Response& res) {
     withProfile(req, res, [&](const std::string& profile) {
-      auto upload = ParseUpload(req.body);
+      auto upload = wire::ParseUpload(req.body);
       if (!upload) return sendError(res, 400, upload.error().message);
       auto id = store.AddAnalysis(profile, *upload, NowMillis());
       if (!id) {

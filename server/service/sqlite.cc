@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "internal/server/database.h"
+#include "server/service/database.h"
 
 namespace corvantis::server {
 namespace {
