@@ -110,7 +110,11 @@ try {
   await page.screenshot({ path: path.join(out, "dashboard-analysis.png"), fullPage: true });
   await page.selectOption("select[name=severity]", "warning");
   await page.selectOption("select[name=type]", "High Cohesion");
-  await Promise.all([page.waitForNavigation(), page.click("form.filters button")]);
+  await page.click("form.filters button");
+  // The filtered page parsed up to its scripts, not its load event: that waits
+  // for the diagram library to run, which a busy machine may not do in time.
+  await page.waitForFunction(() => location.search.includes("severity=warning") &&
+    document.querySelector("script[src='/static/dashboard.js']") !== null);
   const filtered = await cells();
   const wanted = all.filter(([s, t]) => s === "warning" && t === "High Cohesion");
   check(wanted.length > 0 && JSON.stringify(filtered) === JSON.stringify(wanted),
