@@ -164,7 +164,7 @@ corvantis::Result<engine::Result> Engine::AnalyzeDir(const std::string& root) co
 }
 
 engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const {
-  const bool duplicates = config_.Rules.DuplicateCode && !parseOnly_;
+  const bool duplicates = config_.Rules[model::Check::DuplicateCode] && !parseOnly_;
   // The AI review quotes the analysed text, so it is kept when a review may run.
   const bool keepTexts = config_.AI.Enabled && !parseOnly_;
   const config::Config* checks = parseOnly_ ? nullptr : &config_;
@@ -190,7 +190,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
         if (hook_) hook_(files[i]);
         parseResult r;
         try {
-          r = parseFile(files[i], keepTexts, duplicates ? config_.Thresholds.MinDuplicateLines : 0, checks,
+          r = parseFile(files[i], keepTexts, duplicates ? config_.Thresholds.Count(model::Threshold::MinDuplicateLines) : 0, checks,
                         static_cast<size_t>(std::max<int64_t>(config_.Filters.MaxFileBytes, 0)), excluded);
         } catch (const std::exception& e) {
           // Nothing below should throw; if it does (memory), the file is lost, not the run.
@@ -214,7 +214,7 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
   // Collect in list order so that units, the type index and the file errors
   // never depend on which worker finished first.
   ai::SourceTexts texts;
-  metrics::DuplicateDetector detector = metrics::NewDuplicateDetector(config_.Thresholds.MinDuplicateLines);
+  metrics::DuplicateDetector detector = metrics::NewDuplicateDetector(config_.Thresholds.Count(model::Threshold::MinDuplicateLines));
   std::unordered_map<std::string, int64_t> perClass;
   // Kept until the duplicate search has run, which may use them too.
   std::unordered_map<std::string, std::pair<Suppressions, const ast::CompilationUnit*>> suppressions;
