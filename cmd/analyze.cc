@@ -19,18 +19,15 @@ namespace corvantis::cmd {
 namespace {
 
 constexpr std::string_view kMetrics[] = {"all", "basic", "custom"};
-constexpr std::string_view kSeverities[] = {"critical", "warning", "info"};
 
 // Every value that names a choice is checked before any work.
 Status checkOptions(const Options& opts) {
-  std::vector<std::string_view> names;
-  for (const Format& f : formats()) names.push_back(f.name);
   for (const std::string& f : opts.format) {
-    if (auto s = checkChoice("format", f, names); !s) return s;
+    if (auto s = checkChoice("format", f, formatNames()); !s) return s;
   }
   if (auto s = checkChoice("metrics", opts.metrics, kMetrics); !s) return s;
   if (!opts.failOn.empty()) {
-    if (auto s = checkChoice("--fail-on severity", opts.failOn, kSeverities); !s) return s;
+    if (auto s = checkChoice("--fail-on severity", opts.failOn, model::kSeverityNames); !s) return s;
   }
   return {};
 }
@@ -54,9 +51,10 @@ std::optional<std::string> gate(const Options& opts, int64_t maxFindings,
 // --metrics basic leaves out the checks that are slow or noisy on large code.
 void applyMetrics(config::Config& cfg, std::string_view metrics) {
   if (base::ToLowerASCII(metrics) != "basic") return;
-  cfg.Rules.LargeClass = false;
-  cfg.Rules.DuplicateCode = false;
-  cfg.Rules.UnusedVariables = false;
+  for (model::Check check :
+       {model::Check::LargeClass, model::Check::DuplicateCode, model::Check::UnusedVariable}) {
+    cfg.Rules[check] = false;
+  }
 }
 
 void applyAIOptions(config::Config& cfg, const Options& opts) {
@@ -82,6 +80,12 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
   }
   auto cfg = loadConfig(opts, args, &io.err);
   if (!cfg) return std::unexpected(cfg.error());
+  const std::vector<std::string>& formatList = opts.formatGiven ? opts.format : cfg->Output.Formats;
+  if (!opts.formatGiven) {
+    for (const std::string& f : formatList) {
+      if (auto s = checkChoice("output.formats entry", f, formatNames()); !s) return std::unexpected(s.error());
+    }
+  }
   applyMetrics(*cfg, opts.metrics);
   applyFilters(*cfg, opts);
   applyAIOptions(*cfg, opts);
@@ -133,7 +137,7 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
                 opts.quiet,
                 opts.htmlOffline || cfg->Report.HTMLOffline,
                 opts.showSuppressed};
-  for (const auto& entry : opts.format) {
+  for (const auto& entry : formatList) {
     std::string name = base::ToLowerASCII(entry);
     for (const auto& format : formats()) {
       if (format.name != name) continue;

@@ -25,6 +25,7 @@ struct Options {
   std::vector<std::string> files;
   std::string outputDir = "out";
   std::vector<std::string> format{"console"};
+  bool formatGiven = false;  // --format was given; otherwise the configuration's output.formats count
   std::string filter;
   std::string include;
   std::string exclude;

@@ -1,5 +1,11 @@
 #include "cmd/formats.h"
 
+#include <array>
+
+#include <fmt/format.h>
+
+#include "internal/base/fs.h"
+#include "internal/cli/style.h"
 #include "internal/report/console.h"
 #include "internal/report/diagram_files.h"
 #include "internal/report/html.h"
@@ -31,7 +37,11 @@ Status writeSARIF(const Job& job) {
     for (const std::string& m : e.Errors) message += (message.empty() ? "" : "; ") + m;
     run.Notices.push_back({e.File, std::move(message)});
   }
-  return report::WriteSARIF(job.dir, job.result.Analysis, run);
+  if (auto s = report::WriteSARIF(job.dir, job.result.Analysis, run); !s) return s;
+  // A code-scanning step needs to know which file to upload.
+  job.out << cli::Success(fmt::format("Written: {}", base::JoinPath(job.dir, report::kSARIFFile))) << '\n'
+          << std::flush;
+  return {};
 }
 
 Status writeHTML(const Job& job) {
@@ -59,8 +69,16 @@ constexpr Format kFormats[] = {
     {"sarif", "SARIF", true, writeSARIF},
 };
 
+constexpr auto kFormatNames = [] {
+  std::array<std::string_view, std::size(kFormats)> names;
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kFormats[i].name;
+  return names;
+}();
+
 }  // namespace
 
 std::span<const Format> formats() { return kFormats; }
+
+std::span<const std::string_view> formatNames() { return kFormatNames; }
 
 }  // namespace corvantis::cmd

@@ -33,4 +33,7 @@ struct Format {
 
 std::span<const Format> formats();
 
+/// The names of every format, in the table's order.
+std::span<const std::string_view> formatNames();
+
 }  // namespace corvantis::cmd

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "cmd/commands.h"
+#include "cmd/formats.h"
+#include "internal/ai/client.h"
 #include "internal/base/fs.h"
 #include "internal/base/strings.h"
 #include "internal/cli/style.h"
@@ -62,7 +64,8 @@ Outcome runInit(const Options& opts, const std::vector<std::string>& args, const
     accepted = result->Analysis.Violations.size();
     engine::ReleaseWithProcess(std::move(*result));
   }
-  const std::string text = config::StarterFile(opts.baselineNow ? kBaselineFile : "");
+  const std::string text = config::StarterFile(opts.baselineNow ? kBaselineFile : "",
+                                                  {.Formats = formatNames(), .Providers = ai::ProviderNames()});
   if (auto s = base::WriteFile(configPath, text); !s)
     return std::unexpected(Wrap("writing configuration", s.error()));
 

@@ -186,9 +186,9 @@ Tree::Tree() {
   addString(analyze, flag("metrics", "metrics to run: all, basic, custom", "all basic custom"), o.metrics);
   addString(analyze,
             flag("fail-on",
-                 "exit with status 4 when a finding at or above this severity remains: critical, "
-                 "warning, info",
-                 "critical warning info"),
+                 fmt::format("exit with status 4 when a finding at or above this severity remains: {}",
+                             fmt::join(model::kSeverityNames, ", ")),
+                 words(model::kSeverityNames)),
             o.failOn);
   addBool(analyze, flag("quiet", "print only the summary and the top classes, not every finding"), o.quiet);
   addBool(analyze, flag("show-suppressed", "also list the findings that suppressions in the code silenced"),
@@ -240,9 +240,7 @@ Tree::Tree() {
   addString(root, flag("dir", "root directory of Java project", "", Complete::Dir), o.dir);
   addList(root, flag("files", "specific .java files to analyze", "", Complete::File), o.files);
   addString(root, flag("output-dir", "output directory for reports", "", Complete::Dir), o.outputDir);
-  std::vector<std::string_view> formatNames;
-  for (const Format& f : formats()) formatNames.push_back(f.name);
-  addList(root, flag("format", formatHelp(), words(formatNames)), o.format);
+  addList(root, flag("format", formatHelp(), words(formatNames())), o.format);
   addString(root, flag("filter", "filter by package (e.g. pkg:com.example)"), o.filter);
   addString(root, flag("include", "include pattern for file names"), o.include);
   addString(root, flag("exclude", "exclude pattern for file names"), o.exclude);
@@ -353,6 +351,7 @@ std::expected<Parsed, ParseFailure> Tree::parse(std::vector<std::string> args) {
     return std::unexpected(ParseFailure{&selected(), e.what()});
   }
   Command& c = selected();
+  options_.formatGiven = app_.get_option("--format")->count() > 0;
   if (auto extras = app_.remaining(); !extras.empty()) {
     std::string first = extras.front();
     if (first.starts_with("-")) {

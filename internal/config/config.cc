@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <variant>
 
@@ -22,7 +23,14 @@
 namespace corvantis::config {
 namespace {
 
-using Target = std::variant<int64_t*, double*, bool*, std::string*, std::vector<std::string>*>;
+// A threshold is kept by the registry's id, not in a field of its own.
+struct Limit {
+  Thresholds* owner;
+  model::Threshold id;
+  const model::ThresholdSpec& spec() const { return model::ThresholdOf(id); }
+};
+
+using Target = std::variant<int64_t*, double*, bool*, std::string*, std::vector<std::string>*, Limit>;
 
 struct Key {
   std::string_view name;
@@ -37,8 +45,14 @@ struct Section {
 // One switch per rule of the registry, under the rule's own key.
 std::vector<Key> ruleSwitches(Rules& r) {
   std::vector<Key> keys;
-  for (const model::Rule& rule : model::Rules())
-    keys.push_back({rule.Switch, &(r.*Rules::SwitchOf(rule.Check))});
+  for (const model::Rule& rule : model::Rules()) keys.push_back({rule.Switch, &r[rule.Check]});
+  return keys;
+}
+
+// Every threshold the rules declare, in the registry's order of thresholds.
+std::vector<Key> thresholdKeys(Thresholds& t) {
+  std::vector<Key> keys;
+  for (const model::ThresholdSpec* spec : model::Thresholds()) keys.push_back({spec->Key, Limit{&t, spec->Id}});
   return keys;
 }
 
@@ -52,21 +66,10 @@ std::vector<Key> ruleExclusions(Exclusions& exclude) {
 }
 
 std::vector<Section> schema(Config& c) {
-  auto& t = c.Thresholds;
-  auto& r = c.Rules;
   auto& f = c.Filters;
   return {
-      {"thresholds",
-       {{"max_params", &t.MaxParams},
-        {"max_cbo", &t.MaxCBO},
-        {"max_lcom", &t.MaxLCOM},
-        {"max_method_lines", &t.MaxMethodLines},
-        {"max_cyclomatic_complexity", &t.MaxCyclomaticComplexity},
-        {"max_methods_per_class", &t.MaxMethodsPerClass},
-        {"max_fields_per_class", &t.MaxFieldsPerClass},
-        {"min_duplicate_lines", &t.MinDuplicateLines},
-        {"magic_number_threshold", &t.MagicNumberThreshold}}},
-      {"rules", ruleSwitches(r)},
+      {"thresholds", thresholdKeys(c.Thresholds)},
+      {"rules", ruleSwitches(c.Rules)},
       {"output", {{"formats", &c.Output.Formats}, {"output_dir", &c.Output.OutputDir}}},
       {"filters",
        {{"include_packages", &f.IncludePackages},
@@ -98,6 +101,9 @@ std::string_view kindName(const Target& t) {
     std::string_view operator()(bool*) const { return "a boolean"; }
     std::string_view operator()(std::string*) const { return "a string"; }
     std::string_view operator()(std::vector<std::string>*) const { return "a list of strings"; }
+    std::string_view operator()(const Limit& l) const {
+      return l.spec().Kind == model::ThresholdKind::Count ? "an integer" : "a number";
+    }
   } visitor;
   return std::visit(visitor, t);
 }
@@ -140,6 +146,17 @@ Status decodeYAMLValue(const YAML::Node& node, std::string_view path, const Targ
       list.push_back(item.Scalar());
     }
     **asList = std::move(list);
+  } else if (auto* asLimit = std::get_if<Limit>(&target)) {
+    if (!plainScalar(node)) return bad();
+    if (asLimit->spec().Kind == model::ThresholdKind::Count) {
+      int64_t v = 0;
+      if (!YAML::convert<int64_t>::decode(node, v)) return bad();
+      asLimit->owner->Set(asLimit->id, static_cast<double>(v));
+    } else {
+      double v = 0;
+      if (!YAML::convert<double>::decode(node, v)) return bad();
+      asLimit->owner->Set(asLimit->id, v);
+    }
   }
   return {};
 }
@@ -225,17 +242,31 @@ Error jsonError(const Json& value, std::string_view path, const Target& target) 
   return Error{fmt::format("json: {}: cannot use {} as {}", path, shown, kindName(target))};
 }
 
+// A JSON integer that fits in 64 signed bits.
+std::optional<int64_t> jsonInteger(const Json& value) {
+  if (value.is_number_unsigned()) {
+    auto v = value.get<uint64_t>();
+    if (v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+    return static_cast<int64_t>(v);
+  }
+  if (value.is_number_integer()) return value.get<int64_t>();
+  return std::nullopt;
+}
+
 Status decodeJSONValue(const Json& value, std::string_view path, const Target& target) {
   auto bad = [&] { return std::unexpected(jsonError(value, path, target)); };
   if (auto* asInt = std::get_if<int64_t*>(&target)) {
-    if (value.is_number_unsigned()) {
-      auto v = value.get<uint64_t>();
-      if (v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return bad();
-      **asInt = static_cast<int64_t>(v);
-    } else if (value.is_number_integer()) {
-      **asInt = value.get<int64_t>();
+    auto v = jsonInteger(value);
+    if (!v) return bad();
+    **asInt = *v;
+  } else if (auto* asLimit = std::get_if<Limit>(&target)) {
+    if (asLimit->spec().Kind == model::ThresholdKind::Count) {
+      auto v = jsonInteger(value);
+      if (!v) return bad();
+      asLimit->owner->Set(asLimit->id, static_cast<double>(*v));
     } else {
-      return bad();
+      if (!value.is_number()) return bad();
+      asLimit->owner->Set(asLimit->id, value.get<double>());
     }
   } else if (auto* asReal = std::get_if<double*>(&target)) {
     if (!value.is_number()) return bad();
@@ -317,30 +348,99 @@ std::string extension(std::string_view path) {
 
 }  // namespace
 
-bool Rules::*Rules::SwitchOf(model::Check check) {
-  switch (check) {
-    case model::Check::LongParams:
-      return &Rules::LongParams;
-    case model::Check::Coupling:
-      return &Rules::HighCoupling;
-    case model::Check::Cohesion:
-      return &Rules::LowCohesion;
-    case model::Check::HardcodedValues:
-      return &Rules::HardcodedValues;
-    case model::Check::LongMethod:
-      return &Rules::LongMethods;
-    case model::Check::Complexity:
-      return &Rules::CyclomaticComplexity;
-    case model::Check::LargeClass:
-      return &Rules::LargeClass;
-    case model::Check::UnusedVariable:
-      return &Rules::UnusedVariables;
-    case model::Check::DuplicateCode:
-      return &Rules::DuplicateCode;
-    case model::Check::UnusedSuppression:
-      return &Rules::UnusedSuppression;
+Thresholds::Thresholds() {
+  for (const model::ThresholdSpec* spec : model::Thresholds()) Set(spec->Id, spec->Default);
+}
+
+int64_t Thresholds::Count(model::Threshold t) const {
+  // Only a value the bounds check refused can be past what int64_t holds.
+  const double v = values_[index(t)];
+  if (!(v < 0x1p63)) return std::numeric_limits<int64_t>::max();
+  if (!(v >= -0x1p63)) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(v);
+}
+
+Rules::Rules() {
+  for (const model::Rule& rule : model::Rules()) (*this)[rule.Check] = rule.On;
+}
+
+Rules Rules::None() {
+  Rules r;
+  r.on_.fill(false);
+  return r;
+}
+
+namespace {
+
+// A profile is a table of settings, each a key and a value as a file would
+// write them, applied through the same keys as a file.
+struct Setting {
+  std::string_view key;  // "section.key"
+  std::string_view value;
+};
+
+struct Profile {
+  std::string_view name;
+  std::span<const Setting> settings;
+};
+
+constexpr Setting kMVP[] = {
+    {"thresholds.max_params", "10"},
+    {"thresholds.max_method_lines", "80"},
+    {"rules.duplicate_code", "false"},
+    {"rules.unused_variables", "false"},
+};
+
+constexpr Setting kStrict[] = {
+    {"thresholds.max_params", "5"},
+    {"thresholds.max_cbo", "7"},
+    {"thresholds.max_lcom", "0.5"},
+    {"thresholds.max_method_lines", "30"},
+    {"thresholds.max_cyclomatic_complexity", "6"},
+    {"thresholds.max_methods_per_class", "15"},
+    {"thresholds.max_fields_per_class", "8"},
+};
+
+constexpr Setting kLegacy[] = {
+    {"thresholds.max_params", "12"},
+    {"thresholds.max_cbo", "20"},
+    {"thresholds.max_lcom", "0.8"},
+    {"thresholds.max_method_lines", "100"},
+    {"thresholds.max_cyclomatic_complexity", "20"},
+    {"thresholds.max_methods_per_class", "40"},
+    {"thresholds.max_fields_per_class", "20"},
+};
+
+constexpr Profile kProfiles[] = {{"mvp", kMVP}, {"strict", kStrict}, {"legacy", kLegacy}};
+constexpr std::string_view kProfileNames[] = {kProfiles[0].name, kProfiles[1].name, kProfiles[2].name};
+
+// Sets one "section.key" from its YAML text.
+Status set(Config& config, const Setting& setting) {
+  const size_t dot = setting.key.find('.');
+  const std::string_view sectionName = setting.key.substr(0, dot);
+  const std::string_view keyName = setting.key.substr(dot + 1);
+  auto sections = schema(config);
+  auto section = std::ranges::find(sections, sectionName, &Section::name);
+  if (section == sections.end()) return Fail(fmt::format("no section \"{}\"", sectionName));
+  auto key = std::ranges::find(section->keys, keyName, &Key::name);
+  if (key == section->keys.end()) return Fail(fmt::format("no key \"{}\"", setting.key));
+  try {
+    return decodeYAMLValue(YAML::Load(std::string(setting.value)), setting.key, key->target);
+  } catch (const YAML::Exception& e) {
+    return Fail(fmt::format("{}: {}", setting.key, e.msg));
   }
-  return &Rules::LongParams;
+}
+
+}  // namespace
+
+Status CheckProfiles() {
+  for (const Profile& profile : kProfiles) {
+    Config c = Default();
+    for (const Setting& setting : profile.settings) {
+      if (auto s = set(c, setting); !s) return std::unexpected(Wrap(fmt::format("profile {}", profile.name), s.error()));
+    }
+  }
+  return {};
 }
 
 Config Default() { return Config{}; }
@@ -401,24 +501,18 @@ std::string yamlValue(const Target& target) {
       for (const std::string& item : *v) quoted.push_back(nlohmann::json(item).dump());
       return fmt::format("[{}]", fmt::join(quoted, ", "));
     }
+    std::string operator()(const Limit& l) const {
+      if (l.spec().Kind == model::ThresholdKind::Count) return fmt::format("{}", l.owner->Count(l.id));
+      return fmt::format("{}", l.owner->Real(l.id));
+    }
   } visitor;
   return std::visit(visitor, target);
 }
 
-// What each key of a starter file is for, by "section.key"; rules and
-// exclusions are explained from the rule registry.
-std::string_view keyComment(std::string_view path) {
+// What each key of a starter file is for, by "section.key"; rules,
+// thresholds and exclusions are explained from the rule registry.
+std::string keyComment(std::string_view path, const Vocabulary& words) {
   static constexpr std::pair<std::string_view, std::string_view> kComments[] = {
-      {"thresholds.max_params", "parameters a method or constructor may take"},
-      {"thresholds.max_cbo", "other classes a class may depend on"},
-      {"thresholds.max_lcom", "lack of cohesion allowed, from 0 to 1"},
-      {"thresholds.max_method_lines", "lines of a method body"},
-      {"thresholds.max_cyclomatic_complexity", "decision paths through a method"},
-      {"thresholds.max_methods_per_class", "methods of a class"},
-      {"thresholds.max_fields_per_class", "fields of a class"},
-      {"thresholds.min_duplicate_lines", "shortest duplicated block reported, in lines"},
-      {"thresholds.magic_number_threshold", "uses of one literal before it is reported"},
-      {"output.formats", "console, json, txt, html, mermaid, dot, sarif"},
       {"output.output_dir", "where the report files go"},
       {"filters.include_packages", "analyse only these packages (and their subpackages)"},
       {"filters.exclude_packages", "leave these packages out"},
@@ -428,22 +522,32 @@ std::string_view keyComment(std::string_view path) {
       {"filters.skip_generated", "leave types annotated @Generated out"},
       {"filters.max_file_bytes", "larger files are skipped"},
       {"ai.enabled", "review the findings with a language model"},
-      {"ai.provider", "claude, gpt, gemini, deepseek or groq"},
       {"ai.model", "the provider's model; empty: its default"},
       {"ai.api_key", "better kept out of the file: set AI_API_KEY"},
       {"ai.base_url", "a proxy or self-hosted endpoint"},
       {"ai.max_findings", "findings the model is asked to judge"},
       {"report.html_offline", "report.html makes no network request"},
   };
+  if (path == "output.formats") return fmt::format("{}", fmt::join(words.Formats, ", "));
+  if (path == "ai.provider") {
+    std::span<const std::string_view> p = words.Providers;
+    if (p.size() < 2) return fmt::format("{}", fmt::join(p, ""));
+    return fmt::format("{} or {}", fmt::join(p.first(p.size() - 1), ", "), p.back());
+  }
+  if (path.starts_with("thresholds.")) {
+    for (const model::ThresholdSpec* spec : model::Thresholds()) {
+      if (spec->Key == path.substr(path.find('.') + 1)) return std::string(spec->Comment);
+    }
+  }
   for (const auto& [key, comment] : kComments) {
-    if (key == path) return comment;
+    if (key == path) return std::string(comment);
   }
   return "";
 }
 
 }  // namespace
 
-std::string StarterFile(std::string_view baseline) {
+std::string StarterFile(std::string_view baseline, const Vocabulary& words) {
   Config c = Default();
   std::string out =
       "# Corvantis configuration. Every key is at its default: change what your\n"
@@ -465,7 +569,7 @@ std::string StarterFile(std::string_view baseline) {
     out += fmt::format("{}:\n", section.name);
     for (const Key& k : section.keys) {
       std::string line = fmt::format("  {}: {}", k.name, yamlValue(k.target));
-      std::string comment(keyComment(fmt::format("{}.{}", section.name, k.name)));
+      std::string comment = keyComment(fmt::format("{}.{}", section.name, k.name), words);
       if (section.name == "rules" || section.name == "exclude") {
         for (const model::Rule& rule : model::Rules()) {
           if (rule.Switch == k.name) comment = fmt::format("{} {}", rule.Id, rule.Name);
@@ -489,55 +593,31 @@ Status CheckValues(const Config& config) {
   return {};
 }
 
-std::span<const std::string_view> ProfileNames() {
-  static constexpr std::string_view kNames[] = {"mvp", "strict", "legacy"};
-  return kNames;
-}
+std::span<const std::string_view> ProfileNames() { return kProfileNames; }
 
 Status CheckThresholds(const Thresholds& t) {
-  const std::pair<std::string_view, int64_t> counts[] = {
-      {"max_params", t.MaxParams},
-      {"max_cbo", t.MaxCBO},
-      {"max_method_lines", t.MaxMethodLines},
-      {"max_cyclomatic_complexity", t.MaxCyclomaticComplexity},
-      {"max_methods_per_class", t.MaxMethodsPerClass},
-      {"max_fields_per_class", t.MaxFieldsPerClass},
-      {"min_duplicate_lines", t.MinDuplicateLines},
-      {"magic_number_threshold", t.MagicNumberThreshold},
-  };
-  for (const auto& [name, value] : counts) {
-    if (value < 0) return Fail(fmt::format("thresholds.{}: must not be negative, got {}", name, value));
-  }
-  // NaN fails every comparison, so it would quietly switch the check off.
-  if (!(t.MaxLCOM >= 0 && t.MaxLCOM <= 1)) {
-    return Fail(fmt::format("thresholds.max_lcom: must be a number from 0 to 1, got {}", t.MaxLCOM));
+  for (const model::ThresholdSpec* spec : model::Thresholds()) {
+    const double v = t.Real(spec->Id);
+    // NaN fails every comparison, so it would quietly switch the check off.
+    if (v >= spec->Min && v <= spec->Max) continue;
+    if (spec->Max != model::kNoLimit) {
+      return Fail(fmt::format("thresholds.{}: must be a number from {} to {}, got {}", spec->Key, spec->Min,
+                              spec->Max, v));
+    }
+    if (spec->Min == 0) return Fail(fmt::format("thresholds.{}: must not be negative, got {}", spec->Key, v));
+    return Fail(fmt::format("thresholds.{}: must be at least {}, got {}", spec->Key, spec->Min, v));
   }
   return {};
 }
 
 void ApplyProfile(Config& config, std::string_view name) {
-  auto& t = config.Thresholds;
-  if (name == "mvp") {
-    t.MaxParams = 10;
-    t.MaxMethodLines = 80;
-    config.Rules.DuplicateCode = false;
-    config.Rules.UnusedVariables = false;
-  } else if (name == "strict") {
-    t.MaxParams = 5;
-    t.MaxCBO = 7;
-    t.MaxLCOM = 0.5;
-    t.MaxMethodLines = 30;
-    t.MaxCyclomaticComplexity = 6;
-    t.MaxMethodsPerClass = 15;
-    t.MaxFieldsPerClass = 8;
-  } else if (name == "legacy") {
-    t.MaxParams = 12;
-    t.MaxCBO = 20;
-    t.MaxLCOM = 0.8;
-    t.MaxMethodLines = 100;
-    t.MaxCyclomaticComplexity = 20;
-    t.MaxMethodsPerClass = 40;
-    t.MaxFieldsPerClass = 20;
+  for (const Profile& profile : kProfiles) {
+    if (profile.name != name) continue;
+    for (const Setting& setting : profile.settings) {
+      // The profiles are ours and a test applies every one, so a setting
+      // cannot fail here.
+      (void)set(config, setting);
+    }
   }
 }
 

@@ -11,54 +11,45 @@
 
 #include "internal/base/error.h"
 #include "internal/model/finding.h"
+#include "internal/model/rules.h"
 
 namespace corvantis::config {
 
+/// The limits of the checks, by the registry's Threshold; each starts at its
+/// rule's default.
 struct Thresholds {
-  int64_t MaxParams = 7;
-  int64_t MaxCBO = 10;
-  double MaxLCOM = 0.6;
-  int64_t MaxMethodLines = 50;
-  int64_t MaxCyclomaticComplexity = 10;
-  int64_t MaxMethodsPerClass = 20;
-  int64_t MaxFieldsPerClass = 10;
-  int64_t MinDuplicateLines = 6;
-  int64_t MagicNumberThreshold = 3;
+  Thresholds();
+
+  /// A count threshold, as the checks compare with it.
+  int64_t Count(model::Threshold t) const;
+  /// A ratio threshold.
+  double Real(model::Threshold t) const { return values_[index(t)]; }
+  void Set(model::Threshold t, double value) { values_[index(t)] = value; }
 
   bool operator==(const Thresholds&) const = default;
+
+ private:
+  static size_t index(model::Threshold t) { return static_cast<size_t>(t); }
+  // Counts are kept as reals too: every count a file can name below 2^53
+  // is exact, and the bounds check refuses what a check could not use.
+  std::array<double, model::kThresholdCount> values_;
 };
 
+/// Which checks run, by the registry's Check; each starts at its rule's default.
 struct Rules {
-  bool LongParams = true;
-  bool HighCoupling = true;
-  bool LowCohesion = true;
-  bool HardcodedValues = true;
-  bool LongMethods = true;
-  bool CyclomaticComplexity = true;
-  bool LargeClass = true;
-  bool DuplicateCode = true;
-  bool UnusedVariables = true;
-  bool UnusedSuppression = true;
+  Rules();
 
   /// Every check off: tests and callers switch on just the ones they want,
   /// so a check added later cannot silently run where it was not asked for.
-  static Rules None() {
-    Rules r;
-    for (bool Rules::*rule : kAll) r.*rule = false;
-    return r;
-  }
+  static Rules None();
+
+  bool operator[](model::Check check) const { return on_[static_cast<size_t>(check)]; }
+  bool& operator[](model::Check check) { return on_[static_cast<size_t>(check)]; }
 
   bool operator==(const Rules&) const = default;
 
-  /// The switch of a check's rule.
-  static bool Rules::*SwitchOf(model::Check check);
-
-  static constexpr bool Rules::*kAll[] = {
-      &Rules::LongParams,      &Rules::HighCoupling,  &Rules::LowCohesion,
-      &Rules::HardcodedValues, &Rules::LongMethods,   &Rules::CyclomaticComplexity,
-      &Rules::LargeClass,      &Rules::DuplicateCode, &Rules::UnusedVariables,
-      &Rules::UnusedSuppression,
-  };
+ private:
+  std::array<bool, model::kCheckCount> on_;
 };
 
 struct Output {
@@ -139,21 +130,32 @@ Result<Config> Load(const std::string& path, std::vector<std::string>* warnings 
 /// order a starter file lists them.
 std::vector<std::string> KeyNames();
 
+/// The words the starter file offers for keys whose values name things the
+/// layers above define: report formats and AI providers.
+struct Vocabulary {
+  std::span<const std::string_view> Formats;
+  std::span<const std::string_view> Providers;
+};
+
 /// A starter configuration: every key at its default, each explained in a
 /// comment. With a baseline path, the file names it; without, the key is
 /// shown commented out.
-std::string StarterFile(std::string_view baseline);
+std::string StarterFile(std::string_view baseline, const Vocabulary& words);
 
 /// The profiles ApplyProfile knows.
 std::span<const std::string_view> ProfileNames();
 
-/// Fails on a threshold no check can use: a negative count, or a LCOM limit
-/// outside 0..1 (NaN included).
+/// Fails on a threshold outside its rule's bounds (NaN included), or a count
+/// that is not whole.
 Status CheckThresholds(const Thresholds& thresholds);
 
 /// CheckThresholds, and a file size bound or an AI review size that is not
 /// positive.
 Status CheckValues(const Config& config);
+
+/// Fails when a profile names a key or value that no configuration file
+/// could hold; the profiles' own test.
+Status CheckProfiles();
 
 /// Overwrites fields by the named profile ("mvp", "strict", "legacy"); any other
 /// name changes nothing.

@@ -30,20 +30,16 @@ class ConfigFiles : public ::testing::Test {
 
 TEST(Config, Defaults) {
   Config c = Default();
-  EXPECT_EQ(c.Thresholds.MaxParams, 7);
-  EXPECT_EQ(c.Thresholds.MaxCBO, 10);
-  EXPECT_EQ(c.Thresholds.MaxLCOM, 0.6);
-  EXPECT_EQ(c.Thresholds.MaxMethodLines, 50);
-  EXPECT_EQ(c.Thresholds.MaxCyclomaticComplexity, 10);
-  EXPECT_EQ(c.Thresholds.MaxMethodsPerClass, 20);
-  EXPECT_EQ(c.Thresholds.MaxFieldsPerClass, 10);
-  EXPECT_EQ(c.Thresholds.MinDuplicateLines, 6);
-  EXPECT_EQ(c.Thresholds.MagicNumberThreshold, 3);
-  const Rules& r = c.Rules;
-  for (bool on : {r.LongParams, r.HighCoupling, r.LowCohesion, r.HardcodedValues, r.LongMethods,
-                  r.CyclomaticComplexity, r.LargeClass, r.DuplicateCode, r.UnusedVariables}) {
-    EXPECT_TRUE(on);
-  }
+  EXPECT_EQ(c.Thresholds.Count(model::Threshold::MaxParams), 7);
+  EXPECT_EQ(c.Thresholds.Count(model::Threshold::MaxCBO), 10);
+  EXPECT_EQ(c.Thresholds.Real(model::Threshold::MaxLCOM), 0.6);
+  EXPECT_EQ(c.Thresholds.Count(model::Threshold::MaxMethodLines), 50);
+  EXPECT_EQ(c.Thresholds.Count(model::Threshold::MaxCyclomaticComplexity), 10);
+  EXPECT_EQ(c.Thresholds.Count(model::Threshold::MaxMethodsPerClass), 20);
+  EXPECT_EQ(c.Thresholds.Count(model::Threshold::MaxFieldsPerClass), 10);
+  EXPECT_EQ(c.Thresholds.Count(model::Threshold::MinDuplicateLines), 6);
+  EXPECT_EQ(c.Thresholds.Count(model::Threshold::MagicNumberThreshold), 3);
+  for (const model::Rule& rule : model::Rules()) EXPECT_TRUE(c.Rules[rule.Check]) << rule.Switch;
   EXPECT_EQ(c.Output.Formats, std::vector<std::string>{"console"});
   EXPECT_EQ(c.Output.OutputDir, "out");
   EXPECT_TRUE(c.Filters.IncludePackages.empty() && c.Filters.ExcludePackages.empty() &&
@@ -68,18 +64,18 @@ struct LoadCase {
 TEST_F(ConfigFiles, Load) {
   const LoadCase cases[] = {
       // Extension rules.
-      {"a.yaml", "thresholds:\n  max_cbo: 15\n", [](Config& c) { c.Thresholds.MaxCBO = 15; }},
-      {"a.YML", "thresholds:\n  max_cbo: 15\n", [](Config& c) { c.Thresholds.MaxCBO = 15; }},
-      {"a.json", R"({"thresholds": {"max_cbo": 15}})", [](Config& c) { c.Thresholds.MaxCBO = 15; }},
-      {"settings.JSON", R"({"Thresholds": {"MAX_CBO": 15}})", [](Config& c) { c.Thresholds.MaxCBO = 15; }},
+      {"a.yaml", "thresholds:\n  max_cbo: 15\n", [](Config& c) { c.Thresholds.Set(model::Threshold::MaxCBO, 15); }},
+      {"a.YML", "thresholds:\n  max_cbo: 15\n", [](Config& c) { c.Thresholds.Set(model::Threshold::MaxCBO, 15); }},
+      {"a.json", R"({"thresholds": {"max_cbo": 15}})", [](Config& c) { c.Thresholds.Set(model::Threshold::MaxCBO, 15); }},
+      {"settings.JSON", R"({"Thresholds": {"MAX_CBO": 15}})", [](Config& c) { c.Thresholds.Set(model::Threshold::MaxCBO, 15); }},
       // JSON is read as JSON only: YAML-only syntax fails.
       {"b.json", "thresholds:\n  max_cbo: 15\n", none, "json: "},
       // YAML keys match exactly.
       {"c.yaml", "Thresholds:\n  MAX_CBO: 15\n", none},
       // No extension (the scan stops at "/"): YAML first, then JSON.
-      {"conf.d/settings", "rules:\n  large_class: false\n", [](Config& c) { c.Rules.LargeClass = false; }},
+      {"conf.d/settings", "rules:\n  large_class: false\n", [](Config& c) { c.Rules[model::Check::LargeClass] = false; }},
       {"conf.d/settings2", "{\"rules\": {\"large_class\": false}}",
-       [](Config& c) { c.Rules.LargeClass = false; }},
+       [](Config& c) { c.Rules[model::Check::LargeClass] = false; }},
       {"cfg.txt", "{\"AI\": {\"Enabled\": true,\n \"provider\": \"claude\"}, \"x\": [1,\n", none,
        "yaml: line"},
       {"cfg.conf", "output:\n  formats: [json, html]\n",
@@ -105,8 +101,16 @@ TEST_F(ConfigFiles, Load) {
        "report:\n  html_offline: true\n"
        "unknown:\n  whatever: 1\n",
        [](Config& c) {
-         c.Thresholds = {1, 2, 0.25, 3, 4, 5, 6, 7, 8};
-         c.Rules = {false, false, false, false, false, false, false, false, false};
+         using model::Threshold;
+         const std::pair<Threshold, double> limits[] = {
+             {Threshold::MaxParams, 1},          {Threshold::MaxCBO, 2},
+             {Threshold::MaxLCOM, 0.25},         {Threshold::MaxMethodLines, 3},
+             {Threshold::MaxCyclomaticComplexity, 4}, {Threshold::MaxMethodsPerClass, 5},
+             {Threshold::MaxFieldsPerClass, 6},  {Threshold::MinDuplicateLines, 7},
+             {Threshold::MagicNumberThreshold, 8}};
+         for (const auto& [t, v] : limits) c.Thresholds.Set(t, v);
+         c.Rules = Rules::None();
+         c.Rules[model::Check::UnusedSuppression] = true;
          c.Output = {{"txt"}, "reports"};
          c.Filters = {{"com.a"}, {"com.b"}, {"*.java"}, {"*Test.java"}, false};
          c.AI = {true, "claude", "m", "k", "http://127.0.0.1:9", 60};
@@ -208,15 +212,19 @@ TEST_F(ConfigFiles, UnknownKeysAreSkippedWithTheClosestKnownKey) {
     std::vector<std::string> warnings;
     auto got = Load(write(c.name, c.text), &warnings);
     ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().message;
-    EXPECT_EQ(got->Thresholds.MaxParams, 3) << c.name;
+    EXPECT_EQ(got->Thresholds.Count(model::Threshold::MaxParams), 3) << c.name;
     EXPECT_EQ(warnings, c.warnings) << c.name;
   }
 }
 
+constexpr std::string_view kFormats[] = {"console", "json"};
+constexpr std::string_view kProviders[] = {"claude", "gpt", "groq"};
+const Vocabulary kWords{kFormats, kProviders};
+
 // A starter file written today must read back as the defaults, and a key
 // added later must not be missing from it.
 TEST_F(ConfigFiles, StarterFileHoldsEveryKeyAtItsDefault) {
-  const std::string text = StarterFile("");
+  const std::string text = StarterFile("", kWords);
   std::vector<std::string> warnings;
   auto got = Load(write("corvantis.yaml", text), &warnings);
   ASSERT_TRUE(got.has_value()) << got.error().message;
@@ -234,7 +242,12 @@ TEST_F(ConfigFiles, StarterFileHoldsEveryKeyAtItsDefault) {
     EXPECT_LT(text.find("\n  " + key.substr(dot + 1) + ": ", section), end) << key;
   }
 
-  got = Load(write("sub/corvantis.yaml", StarterFile("accepted baseline.json")));
+  // The words of the layers above are offered where their keys are.
+  EXPECT_NE(text.find("# console, json\n"), std::string::npos);
+  EXPECT_NE(text.find("# claude, gpt or groq\n"), std::string::npos);
+  EXPECT_NE(text.find("max_lcom: 0.6"), std::string::npos);
+
+  got = Load(write("sub/corvantis.yaml", StarterFile("accepted baseline.json", kWords)));
   ASSERT_TRUE(got.has_value()) << got.error().message;
   EXPECT_EQ(got->Baseline, (dir_ / "sub" / "accepted baseline.json").string());
 }
@@ -242,14 +255,14 @@ TEST_F(ConfigFiles, StarterFileHoldsEveryKeyAtItsDefault) {
 TEST(Config, ThresholdsNoCheckCanUseAreRefused) {
   const std::pair<std::function<void(Thresholds&)>, std::string> cases[] = {
       {[](Thresholds&) {}, ""},
-      {[](Thresholds& t) { t.MaxLCOM = 0; }, ""},
-      {[](Thresholds& t) { t.MaxLCOM = 1; }, ""},
-      {[](Thresholds& t) { t.MaxParams = 0; }, ""},
-      {[](Thresholds& t) { t.MaxLCOM = std::nan(""); },
+      {[](Thresholds& t) { t.Set(model::Threshold::MaxLCOM, 0); }, ""},
+      {[](Thresholds& t) { t.Set(model::Threshold::MaxLCOM, 1); }, ""},
+      {[](Thresholds& t) { t.Set(model::Threshold::MaxParams, 0); }, ""},
+      {[](Thresholds& t) { t.Set(model::Threshold::MaxLCOM, std::nan("")); },
        "thresholds.max_lcom: must be a number from 0 to 1, got nan"},
-      {[](Thresholds& t) { t.MaxLCOM = -0.1; },
+      {[](Thresholds& t) { t.Set(model::Threshold::MaxLCOM, -0.1); },
        "thresholds.max_lcom: must be a number from 0 to 1, got -0.1"},
-      {[](Thresholds& t) { t.MinDuplicateLines = -1; },
+      {[](Thresholds& t) { t.Set(model::Threshold::MinDuplicateLines, -1); },
        "thresholds.min_duplicate_lines: must not be negative, got -1"},
   };
   for (const auto& [edit, want] : cases) {
@@ -267,7 +280,7 @@ TEST(Config, SizesThatAreNotPositiveAreRefused) {
       {[](Config& c) { c.AI.MaxFindings = 0; }, "ai.max_findings: must be above 0, got 0"},
       {[](Config& c) { c.AI.MaxFindings = -30; }, "ai.max_findings: must be above 0, got -30"},
       {[](Config& c) { c.Filters.MaxFileBytes = 0; }, "filters.max_file_bytes: must be above 0, got 0"},
-      {[](Config& c) { c.Thresholds.MaxCBO = -1; }, "thresholds.max_cbo: must not be negative, got -1"},
+      {[](Config& c) { c.Thresholds.Set(model::Threshold::MaxCBO, -1); }, "thresholds.max_cbo: must not be negative, got -1"},
   };
   for (const auto& [edit, want] : cases) {
     Config c;
@@ -276,6 +289,8 @@ TEST(Config, SizesThatAreNotPositiveAreRefused) {
     EXPECT_EQ(s.has_value() ? "" : s.error().message, want);
   }
 }
+
+TEST(Config, EveryProfileSettingNamesAKeyAndAValueOfItsKind) { EXPECT_TRUE(CheckProfiles()); }
 
 TEST_F(ConfigFiles, ProfilesOverAFile) {
   std::string path =
@@ -290,30 +305,30 @@ TEST_F(ConfigFiles, ProfilesOverAFile) {
   } cases[] = {
       {"mvp",
        [](Config& c) {
-         c.Thresholds.MaxParams = 10;
-         c.Thresholds.MaxMethodLines = 80;
-         c.Rules.DuplicateCode = false;
-         c.Rules.UnusedVariables = false;
+         c.Thresholds.Set(model::Threshold::MaxParams, 10);
+         c.Thresholds.Set(model::Threshold::MaxMethodLines, 80);
+         c.Rules[model::Check::DuplicateCode] = false;
+         c.Rules[model::Check::UnusedVariable] = false;
        }},
       {"strict",
        [](Config& c) {
-         c.Thresholds.MaxParams = 5;
-         c.Thresholds.MaxCBO = 7;
-         c.Thresholds.MaxLCOM = 0.5;
-         c.Thresholds.MaxMethodLines = 30;
-         c.Thresholds.MaxCyclomaticComplexity = 6;
-         c.Thresholds.MaxMethodsPerClass = 15;
-         c.Thresholds.MaxFieldsPerClass = 8;
+         c.Thresholds.Set(model::Threshold::MaxParams, 5);
+         c.Thresholds.Set(model::Threshold::MaxCBO, 7);
+         c.Thresholds.Set(model::Threshold::MaxLCOM, 0.5);
+         c.Thresholds.Set(model::Threshold::MaxMethodLines, 30);
+         c.Thresholds.Set(model::Threshold::MaxCyclomaticComplexity, 6);
+         c.Thresholds.Set(model::Threshold::MaxMethodsPerClass, 15);
+         c.Thresholds.Set(model::Threshold::MaxFieldsPerClass, 8);
        }},
       {"legacy",
        [](Config& c) {
-         c.Thresholds.MaxParams = 12;
-         c.Thresholds.MaxCBO = 20;
-         c.Thresholds.MaxLCOM = 0.8;
-         c.Thresholds.MaxMethodLines = 100;
-         c.Thresholds.MaxCyclomaticComplexity = 20;
-         c.Thresholds.MaxMethodsPerClass = 40;
-         c.Thresholds.MaxFieldsPerClass = 20;
+         c.Thresholds.Set(model::Threshold::MaxParams, 12);
+         c.Thresholds.Set(model::Threshold::MaxCBO, 20);
+         c.Thresholds.Set(model::Threshold::MaxLCOM, 0.8);
+         c.Thresholds.Set(model::Threshold::MaxMethodLines, 100);
+         c.Thresholds.Set(model::Threshold::MaxCyclomaticComplexity, 20);
+         c.Thresholds.Set(model::Threshold::MaxMethodsPerClass, 40);
+         c.Thresholds.Set(model::Threshold::MaxFieldsPerClass, 20);
        }},
       // Names are compared exactly; anything else changes nothing.
       {"Strict", none},

@@ -178,8 +178,8 @@ TEST(Engine, DeterministicWhateverTheCompletionOrder) {
   files.push_back(d.root() + "/gone.java");
 
   config::Config cfg;
-  cfg.Thresholds.MaxParams = 2;
-  cfg.Thresholds.MinDuplicateLines = 3;
+  cfg.Thresholds.Set(model::Threshold::MaxParams, 2);
+  cfg.Thresholds.Set(model::Threshold::MinDuplicateLines, 3);
   auto run = [&](bool reverse) {
     Engine e = New(cfg);
     e.SetWorkers(8);
@@ -218,7 +218,7 @@ TEST(Engine, ChecksNestedTypesOnTheWorkers) {
                           "  }\n"
                           "}\n");
   config::Config cfg = quiet();
-  cfg.Rules.UnusedVariables = true;
+  cfg.Rules[model::Check::UnusedVariable] = true;
   Result r = New(cfg).AnalyzeFiles({f});
   ASSERT_EQ(r.Analysis.Violations.size(), 1u);
   EXPECT_EQ(r.Analysis.Violations[0].Class, "O.I.J");
@@ -237,7 +237,7 @@ TEST(Engine, ClassCountsSpanFilesInOrder) {
   std::string x = d.write("x/Twice.java", body);
   std::string y = d.write("y/Twice.java", "\n" + body);
   config::Config cfg = quiet();
-  cfg.Rules.UnusedVariables = true;
+  cfg.Rules[model::Check::UnusedVariable] = true;
   Result r = New(cfg).AnalyzeFiles({x, y});
   ASSERT_EQ(r.Analysis.Violations.size(), 2u);
   EXPECT_EQ(r.Analysis.Violations[0].File, x);
@@ -268,7 +268,7 @@ TEST(Engine, LinesEndedByCarriageReturnsAloneCount) {
   Dir d;
   std::string f = d.write("Old.java", "class Old {\r\r  void m() {\r    Item kept = make();\r  }\r}\r");
   config::Config cfg = quiet();
-  cfg.Rules.UnusedVariables = true;
+  cfg.Rules[model::Check::UnusedVariable] = true;
   Result r = New(cfg).AnalyzeFiles({f});
   ASSERT_EQ(r.Analysis.Violations.size(), 1u);
   EXPECT_EQ(r.Analysis.Violations[0].Line, 4);
@@ -282,7 +282,7 @@ TEST(Engine, DuplicateBlocksAcrossFiles) {
   std::string x = d.write("X.java", "class X {\n" + block + "}\n");
   std::string y = d.write("Y.java", "class Y {\n  int pad;\n" + block + "}\n");
   config::Config cfg = quiet();
-  cfg.Rules.DuplicateCode = true;
+  cfg.Rules[model::Check::DuplicateCode] = true;
   Result on = New(cfg).AnalyzeFiles({x, y});
   ASSERT_FALSE(on.Analysis.Violations.empty());
   const auto& found = on.Analysis.Violations.back();
@@ -290,7 +290,7 @@ TEST(Engine, DuplicateBlocksAcrossFiles) {
   // The snippet is read back from the file, as the engine decoded it.
   const std::string& snippet = found.Details.at("duplicate_snippet");
   EXPECT_TRUE(snippet.starts_with("  void copy() {\n    int a = 1;")) << snippet;
-  cfg.Rules.DuplicateCode = false;
+  cfg.Rules[model::Check::DuplicateCode] = false;
   Result off = New(cfg).AnalyzeFiles({x, y});
   EXPECT_TRUE(off.Analysis.Violations.empty());
 }
@@ -303,8 +303,8 @@ TEST(Engine, AIFailureKeepsFindings) {
   Dir d;
   std::string f = d.write("P.java", "class P {\n  void m(int a, int b) {}\n}\n");
   config::Config cfg = quiet();
-  cfg.Rules.LongParams = true;
-  cfg.Thresholds.MaxParams = 1;
+  cfg.Rules[model::Check::LongParams] = true;
+  cfg.Thresholds.Set(model::Threshold::MaxParams, 1);
   cfg.AI.Enabled = true;
   cfg.AI.Provider = "openai";
   ::testing::internal::CaptureStderr();
@@ -329,8 +329,8 @@ TEST(Engine, AIStepKeepsConfirmedFindings) {
   std::string p = d.write("P.java", "class P {\n  void m(int a, int b) {}\n}\n");
   std::string q = d.write("Q.java", "class Q {\n  void m(int a, int b) {}\n}\n");
   config::Config cfg = quiet();
-  cfg.Rules.LongParams = true;
-  cfg.Thresholds.MaxParams = 1;
+  cfg.Rules[model::Check::LongParams] = true;
+  cfg.Thresholds.Set(model::Threshold::MaxParams, 1);
   cfg.AI = config::AIConfig{true, "openai", "gpt-test", "sk-test", server.url()};
   // P changes on disk once it has been read: the excerpt must quote what was
   // analysed, not a second read of the disk.
@@ -388,8 +388,8 @@ TEST(Engine, AIReviewKeepsWhatItDidNotJudge) {
     std::string p = d.write("P.java", "class P {\n  void m(int a, int b) {}\n}\n");
     std::string q = d.write("Q.java", "class Q {\n  void m(int a, int b) {}\n}\n");
     config::Config cfg = quiet();
-    cfg.Rules.LongParams = true;
-    cfg.Thresholds.MaxParams = 1;
+    cfg.Rules[model::Check::LongParams] = true;
+    cfg.Thresholds.Set(model::Threshold::MaxParams, 1);
     cfg.AI = config::AIConfig{true, "openai", "gpt-test", "sk-test", server.url(), c.maxFindings};
     Result r = New(cfg).AnalyzeFiles({p, q});
     std::string classes;

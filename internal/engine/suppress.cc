@@ -97,7 +97,7 @@ void Suppressions::ReportUnused(const ast::CompilationUnit& unit, const config::
   for (const entry& e : entries_) {
     if (e.used || !e.readable) continue;
     const bool anyOn = e.checks.empty() || std::ranges::any_of(e.checks, [&](model::Check c) {
-                         return on.*config::Rules::SwitchOf(c);
+                         return on[c];
                        });
     if (!anyOn) continue;
     model::Violation v =

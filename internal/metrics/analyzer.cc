@@ -1,5 +1,7 @@
 #include "internal/metrics/analyzer.h"
 
+#include "internal/metrics/checks.h"
+
 #include <algorithm>
 
 namespace corvantis::metrics {
@@ -48,17 +50,12 @@ void Analyzer::analyzeType(const ast::TypeDecl& type) {
   outerTypeParams_.resize(outer);
 }
 
-// The fixed order of the checks; each runs only when its rule is on.
 void Analyzer::runChecks(const ast::TypeDecl& type, const std::string& key) {
-  const config::Rules& on = config_->Rules;
-  if (on.LongParams) checkLongParams(type);
-  if (on.HighCoupling) result_.ClassStats[key].CBO = checkCoupling(type);
-  if (on.LowCohesion) result_.ClassStats[key].LCOM = checkCohesion(type);
-  if (on.HardcodedValues) checkHardcoded(type);
-  if (on.LongMethods) checkLongMethods(type);
-  if (on.CyclomaticComplexity) checkComplexity(type);
-  if (on.LargeClass) checkLargeClass(type);
-  if (on.UnusedVariables) checkUnusedVars(type);
+  const Scope scope{outerTypeParams_, staticImports_, staticStarImport_};
+  Checking checking(*config_, scope, result_.ClassStats[key], *this);
+  for (const auto& step : kTypeChecks) {
+    if (config_->Rules[step.check]) step.run(checking, type);
+  }
 }
 
 void Analyzer::addViolation(Violation violation) {

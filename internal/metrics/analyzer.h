@@ -43,16 +43,8 @@ class Analyzer {
   void analyzeType(const ast::TypeDecl& type);
   void runChecks(const ast::TypeDecl& type, const std::string& key);
   void addViolation(Violation violation);
+  friend class Checking;
   int64_t countViolationsForClass(std::string_view name) const;
-
-  void checkLongParams(const ast::TypeDecl& type);
-  int64_t checkCoupling(const ast::TypeDecl& type);
-  double checkCohesion(const ast::TypeDecl& type);
-  void checkHardcoded(const ast::TypeDecl& type);
-  void checkLongMethods(const ast::TypeDecl& type);
-  void checkComplexity(const ast::TypeDecl& type);
-  void checkLargeClass(const ast::TypeDecl& type);
-  void checkUnusedVars(const ast::TypeDecl& type);
 
   const config::Config* config_;  // read-only; must outlive the analyzer
   // The type parameters of the types enclosing the one being analysed: an

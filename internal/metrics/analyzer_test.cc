@@ -29,7 +29,7 @@ TEST(Analyzer, RulesOffStillRecordsStats) {
   t->Methods.push_back(MethodNamed("a"));
   t->Methods.push_back(MethodNamed("b"));
   t->Fields.push_back(testing::FieldNamed("x", "Foo"));
-  AnalysisResult r = testing::RunOne(OnlyRule(nullptr), std::move(t));
+  AnalysisResult r = testing::RunOne(OnlyRule(std::nullopt), std::move(t));
   EXPECT_TRUE(r.Violations.empty());
   ASSERT_EQ(r.ClassStats.size(), 1u);
   const ClassStats& s = r.ClassStats.at("com.shop.Order");
@@ -47,8 +47,8 @@ TEST(Analyzer, RulesOffStillRecordsStats) {
 // Large class at threshold 0 methods reports every type with a method, which
 // makes counting per class easy to follow.
 config::Config oneMethodIsTooMany() {
-  config::Config c = OnlyRule(&config::Rules::LargeClass);
-  c.Thresholds.MaxMethodsPerClass = 0;
+  config::Config c = OnlyRule(model::Check::LargeClass);
+  c.Thresholds.Set(model::Threshold::MaxMethodsPerClass, 0);
   return c;
 }
 
@@ -119,13 +119,13 @@ TEST(Analyzer, ChecksRunInFixedOrder) {
   t->Methods.push_back(MethodNamed("other", "int"));
 
   config::Config c;  // every rule on
-  c.Thresholds.MaxParams = 1;
-  c.Thresholds.MaxCBO = 1;
-  c.Thresholds.MaxLCOM = 0;
-  c.Thresholds.MagicNumberThreshold = 2;
-  c.Thresholds.MaxMethodLines = 4;
-  c.Thresholds.MaxCyclomaticComplexity = 2;
-  c.Thresholds.MaxMethodsPerClass = 1;
+  c.Thresholds.Set(model::Threshold::MaxParams, 1);
+  c.Thresholds.Set(model::Threshold::MaxCBO, 1);
+  c.Thresholds.Set(model::Threshold::MaxLCOM, 0);
+  c.Thresholds.Set(model::Threshold::MagicNumberThreshold, 2);
+  c.Thresholds.Set(model::Threshold::MaxMethodLines, 4);
+  c.Thresholds.Set(model::Threshold::MaxCyclomaticComplexity, 2);
+  c.Thresholds.Set(model::Threshold::MaxMethodsPerClass, 1);
   AnalysisResult r = testing::RunOne(c, std::move(t));
   std::vector<std::string_view> checks;
   for (const auto& v : r.Violations) checks.push_back(ToString(v.Check));

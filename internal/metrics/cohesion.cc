@@ -15,7 +15,7 @@
 
 #include <fmt/format.h>
 
-#include "internal/metrics/analyzer.h"
+#include "internal/metrics/checks.h"
 
 namespace corvantis::metrics {
 namespace {
@@ -158,18 +158,19 @@ std::string joinNames(const FieldSet& names) {
 
 }  // namespace
 
-double Analyzer::checkCohesion(const ast::TypeDecl& type) {
+void checkCohesion(Checking& checking, const ast::TypeDecl& type) {
   std::vector<const ast::Method*> methods = cohesionMethods(type);
   std::unordered_set<std::string_view> fields;
   for (const auto& f : type.Fields) {
     if (!f.IsStatic) fields.insert(f.Name);
   }
-  if (methods.size() < 2 || fields.empty()) return 0;
+  if (methods.size() < 2 || fields.empty()) return;
 
   AccessTable table = buildAccessTable(methods, fields);
   double lcom = lcomOf(table);
-  double threshold = config_->Thresholds.MaxLCOM;
-  if (!(lcom > threshold)) return lcom;
+  checking.Stats.LCOM = lcom;
+  double threshold = checking.Real(model::Threshold::MaxLCOM);
+  if (!(lcom > threshold)) return;
 
   std::vector<cohesionGroup> groups = buildCohesionGroups(methods, table);
   std::vector<std::string_view> isolated;
@@ -202,8 +203,7 @@ double Analyzer::checkCohesion(const ast::TypeDecl& type) {
   if (groups.size() > 1) v.Message += fmt::format(kGroupsPart, groups.size());
   v.Severity = Severity::Warning;
   v.Metric = lcom;
-  addViolation(std::move(v));
-  return lcom;
+  checking.Report(std::move(v));
 }
 
 }  // namespace corvantis::metrics

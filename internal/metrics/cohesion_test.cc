@@ -25,8 +25,8 @@ std::unique_ptr<ast::TypeDecl> Shop(const std::vector<M>& methods, const std::ve
 }
 
 AnalysisResult Cohesion(double maxLCOM, std::unique_ptr<ast::TypeDecl> type) {
-  config::Config c = testing::OnlyRule(&config::Rules::LowCohesion);
-  c.Thresholds.MaxLCOM = maxLCOM;
+  config::Config c = testing::OnlyRule(model::Check::Cohesion);
+  c.Thresholds.Set(model::Threshold::MaxLCOM, maxLCOM);
   return testing::RunOne(c, std::move(type));
 }
 

@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "internal/metrics/analyzer.h"
+#include "internal/metrics/checks.h"
 
 namespace corvantis::metrics {
 namespace {
@@ -61,8 +61,8 @@ Complexity calcComplexityDetailed(const ast::MethodBody& body) {
   return c;
 }
 
-void Analyzer::checkComplexity(const ast::TypeDecl& type) {
-  const int64_t threshold = config_->Thresholds.MaxCyclomaticComplexity;
+void checkComplexity(Checking& checking, const ast::TypeDecl& type) {
+  const int64_t threshold = checking.Count(model::Threshold::MaxCyclomaticComplexity);
   for (const auto& m : type.Methods) {
     if (!m.Body) continue;
     Complexity c = calcComplexityDetailed(*m.Body);
@@ -86,12 +86,12 @@ void Analyzer::checkComplexity(const ast::TypeDecl& type) {
     v.Method = m.Name;
     v.Severity = severity(static_cast<double>(c.Value), static_cast<double>(threshold));
     v.Metric = static_cast<double>(c.Value);
-    addViolation(std::move(v));
+    checking.Report(std::move(v));
   }
 }
 
-void Analyzer::checkLongMethods(const ast::TypeDecl& type) {
-  const int64_t threshold = config_->Thresholds.MaxMethodLines;
+void checkLongMethods(Checking& checking, const ast::TypeDecl& type) {
+  const int64_t threshold = checking.Count(model::Threshold::MaxMethodLines);
   for (const auto& m : type.Methods) {
     if (!m.Body) continue;
     const int64_t lines = m.Body->Lines;
@@ -105,7 +105,7 @@ void Analyzer::checkLongMethods(const ast::TypeDecl& type) {
     v.Method = m.Name;
     v.Severity = severity(static_cast<double>(lines), static_cast<double>(threshold));
     v.Metric = static_cast<double>(lines);
-    addViolation(std::move(v));
+    checking.Report(std::move(v));
   }
 }
 

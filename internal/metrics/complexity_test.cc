@@ -27,10 +27,10 @@ TEST(Complexity, CountsDecisionPoints) {
   }
 }
 
-AnalysisResult RunRule(bool config::Rules::*rule, int64_t threshold, std::vector<ast::Method> methods) {
+AnalysisResult RunRule(model::Check rule, int64_t threshold, std::vector<ast::Method> methods) {
   config::Config c = testing::OnlyRule(rule);
-  c.Thresholds.MaxCyclomaticComplexity = threshold;
-  c.Thresholds.MaxMethodLines = threshold;
+  c.Thresholds.Set(model::Threshold::MaxCyclomaticComplexity, threshold);
+  c.Thresholds.Set(model::Threshold::MaxMethodLines, threshold);
   auto t = testing::TypeNamed("Pricing", "shop");
   t->Methods = std::move(methods);
   return testing::RunOne(c, std::move(t));
@@ -43,7 +43,7 @@ ast::Method WithStatements(const char* name, std::vector<ast::Statement> st, int
 }
 
 TEST(Complexity, WorkedExample) {
-  AnalysisResult r = RunRule(&config::Rules::CyclomaticComplexity, 5,
+  AnalysisResult r = RunRule(model::Check::Complexity, 5,
                              {WithStatements("price", Stmts({"if", "and", "block", "if", "else", "for",
                                                              "block", "return", "ternary"}))});
   ASSERT_EQ(r.Violations.size(), 1u);
@@ -71,7 +71,7 @@ TEST(Complexity, WorkedExample) {
 TEST(Complexity, WhichMethodsAreReported) {
   ast::Method abstractOne = WithStatements("abstractOne", {});
   abstractOne.Body.reset();
-  AnalysisResult r = RunRule(&config::Rules::CyclomaticComplexity, 1,
+  AnalysisResult r = RunRule(model::Check::Complexity, 1,
                              {WithStatements("atThreshold", {}), WithStatements("Pricing", Stmts({"if"})),
                               abstractOne, WithStatements("twoOver", Stmts({"or", "or"}))});
   ASSERT_EQ(r.Violations.size(), 2u);
@@ -90,7 +90,7 @@ TEST(MethodLength, Grades) {
                         Case{100, "warning"}, Case{101, "critical"}}) {
     ast::Method m = WithStatements("handle", {}, 12);
     m.Body->Lines = c.lines;
-    AnalysisResult r = RunRule(&config::Rules::LongMethods, 50, {m});
+    AnalysisResult r = RunRule(model::Check::LongMethod, 50, {m});
     if (c.severity == nullptr) {
       EXPECT_TRUE(r.Violations.empty()) << c.lines;
       continue;
@@ -106,7 +106,7 @@ TEST(MethodLength, Finding) {
   m.Body->Lines = 51;
   ast::Method bodiless = WithStatements("abstractOne", {});
   bodiless.Body.reset();
-  AnalysisResult r = RunRule(&config::Rules::LongMethods, 50, {bodiless, m});
+  AnalysisResult r = RunRule(model::Check::LongMethod, 50, {bodiless, m});
   ASSERT_EQ(r.Violations.size(), 1u);
   const Violation& v = r.Violations[0];
   EXPECT_EQ(v.Message,

@@ -7,6 +7,7 @@
 // past the threshold breaks whenever any of many others changes.
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,7 +17,7 @@
 #include <fmt/format.h>
 
 #include "internal/ast/type_text.h"
-#include "internal/metrics/analyzer.h"
+#include "internal/metrics/checks.h"
 
 namespace corvantis::metrics {
 namespace {
@@ -68,7 +69,7 @@ std::string_view declaredName(std::string_view param) {
 // Names that denote no other type here: the type's own and enclosing type
 // parameters, and the type's own fields (constants named in bodies).
 struct NotTypes {
-  const std::vector<std::string_view>& outerParams;
+  std::span<const std::string_view> outerParams;
   std::vector<std::string_view> names;
 
   bool contains(std::string_view name) const {
@@ -98,8 +99,8 @@ void addTypeText(CouplingTable& table, std::string_view text, std::string_view o
   }
 }
 
-CouplingTable couplingOf(const ast::TypeDecl& type, const std::vector<std::string_view>& outerParams,
-                         const std::vector<std::string_view>& staticImports, bool staticStarImport,
+CouplingTable couplingOf(const ast::TypeDecl& type, std::span<const std::string_view> outerParams,
+                         std::span<const std::string_view> staticImports, bool staticStarImport,
                          bool withReasons) {
   const std::string_view own = type.Name;
   NotTypes skip{outerParams, {}};
@@ -159,11 +160,15 @@ std::vector<std::string> extractTypeRefs(std::string_view text, std::string_view
   return out;
 }
 
-int64_t Analyzer::checkCoupling(const ast::TypeDecl& type) {
-  const int64_t cbo = couplingOf(type, outerTypeParams_, staticImports_, staticStarImport_, false).Size();
-  const int64_t threshold = config_->Thresholds.MaxCBO;
-  if (cbo <= threshold) return cbo;
-  CouplingTable table = couplingOf(type, outerTypeParams_, staticImports_, staticStarImport_, true);
+void checkCoupling(Checking& checking, const ast::TypeDecl& type) {
+  const Scope& scope = checking.Scope;
+  const int64_t cbo =
+      couplingOf(type, scope.OuterTypeParams, scope.StaticImports, scope.StaticStarImport, false).Size();
+  checking.Stats.CBO = cbo;
+  const int64_t threshold = checking.Count(model::Threshold::MaxCBO);
+  if (cbo <= threshold) return;
+  CouplingTable table =
+      couplingOf(type, scope.OuterTypeParams, scope.StaticImports, scope.StaticStarImport, true);
 
   std::string names;
   std::string breakdown;
@@ -189,8 +194,7 @@ int64_t Analyzer::checkCoupling(const ast::TypeDecl& type) {
   v.Message = fmt::format(kCouplingMessage, type.Name, cbo, threshold, names);
   v.Severity = severity(static_cast<double>(cbo), static_cast<double>(threshold));
   v.Metric = static_cast<double>(cbo);
-  addViolation(std::move(v));
-  return cbo;
+  checking.Report(std::move(v));
 }
 
 }  // namespace corvantis::metrics

@@ -49,8 +49,8 @@ std::unique_ptr<ast::TypeDecl> OrderService() {
 }
 
 AnalysisResult Coupling(int64_t maxCBO, std::unique_ptr<ast::TypeDecl> type) {
-  config::Config c = testing::OnlyRule(&config::Rules::HighCoupling);
-  c.Thresholds.MaxCBO = maxCBO;
+  config::Config c = testing::OnlyRule(model::Check::Coupling);
+  c.Thresholds.Set(model::Threshold::MaxCBO, maxCBO);
   return testing::RunOne(c, std::move(type));
 }
 

@@ -1,55 +1,25 @@
 // Runs each check through the whole front end on the Java fixtures in
-// testdata/. A fixture's first line names the check and the thresholds to run
-// it at; a comment "expect@T: severity metric" on a line says that at
-// threshold T the check reports one finding there. Lines without one expect
-// none.
+// testdata/. A fixture's first line names the rule (by name or id) and the
+// values of its first threshold to run it at ("-" for a rule without one); a
+// comment "expect@T: severity metric" on a line says that at threshold T the
+// check reports one finding there. Lines without one expect none.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "internal/metrics/analyzer.h"
+#include "internal/metrics/checks.h"
 #include "internal/parser/source.h"
 
 namespace corvantis::metrics {
 namespace {
-
-struct Check {
-  bool config::Rules::*rule;
-  std::function<void(config::Config&, double)> setThreshold;
-};
-
-const std::map<std::string, Check>& Checks() {
-  using C = config::Config;
-  static const std::map<std::string, Check> checks = {
-      {"cohesion", {&config::Rules::LowCohesion, [](C& c, double t) { c.Thresholds.MaxLCOM = t; }}},
-      {"complexity",
-       {&config::Rules::CyclomaticComplexity,
-        [](C& c, double t) { c.Thresholds.MaxCyclomaticComplexity = static_cast<int64_t>(t); }}},
-      {"length",
-       {&config::Rules::LongMethods,
-        [](C& c, double t) { c.Thresholds.MaxMethodLines = static_cast<int64_t>(t); }}},
-      {"coupling",
-       {&config::Rules::HighCoupling, [](C& c, double t) { c.Thresholds.MaxCBO = static_cast<int64_t>(t); }}},
-      {"params",
-       {&config::Rules::LongParams,
-        [](C& c, double t) { c.Thresholds.MaxParams = static_cast<int64_t>(t); }}},
-      {"largeclass",
-       {&config::Rules::LargeClass,
-        [](C& c, double t) { c.Thresholds.MaxMethodsPerClass = static_cast<int64_t>(t); }}},
-      {"hardcoded",
-       {&config::Rules::HardcodedValues,
-        [](C& c, double t) { c.Thresholds.MagicNumberThreshold = static_cast<int64_t>(t); }}},
-      {"unused", {&config::Rules::UnusedVariables, [](C&, double) {}}},
-  };
-  return checks;
-}
 
 std::string Slurp(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -64,17 +34,20 @@ std::string FormatMetric(double m) {
 
 TEST(Fixtures, ChecksReportWhereTheFixturesSay) {
   int fixtures = 0;
+  std::set<model::Check> covered;
   for (const auto& entry : std::filesystem::directory_iterator(CORVANTIS_TESTDATA)) {
     if (entry.path().extension() != ".java") continue;
     ++fixtures;
     const std::string name = entry.path().filename().string();
     const std::string text = Slurp(entry.path());
 
-    // Header: "// check: NAME thresholds: T1 T2 ..."
+    // Header: "// check: RULE thresholds: T1 T2 ..."
     std::istringstream header(text.substr(0, text.find('\n')));
-    std::string word, checkName;
-    header >> word >> word >> checkName >> word;
-    ASSERT_TRUE(Checks().contains(checkName)) << name;
+    std::string word, ruleName;
+    header >> word >> word >> ruleName >> word;
+    const model::Rule* rule = model::FindRule(ruleName);
+    ASSERT_NE(rule, nullptr) << name << ": no rule " << ruleName;
+    covered.insert(rule->Check);
     std::vector<std::string> thresholds;
     while (header >> word) thresholds.push_back(word);
 
@@ -96,12 +69,13 @@ TEST(Fixtures, ChecksReportWhereTheFixturesSay) {
     ast::Project project;
     project.AddUnit(std::move(out.Unit));
 
-    const Check& check = Checks().at(checkName);
     for (const std::string& t : thresholds) {
       config::Config c;
       c.Rules = config::Rules::None();
-      c.Rules.*check.rule = true;
-      check.setThreshold(c, t == "-" ? 0 : std::stod(t));
+      c.Rules[rule->Check] = true;
+      const model::ThresholdSpec& limit = rule->Thresholds[0];
+      ASSERT_EQ(t == "-", limit.Key.empty()) << name << ": threshold " << t;
+      if (!limit.Key.empty()) c.Thresholds.Set(limit.Id, std::stod(t));
       Analyzer analyzer = NewAnalyzer(c);
       analyzer.Analyze(project);
       std::vector<std::string> got;
@@ -116,6 +90,10 @@ TEST(Fixtures, ChecksReportWhereTheFixturesSay) {
     }
   }
   EXPECT_GT(fixtures, 0);
+  // A check comes with its fixture.
+  for (const auto& step : kTypeChecks) {
+    EXPECT_TRUE(covered.contains(step.check)) << "no fixture for " << model::RuleOf(step.check).Name;
+  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "internal/metrics/analyzer.h"
+#include "internal/metrics/checks.h"
 
 namespace corvantis::metrics {
 namespace {
@@ -20,18 +20,19 @@ constexpr char kMethodsPart[] = "{} methods (max: {})";
 constexpr char kFieldsPart[] = "{} fields (max: {})";
 }  // namespace
 
-void Analyzer::checkLargeClass(const ast::TypeDecl& type) {
-  const auto& limits = config_->Thresholds;
+void checkLargeClass(Checking& checking, const ast::TypeDecl& type) {
+  const int64_t maxMethods = checking.Count(model::Threshold::MaxMethodsPerClass);
+  const int64_t maxFields = checking.Count(model::Threshold::MaxFieldsPerClass);
   const int64_t methods = static_cast<int64_t>(type.Methods.size());
   const int64_t fields = static_cast<int64_t>(type.Fields.size());
 
   std::string parts;
-  if (methods > limits.MaxMethodsPerClass) {
-    parts += fmt::format(kMethodsPart, methods, limits.MaxMethodsPerClass);
+  if (methods > maxMethods) {
+    parts += fmt::format(kMethodsPart, methods, maxMethods);
   }
-  if (fields > limits.MaxFieldsPerClass) {
+  if (fields > maxFields) {
     if (!parts.empty()) parts += ", ";
-    parts += fmt::format(kFieldsPart, fields, limits.MaxFieldsPerClass);
+    parts += fmt::format(kFieldsPart, fields, maxFields);
   }
   if (parts.empty()) return;
 
@@ -39,7 +40,7 @@ void Analyzer::checkLargeClass(const ast::TypeDecl& type) {
   v.Message = fmt::format(kLargeClassMessage, type.Name, parts);
   v.Severity = Severity::Critical;
   v.Metric = static_cast<double>(methods + fields);
-  addViolation(std::move(v));
+  checking.Report(std::move(v));
 }
 
 }  // namespace corvantis::metrics

@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "internal/metrics/analyzer.h"
+#include "internal/metrics/checks.h"
 
 namespace corvantis::metrics {
 namespace {
@@ -37,7 +37,7 @@ bool isCommonLiteral(std::string_view text) {
   return std::find(kCommonLiterals.begin(), kCommonLiterals.end(), text) != kCommonLiterals.end();
 }
 
-void Analyzer::checkHardcoded(const ast::TypeDecl& type) {
+void checkHardcoded(Checking& checking, const ast::TypeDecl& type) {
   // Keyed by source text and kept in order of first occurrence, so that the
   // findings come in a stable order.
   std::vector<literalUses> table;
@@ -51,7 +51,7 @@ void Analyzer::checkHardcoded(const ast::TypeDecl& type) {
     }
   }
 
-  const int64_t threshold = config_->Thresholds.MagicNumberThreshold;
+  const int64_t threshold = checking.Count(model::Threshold::MagicNumberThreshold);
   for (const auto& [text, firstLine, count] : table) {
     if (count < threshold || isCommonLiteral(text)) continue;
 
@@ -59,7 +59,7 @@ void Analyzer::checkHardcoded(const ast::TypeDecl& type) {
     v.Message = fmt::format(kHardcodedMessage, text, count, threshold);
     v.Severity = Severity::Info;
     v.Metric = static_cast<double>(count);
-    addViolation(std::move(v));
+    checking.Report(std::move(v));
   }
 }
 

@@ -8,8 +8,8 @@ namespace {
 TEST(Hardcoded, FindingAndCommonLiterals) {
   config::Config c;
   c.Rules = config::Rules::None();
-  c.Rules.HardcodedValues = true;
-  c.Thresholds.MagicNumberThreshold = 2;
+  c.Rules[model::Check::HardcodedValues] = true;
+  c.Thresholds.Set(model::Threshold::MagicNumberThreshold, 2);
   ast::Project project;
   auto unit = std::make_unique<ast::CompilationUnit>();
   auto type = std::make_unique<ast::TypeDecl>();

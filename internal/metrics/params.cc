@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "internal/metrics/analyzer.h"
+#include "internal/metrics/checks.h"
 
 namespace corvantis::metrics {
 namespace {
@@ -18,8 +18,8 @@ constexpr char kLongParamsMessage[] =
     "responsibility to the class that holds this data";
 }  // namespace
 
-void Analyzer::checkLongParams(const ast::TypeDecl& type) {
-  const int64_t threshold = config_->Thresholds.MaxParams;
+void checkLongParams(Checking& checking, const ast::TypeDecl& type) {
+  const int64_t threshold = checking.Count(model::Threshold::MaxParams);
   for (const auto& m : type.Methods) {
     const int64_t n = static_cast<int64_t>(m.Params.size());
     if (n <= threshold) continue;
@@ -29,7 +29,7 @@ void Analyzer::checkLongParams(const ast::TypeDecl& type) {
     v.Method = m.Name;
     v.Severity = severity(static_cast<double>(n), static_cast<double>(threshold));
     v.Metric = static_cast<double>(n);
-    addViolation(std::move(v));
+    checking.Report(std::move(v));
   }
 }
 

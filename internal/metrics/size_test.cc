@@ -22,7 +22,7 @@ TEST(LargeClass, Limits) {
                         Case{3, 11, head + "11 fields (max: 10)"},
                         Case{22, 12, head + "22 methods (max: 20), 12 fields (max: 10)"}}) {
     AnalysisResult r =
-        testing::RunOne(testing::OnlyRule(&config::Rules::LargeClass), WithMembers(c.methods, c.fields));
+        testing::RunOne(testing::OnlyRule(model::Check::LargeClass), WithMembers(c.methods, c.fields));
     if (c.message.empty()) {
       EXPECT_TRUE(r.Violations.empty());
       continue;
@@ -53,7 +53,7 @@ TEST(LongParams, Grades) {
     for (int i = 0; i < c.params; ++i) m.Params.push_back({"p" + std::to_string(i), "int"});
     if (c.abstract) m.Body.reset();
     t->Methods.push_back(m);
-    AnalysisResult r = testing::RunOne(testing::OnlyRule(&config::Rules::LongParams), std::move(t));
+    AnalysisResult r = testing::RunOne(testing::OnlyRule(model::Check::LongParams), std::move(t));
     if (c.severity == nullptr) {
       EXPECT_TRUE(r.Violations.empty());
       continue;

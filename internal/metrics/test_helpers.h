@@ -7,17 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include <optional>
+
 #include "internal/ast/model.h"
 #include "internal/config/config.h"
 #include "internal/metrics/analyzer.h"
 
 namespace corvantis::metrics::testing {
 
-/// A configuration with every rule off except the given one.
-inline config::Config OnlyRule(bool config::Rules::*rule) {
+/// A configuration with every rule off except the given one, if any.
+inline config::Config OnlyRule(std::optional<model::Check> rule) {
   config::Config c;
   c.Rules = config::Rules::None();
-  if (rule != nullptr) c.Rules.*rule = true;
+  if (rule) c.Rules[*rule] = true;
   return c;
 }
 

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "internal/base/utf8.h"
-#include "internal/metrics/analyzer.h"
+#include "internal/metrics/checks.h"
 
 namespace corvantis::metrics {
 namespace {
@@ -23,7 +23,7 @@ bool isIgnoredVarName(std::string_view name) {
   return base::CountRunes(name) < 2 || name == "ignored" || name == "unused";
 }
 
-void Analyzer::checkUnusedVars(const ast::TypeDecl& type) {
+void checkUnusedVars(Checking& checking, const ast::TypeDecl& type) {
   for (const auto& m : type.Methods) {
     if (!m.Body) continue;
     for (const auto& var : m.Body->LocalVars) {
@@ -37,7 +37,7 @@ void Analyzer::checkUnusedVars(const ast::TypeDecl& type) {
       v.Method = m.Name;
       v.Severity = Severity::Info;
       v.Metric = 0;
-      addViolation(std::move(v));
+      checking.Report(std::move(v));
     }
   }
 }

@@ -9,7 +9,7 @@ namespace {
 TEST(Unused, FindingAndIgnoredNames) {
   config::Config c;
   c.Rules = config::Rules::None();
-  c.Rules.UnusedVariables = true;
+  c.Rules[model::Check::UnusedVariable] = true;
   const std::string text =
       "class C {\n  void m() {\n"
       "Item i = a; Item _ = b; Item ignored = c; Item unused = d; Item spare = e;\n"

@@ -1,7 +1,5 @@
 #include "internal/model/finding.h"
 
-#include "internal/model/rules.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -35,29 +33,20 @@ size_t Details::count(std::string_view key) const {
   return it != items_.end() && it->first == key ? 1 : 0;
 }
 
-std::string_view ToString(Severity severity) {
-  switch (severity) {
-    case Severity::Info:
-      return "info";
-    case Severity::Warning:
-      return "warning";
-    case Severity::Critical:
-      return "critical";
+namespace {
+
+const SeverityWords& wordsOf(Severity severity) {
+  for (const SeverityWords& w : kSeverities) {
+    if (w.Severity == severity) return w;
   }
-  return "info";
+  return kSeverities[std::size(kSeverities) - 1];
 }
 
-std::string_view Label(Severity severity) {
-  switch (severity) {
-    case Severity::Info:
-      return "INFO";
-    case Severity::Warning:
-      return "WARNING";
-    case Severity::Critical:
-      return "CRITICAL";
-  }
-  return "INFO";
-}
+}  // namespace
+
+std::string_view ToString(Severity severity) { return wordsOf(severity).Word; }
+
+std::string_view Label(Severity severity) { return wordsOf(severity).Label; }
 
 std::string_view ToString(ViolationType type) {
   switch (type) {
@@ -82,8 +71,8 @@ std::string_view ToString(ViolationType type) {
 std::string_view ToString(Check check) { return RuleOf(check).Switch; }
 
 std::optional<Severity> ParseSeverity(std::string_view s) {
-  for (Severity v : {Severity::Info, Severity::Warning, Severity::Critical}) {
-    if (ToString(v) == s) return v;
+  for (const SeverityWords& w : kSeverities) {
+    if (w.Word == s) return w.Severity;
   }
   return std::nullopt;
 }

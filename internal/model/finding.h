@@ -12,9 +12,31 @@
 #include <utility>
 #include <vector>
 
+#include "internal/model/rules.h"
+
 namespace corvantis::model {
 
 enum class Severity : uint8_t { Info, Warning, Critical };
+
+/// The words of a severity: the one reports, prompts, options and the upload
+/// carry, and the label the reports print.
+struct SeverityWords {
+  model::Severity Severity;
+  std::string_view Word;   // "critical"
+  std::string_view Label;  // "CRITICAL"
+};
+
+/// Every severity, the highest first: the one table that options, help,
+/// completion, the upload's checks and the dashboard read.
+inline constexpr SeverityWords kSeverities[] = {
+    {Severity::Critical, "critical", "CRITICAL"},
+    {Severity::Warning, "warning", "WARNING"},
+    {Severity::Info, "info", "INFO"},
+};
+
+/// The severity words, the highest first.
+inline constexpr std::string_view kSeverityNames[] = {kSeverities[0].Word, kSeverities[1].Word,
+                                                      kSeverities[2].Word};
 
 /// "info", "warning" or "critical": the text reports and prompts carry.
 std::string_view ToString(Severity severity);
@@ -22,37 +44,8 @@ std::string_view ToString(Severity severity);
 /// "INFO", "WARNING" or "CRITICAL": the label the reports print.
 std::string_view Label(Severity severity);
 
-/// The GRASP principle a finding says is violated. Two checks may name the
-/// same principle, so readers that need to know which check spoke use Check.
-enum class ViolationType : uint8_t {
-  InformationExpert,
-  LowCoupling,
-  HighCohesion,
-  Controller,
-  Polymorphism,
-  ProtectedVariations,
-  PureFabrication,
-};
-
 /// The principle's name as reports show it, e.g. "Low Coupling".
 std::string_view ToString(ViolationType type);
-
-/// The check that produced a finding, in the analyzer's fixed order.
-enum class Check : uint8_t {
-  LongParams,
-  Coupling,
-  Cohesion,
-  HardcodedValues,
-  LongMethod,
-  Complexity,
-  LargeClass,
-  UnusedVariable,
-  DuplicateCode,
-  UnusedSuppression,
-};
-
-/// How many checks there are.
-inline constexpr size_t kCheckCount = static_cast<size_t>(Check::UnusedSuppression) + 1;
 
 /// The check's configuration key, e.g. "high_coupling".
 std::string_view ToString(Check check);

@@ -1,31 +1,229 @@
-// The rule registry: one entry per check, the single source of what a rule
-// is called, which principle it speaks for, how it is switched and tuned, and
-// how to fix what it finds. The analyzer, the help, the SARIF report, the
-// configuration and docs/rules.md all read it.
+// The rule registry: one row per check, the single source of what a rule is
+// called, which principle it speaks for, how it is switched and tuned, and how
+// to fix what it finds. The configuration (its keys, defaults, bounds and the
+// starter file's comments), the analyzer, the help, the SARIF report, the test
+// fixtures and docs/rules.md all read these rows, so a new check is its file,
+// its row here and its fixture.
 #pragma once
 
 #include <array>
-#include <optional>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 
-#include "internal/model/finding.h"
-
 namespace corvantis::model {
+
+/// The GRASP principle a finding says is violated. Two checks may name the
+/// same principle, so readers that need to know which check spoke use Check.
+enum class ViolationType : uint8_t {
+  InformationExpert,
+  LowCoupling,
+  HighCohesion,
+  Controller,
+  Polymorphism,
+  ProtectedVariations,
+  PureFabrication,
+};
+
+/// The check that produced a finding, in the order of rule ids; a new check
+/// goes last. The order checks run in is the analyzer's own.
+enum class Check : uint8_t {
+  LongParams,
+  Coupling,
+  Cohesion,
+  HardcodedValues,
+  LongMethod,
+  Complexity,
+  LargeClass,
+  UnusedVariable,
+  DuplicateCode,
+  UnusedSuppression,
+};
+
+/// A tunable limit of a check, in the order the configuration lists them; a
+/// new one goes last.
+enum class Threshold : uint8_t {
+  MaxParams,
+  MaxCBO,
+  MaxLCOM,
+  MaxMethodLines,
+  MaxCyclomaticComplexity,
+  MaxMethodsPerClass,
+  MaxFieldsPerClass,
+  MinDuplicateLines,
+  MagicNumberThreshold,
+};
+
+/// A count is a whole number; a ratio any real number within the bounds.
+enum class ThresholdKind : uint8_t { Count, Ratio };
+
+inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
+struct ThresholdSpec {
+  model::Threshold Id{};
+  std::string_view Key;  // in the thresholds section: "max_params"; empty for an unused slot
+  ThresholdKind Kind = ThresholdKind::Count;
+  double Default = 0;
+  double Min = 0;  // the bounds a configured value must keep, both included
+  double Max = kNoLimit;
+  std::string_view Comment;  // one line for the starter file
+};
 
 struct Rule {
   model::Check Check;
   std::string_view Id;    // stable, never renumbered: "CV001"
   std::string_view Name;  // a short PascalCase name: "LongParameterList"
   model::ViolationType Principle;
-  std::string_view Summary;                    // one line
-  std::string_view Description;                // what it measures and why it matters
-  std::string_view Remediation;                // the finding's "grasp_remediation" detail
-  std::string_view Switch;                     // its key in the configuration's rules section
-  std::array<std::string_view, 2> Thresholds;  // its keys in the thresholds section; empty when fewer
+  std::string_view Summary;      // one line
+  std::string_view Description;  // what it measures and why it matters
+  std::string_view Remediation;  // the finding's "grasp_remediation" detail
+  std::string_view Switch;       // its key in the configuration's rules section
+  bool On;                       // whether the switch is on by default
+  std::array<ThresholdSpec, 2> Thresholds;  // its limits; slots with an empty Key are unused
 };
 
-/// Every rule, in the analyzer's fixed order of checks.
+// In the order of Check, so a check's rule is found by its value. Ids are
+// given once and kept for good: a retired rule's id is never reused.
+inline constexpr Rule kRules[] = {
+    {Check::LongParams,
+     "CV001",
+     "LongParameterList",
+     ViolationType::InformationExpert,
+     "A method takes more parameters than the threshold.",
+     "Counts the parameters of every method and constructor, abstract ones included; a variable-arity "
+     "parameter counts as one. A long parameter list means the method is handed data that some other "
+     "class already holds, so the responsibility sits in the wrong place.",
+     "Apply Information Expert — move responsibility to the class that already holds the required data",
+     "long_params",
+     true,
+     {{{Threshold::MaxParams, "max_params", ThresholdKind::Count, 7, 0, kNoLimit,
+        "parameters a method or constructor may take"}}}},
+    {Check::Coupling,
+     "CV002",
+     "HighCoupling",
+     ViolationType::LowCoupling,
+     "A class depends on more other types than the threshold (CBO).",
+     "Counts the distinct project and library types a class names in its fields, signatures, "
+     "supertypes and method bodies (Coupling Between Objects); java.lang, primitives, its own type "
+     "parameters and constants do not count. Each dependency is a reason for the class to change.",
+     "Apply Indirection or Pure Fabrication to decouple dependencies",
+     "high_coupling",
+     true,
+     {{{Threshold::MaxCBO, "max_cbo", ThresholdKind::Count, 10, 0, kNoLimit, "other classes a class may depend on"}}}},
+    {Check::Cohesion,
+     "CV003",
+     "LowCohesion",
+     ViolationType::HighCohesion,
+     "The methods of a class share too few fields (LCOM above the threshold).",
+     "Measures the lack of cohesion of methods: the share of method pairs that use no field in common, "
+     "from 0 (every pair shares a field) to 1. A high value means the class holds several unrelated "
+     "responsibilities; the finding lists the groups of methods that belong together.",
+     "Apply Pure Fabrication — extract unrelated behaviors into cohesive, reusable classes",
+     "low_cohesion",
+     true,
+     {{{Threshold::MaxLCOM, "max_lcom", ThresholdKind::Ratio, 0.6, 0, 1, "lack of cohesion allowed, from 0 to 1"}}}},
+    {Check::HardcodedValues,
+     "CV004",
+     "RepeatedLiteral",
+     ViolationType::ProtectedVariations,
+     "The same literal appears in a class at least the threshold number of times.",
+     "Counts each string, number and character literal in the method bodies of a class; common values "
+     "such as 0, 1, -1, \"\", null, true and false never count. A value written out several times is a "
+     "point of change that every copy must follow.",
+     "Apply Protected Variations — isolate instability points behind constants or configuration",
+     "hardcoded_values",
+     true,
+     {{{Threshold::MagicNumberThreshold, "magic_number_threshold", ThresholdKind::Count, 3, 0, kNoLimit,
+        "uses of one literal before it is reported"}}}},
+    {Check::LongMethod,
+     "CV005",
+     "LongMethod",
+     ViolationType::Controller,
+     "A method body is longer than the threshold in lines.",
+     "Counts the lines of each method body from its opening to its closing brace. A long method does "
+     "several things at once that could each be delegated.",
+     "Apply Controller delegation — split processing among specialized classes",
+     "long_methods",
+     true,
+     {{{Threshold::MaxMethodLines, "max_method_lines", ThresholdKind::Count, 50, 0, kNoLimit, "lines of a method body"}}}},
+    {Check::Complexity,
+     "CV006",
+     "ComplexMethod",
+     ViolationType::Polymorphism,
+     "A method's cyclomatic complexity is above the threshold.",
+     "Counts the decision points of each method body: if, loops, case labels, catch, the ternary "
+     "operator and the && and || operators, plus one. Long chains of conditions on a kind of thing are "
+     "often better expressed as subtypes.",
+     "Apply Polymorphism — use subclass-based behavior instead of conditional branching",
+     "cyclomatic_complexity",
+     true,
+     {{{Threshold::MaxCyclomaticComplexity, "max_cyclomatic_complexity", ThresholdKind::Count, 10, 0, kNoLimit,
+        "decision paths through a method"}}}},
+    {Check::LargeClass,
+     "CV007",
+     "LargeClass",
+     ViolationType::Controller,
+     "A class has more methods or more fields than the thresholds.",
+     "Counts the methods (constructors, static and abstract ones included) and the fields of each type. "
+     "A class that large has taken on too many responsibilities.",
+     "Apply Pure Fabrication — delegate groups of related responsibilities to specialized classes",
+     "large_class",
+     true,
+     {{{Threshold::MaxMethodsPerClass, "max_methods_per_class", ThresholdKind::Count, 20, 0, kNoLimit, "methods of a class"},
+       {Threshold::MaxFieldsPerClass, "max_fields_per_class", ThresholdKind::Count, 10, 0, kNoLimit, "fields of a class"}}}},
+    {Check::UnusedVariable,
+     "CV008",
+     "UnusedVariable",
+     ViolationType::InformationExpert,
+     "A local variable is declared and never used.",
+     "Reports local variables that are never named again after their declaration. Catch and lambda "
+     "parameters, resources and the names _, ignored and unused are never reported. The method "
+     "acquires information it does not use.",
+     "Reassess responsibility assignment — remove or use acquired information",
+     "unused_variables",
+     true,
+     {}},
+    {Check::DuplicateCode,
+     "CV009",
+     "DuplicateCode",
+     ViolationType::PureFabrication,
+     "A block of lines appears more than once in the project.",
+     "Finds blocks of at least the threshold number of significant lines (blank lines, comments, lone "
+     "braces, imports and the package line do not count) that occur again, in the same file or another, "
+     "with blanks normalised. A block with more than 16 copies is reported once with their count.",
+     "Apply Pure Fabrication — extract shared behavior into a reusable fabricated class",
+     "duplicate_code",
+     true,
+     {{{Threshold::MinDuplicateLines, "min_duplicate_lines", ThresholdKind::Count, 6, 0, kNoLimit,
+        "shortest duplicated block reported, in lines"}}}},
+    {Check::UnusedSuppression,
+     "CV010",
+     "UnusedSuppression",
+     ViolationType::ProtectedVariations,
+     "A suppression in the code silences no finding.",
+     "Reports each @SuppressWarnings(\"corvantis...\") and // corvantis:ignore that silenced nothing in "
+     "the run, so that a suppression goes once the code it excused has changed and cannot hide a new "
+     "problem later. Suppressions that name only rules switched off are not reported.",
+     "Apply Protected Variations — keep exceptions to the design rules visible and current",
+     "unused_suppression",
+     true,
+     {}},
+};
+
+/// How many checks there are.
+inline constexpr size_t kCheckCount = std::size(kRules);
+
+/// How many thresholds the rules declare.
+inline constexpr size_t kThresholdCount = [] {
+  size_t n = 0;
+  for (const Rule& r : kRules)
+    for (const ThresholdSpec& t : r.Thresholds) n += t.Key.empty() ? 0 : 1;
+  return n;
+}();
+
+/// Every rule, in the order of rule ids.
 std::span<const Rule> Rules();
 
 /// The rule of a check.
@@ -33,5 +231,11 @@ const Rule& RuleOf(model::Check check);
 
 /// The rule with this id or name, matched without regard to case.
 const Rule* FindRule(std::string_view idOrName);
+
+/// The declaration of a threshold.
+const ThresholdSpec& ThresholdOf(model::Threshold threshold);
+
+/// Every threshold, in the order of Threshold.
+std::span<const ThresholdSpec* const> Thresholds();
 
 }  // namespace corvantis::model

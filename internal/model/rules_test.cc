@@ -2,11 +2,16 @@
 // unique and well-formed; docs/rules.md must describe exactly the rules that exist.
 #include "internal/model/rules.h"
 
+#include "internal/model/finding.h"
+
 #include <cctype>
+
+#include <fmt/format.h>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +31,13 @@ TEST(Rules, IdsNamesAndSwitchesAreUniqueAndFollowTheChecks) {
     EXPECT_FALSE(r.Summary.empty() || r.Description.empty() || r.Remediation.empty()) << r.Id;
     EXPECT_EQ(ToString(r.Check), r.Switch);
     EXPECT_EQ(PrincipleOf(r.Check), r.Principle);
+  }
+  std::set<std::string_view> keys;
+  for (const ThresholdSpec* t : Thresholds()) {
+    EXPECT_TRUE(keys.insert(t->Key).second) << t->Key;
+    EXPECT_EQ(&ThresholdOf(t->Id), t);
+    EXPECT_TRUE(t->Default >= t->Min && t->Default <= t->Max) << t->Key;
+    EXPECT_FALSE(t->Comment.empty()) << t->Key;
   }
   EXPECT_EQ(FindRule("cv009"), &RuleOf(Check::DuplicateCode));
   EXPECT_EQ(FindRule("duplicatecode"), &RuleOf(Check::DuplicateCode));
@@ -52,9 +64,10 @@ TEST(Rules, TheRulesDocumentHasOneSectionPerRule) {
     for (std::string_view part : {r.Summary, r.Description, r.Remediation, r.Switch, ToString(r.Principle)}) {
       EXPECT_NE(section.find(part), std::string::npos) << r.Id << ": " << part;
     }
-    for (std::string_view key : r.Thresholds) {
-      if (key.empty()) continue;
-      EXPECT_NE(section.find(key), std::string::npos) << r.Id << ": " << key;
+    for (const ThresholdSpec& t : r.Thresholds) {
+      if (t.Key.empty()) continue;
+      const std::string shown = fmt::format("`thresholds.{}` (default {})", t.Key, t.Default);
+      EXPECT_NE(section.find(shown), std::string::npos) << r.Id << ": " << shown;
     }
   }
 }
@@ -67,9 +80,13 @@ TEST(Rules, TheReadmeListsEveryRule) {
   for (const Rule& r : Rules()) {
     std::string anchor = std::string(r.Id) + "-" + std::string(r.Name);
     for (char& c : anchor) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::string row = "| [" + std::string(r.Id) + "](docs/rules.md#" + anchor + ") | " +
-                            std::string(r.Name) + " | " + std::string(ToString(r.Principle)) + " | `" +
-                            std::string(r.Switch) + "` |";
+    std::vector<std::string> limits;
+    for (const ThresholdSpec& t : r.Thresholds) {
+      if (!t.Key.empty()) limits.push_back(fmt::format("`{}` ({})", t.Key, t.Default));
+    }
+    const std::string row =
+        fmt::format("| [{}](docs/rules.md#{}) | {} | {} | `{}` | {} |", r.Id, anchor, r.Name,
+                    ToString(r.Principle), r.Switch, limits.empty() ? "—" : fmt::format("{}", fmt::join(limits, ", ")));
     EXPECT_NE(text.str().find(row), std::string::npos) << row;
   }
 }

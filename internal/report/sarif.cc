@@ -323,7 +323,7 @@ std::string RenderSARIF(const model::AnalysisResult& result, const SARIFRun& run
 
 Status WriteSARIF(const std::string& dir, const model::AnalysisResult& result, const SARIFRun& run) {
   if (auto s = base::MkdirAll(dir, 0755); !s) return s;
-  return base::WriteFileStreamed(base::JoinPath(dir, "report.sarif"), 0644,
+  return base::WriteFileStreamed(base::JoinPath(dir, kSARIFFile), 0644,
                                  [&](base::OutBuffer& out) { renderSARIF(out, result, run); });
 }
 

@@ -23,6 +23,9 @@ struct SARIFRun {
   std::vector<FileNotice> Notices;
 };
 
+/// The file WriteSARIF writes in its directory.
+inline constexpr char kSARIFFile[] = "report.sarif";
+
 /// Writes report.sarif into dir, creating dir with its parents; the file is
 /// replaced whole or left as it was.
 Status WriteSARIF(const std::string& dir, const model::AnalysisResult& result, const SARIFRun& run);

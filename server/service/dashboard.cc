@@ -25,7 +25,6 @@ using kainjow::mustache::data;
 using kainjow::mustache::mustache;
 using nlohmann::json;
 
-constexpr std::string_view kSeverities[] = {"critical", "warning", "info"};
 constexpr std::string_view kTypes[] = {"Information Expert", "Low Coupling", "High Cohesion",
                                        "Controller",         "Polymorphism", "Protected Variations",
                                        "Pure Fabrication"};
@@ -123,7 +122,7 @@ std::string TrendSVG(const std::vector<AnalysisSummary>& analyses, bool bySeveri
   constexpr int kWidth = 520, kHeight = 240, kLeft = 40, kRight = 160, kTop = 28, kBottom = 28;
   const int plotW = kWidth - kLeft - kRight, plotH = kHeight - kTop - kBottom;
   std::span<const std::string_view> names =
-      bySeverity ? std::span<const std::string_view>(kSeverities) : std::span<const std::string_view>(kTypes);
+      bySeverity ? std::span<const std::string_view>(model::kSeverityNames) : std::span<const std::string_view>(kTypes);
   std::span<const std::string_view> colours = bySeverity ? std::span<const std::string_view>(kSeverityColours)
                                                          : std::span<const std::string_view>(kTypeColours);
   auto count = [&](const AnalysisSummary& a, std::string_view name) -> int64_t {
@@ -205,17 +204,17 @@ Result<std::string> RenderProject(const std::string& profile, const std::string&
   data list{data::type::list};
   // Newest first in the table; the chart reads left to right, oldest first.
   for (auto it = analyses.rbegin(); it != analyses.rend(); ++it) {
-    auto sev = [&](const char* name) {
-      auto f = it->Counts.BySeverity.find(name);
+    auto sev = [&](model::Severity severity) {
+      auto f = it->Counts.BySeverity.find(std::string(model::ToString(severity)));
       return std::to_string(f == it->Counts.BySeverity.end() ? 0 : f->second);
     };
     data row;
     row.set("ID", std::to_string(it->ID));
     row.set("Date", date(it->CreatedAt));
     row.set("SmellCount", std::to_string(it->Counts.SmellCount));
-    row.set("Critical", sev("critical"));
-    row.set("Warning", sev("warning"));
-    row.set("Info", sev("info"));
+    row.set("Critical", sev(model::Severity::Critical));
+    row.set("Warning", sev(model::Severity::Warning));
+    row.set("Info", sev(model::Severity::Info));
     row.set("Classes", std::to_string(it->Counts.ClassesAnalyzed));
     row.set("AIModel", it->Counts.AIModel);
     list.push_back(row);
@@ -310,7 +309,7 @@ Result<std::string> RenderAnalysis(const std::string& profile, const StoredAnaly
   values.set("FilesWithIssues", std::to_string(s.Counts.FilesWithIssues));
   values.set("PatternsDetected", std::to_string(s.Counts.PatternsDetected));
   values.set("Shown", std::to_string(shown));
-  values.set("Severities", options(kSeverities, filter.Severity));
+  values.set("Severities", options(model::kSeverityNames, filter.Severity));
   values.set("Types", options(kTypes, filter.Type));
   values.set("Query", filter.Query);
   values.set("Findings", findings);

@@ -72,6 +72,37 @@ TEST(ConfigDiscovery, FindsTheProjectsFileAndStopsAtTheRepositoryRoot) {
   EXPECT_NE(r.err.find("--config and --no-config cannot be used together"), std::string::npos) << r.err;
 }
 
+// The configuration's output.formats stands in for --format; the option, when
+// given, replaces it; a word no format has is refused before any work.
+TEST(ConfigFormats, TheFilesFormatsAreTheDefaultOfFormat) {
+  TempDir dir;
+  dir.Write("src/A.java", std::string(kEightParams));
+  const std::string config = dir.Write("c.yaml", "output:\n  formats: [json, sarif]\n");
+  const std::string src = dir.path() + "/src";
+  const std::string out = dir.path() + "/out";
+
+  RunResult r = RunCorvantis({"analyze", src, "--config", config, "--color", "never", "--output-dir", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Written: " + out + "/report.sarif\n");
+  EXPECT_EQ(findings(out), 1u);
+
+  r = RunCorvantis(
+      {"analyze", src, "--config", config, "--color", "never", "--output-dir", out + "2", "--format", "txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(fs::exists(out + "2/report.txt"));
+  EXPECT_FALSE(fs::exists(out + "2/report.json"));
+
+  const std::string bad = dir.Write("bad.yaml", "output:\n  formats: [json, pdf]\n");
+  r = RunCorvantis({"analyze", src, "--config", bad, "--color", "never", "--output-dir", out + "3"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("unknown output.formats entry \"pdf\": valid values are console, json, txt, html, "
+                       "mermaid, dot, sarif"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(out + "3"));
+}
+
 // Generated code is the generator's: by default none of its types is judged,
 // and its copies of one another are no duplicates.
 TEST(GeneratedCode, SkippedUnlessTheConfigurationAsksForIt) {

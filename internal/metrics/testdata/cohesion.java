@@ -1,4 +1,4 @@
-// check: cohesion thresholds: 0.3 0.7
+// check: LowCohesion thresholds: 0.3 0.7
 class Account { // expect@0.3: warning 0.33
     private int balance;
     private String owner;

@@ -1,4 +1,4 @@
-// check: cohesion thresholds: 0.3
+// check: LowCohesion thresholds: 0.3
 class Cart { // expect@0.3: warning 0.61
     private int total;
     private String owner;

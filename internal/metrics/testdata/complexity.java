@@ -1,4 +1,4 @@
-// check: complexity thresholds: 1 3 5
+// check: ComplexMethod thresholds: 1 3 5
 package fixtures;
 
 abstract class Pricing {

@@ -1,4 +1,4 @@
-// check: coupling thresholds: 2 5 7
+// check: HighCoupling thresholds: 2 5 7
 package shop;
 
 import java.util.List;

@@ -1,4 +1,4 @@
-// check: coupling thresholds: 1 3
+// check: HighCoupling thresholds: 1 3
 package shop;
 
 import java.math.BigDecimal;

@@ -1,4 +1,4 @@
-// check: coupling thresholds: 1
+// check: HighCoupling thresholds: 1
 package zip;
 
 import static zip.ZipConstants.*;

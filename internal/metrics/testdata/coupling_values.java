@@ -1,4 +1,4 @@
-// check: coupling thresholds: 1
+// check: HighCoupling thresholds: 1
 package zip;
 
 // Constants inherited from an interface are named bare; only where a type

@@ -1,4 +1,4 @@
-// check: hardcoded thresholds: 2 3
+// check: RepeatedLiteral thresholds: 2 3
 class Client {
     static final int LIMIT = 5;
     String url() { return "http://host"; } // expect@2: info 2

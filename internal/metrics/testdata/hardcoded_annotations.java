@@ -1,4 +1,4 @@
-// check: hardcoded thresholds: 2
+// check: RepeatedLiteral thresholds: 2
 import java.util.List;
 
 // Literals that configure an annotation are no magic values; hex floating

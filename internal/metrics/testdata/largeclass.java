@@ -1,4 +1,4 @@
-// check: largeclass thresholds: 2 3
+// check: LargeClass thresholds: 2 3
 class Hub { // expect@2: critical 4
     int a;
     void x() {}

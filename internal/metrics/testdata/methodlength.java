@@ -1,4 +1,4 @@
-// check: length thresholds: 3 5
+// check: LongMethod thresholds: 3 5
 abstract class Report {
     void oneLine() { run(); }
     void five() { // expect@3: warning 5

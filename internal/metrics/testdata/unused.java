@@ -1,4 +1,4 @@
-// check: unused thresholds: -
+// check: UnusedVariable thresholds: -
 class Inventory {
     private Counter total;
     void scan(java.util.List<Item> items) {

@@ -1,4 +1,4 @@
-// check: unused thresholds: -
+// check: UnusedVariable thresholds: -
 class Bindings {
     void read(Path path) {
         try (Reader reader = open(path)) {

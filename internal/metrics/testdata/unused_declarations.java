@@ -1,4 +1,4 @@
-// check: unused thresholds: -
+// check: UnusedVariable thresholds: -
 import java.util.List;
 
 class Tasks {
