@@ -93,7 +93,7 @@ void Suppressions::Apply(std::vector<model::Violation>& findings, std::vector<mo
 
 void Suppressions::ReportUnused(const ast::CompilationUnit& unit, const config::Rules& on,
                                 std::vector<model::Violation>& out) const {
-  if (!on.UnusedSuppression) return;
+  if (!on[model::Check::UnusedSuppression]) return;
   for (const entry& e : entries_) {
     if (e.used || !e.readable) continue;
     const bool anyOn = e.checks.empty() || std::ranges::any_of(e.checks, [&](model::Check c) {
