@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,15 +28,14 @@ TEST(ReportJSON, SameBytesAsTheTreeOnTheRepositorysJava) {
   std::sort(files.begin(), files.end());
   // Thresholds at their floor, so that every check speaks often, details and all.
   config::Config cfg = config::Default();
-  cfg.Thresholds = {.MaxParams = 1,
-                    .MaxCBO = 1,
-                    .MaxLCOM = 0,
-                    .MaxMethodLines = 3,
-                    .MaxCyclomaticComplexity = 1,
-                    .MaxMethodsPerClass = 1,
-                    .MaxFieldsPerClass = 1,
-                    .MinDuplicateLines = 3,
-                    .MagicNumberThreshold = 1};
+  using model::Threshold;
+  for (const auto& [t, v] : {std::pair{Threshold::MaxParams, 1.0}, {Threshold::MaxCBO, 1.0},
+                             {Threshold::MaxLCOM, 0.0}, {Threshold::MaxMethodLines, 3.0},
+                             {Threshold::MaxCyclomaticComplexity, 1.0}, {Threshold::MaxMethodsPerClass, 1.0},
+                             {Threshold::MaxFieldsPerClass, 1.0}, {Threshold::MinDuplicateLines, 3.0},
+                             {Threshold::MagicNumberThreshold, 1.0}}) {
+    cfg.Thresholds.Set(t, v);
+  }
   cfg.Filters.ExcludeTests = false;  // the fixtures live in testdata folders
   engine::Result r = engine::New(cfg).AnalyzeFiles(files);
   ASSERT_GT(r.Analysis.Violations.size(), 200u);
