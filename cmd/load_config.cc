@@ -64,11 +64,11 @@ bool within(const fs::path& path, const fs::path& dir) {
 // not make the run read /proc/self/environ or ~/.ssh through a link, and
 // show pieces of it in an error.
 Status checkFoundFile(const std::string& path) {
-  std::error_code ec;
-  const fs::path file = fs::absolute(path, ec).lexically_normal();
-  const fs::path real = fs::weakly_canonical(file, ec);
-  const fs::path root = fs::weakly_canonical(projectRoot(file.parent_path()), ec);
-  if (ec || !within(real, root)) {
+  std::error_code fileError, rootError;
+  const fs::path file = fs::absolute(path, fileError).lexically_normal();
+  const fs::path real = fs::weakly_canonical(file, fileError);
+  const fs::path root = fs::weakly_canonical(projectRoot(file.parent_path()), rootError);
+  if (fileError || rootError || !within(real, root)) {
     return Fail(fmt::format("{} leads outside the project, so it was not read; name it with --config to use it",
                             quote(path)));
   }
