@@ -286,12 +286,13 @@ engine::Result Engine::AnalyzeFiles(const std::vector<std::string>& files) const
     if (auto reviewed = runAIValidation(config_, project, texts, result.Analysis); !reviewed) {
       result.AIWarning = reviewed.error().message;
     } else {
-      result.AIReviewed = *reviewed;
+      result.AIReviewed = reviewed->Reviewed;
       result.AIFindings = found;
+      result.AIVerdicts = reviewed->Judged;
       // Of what is left, the findings the model never saw.
       const size_t kept = result.Analysis.Violations.size();
       result.Analysis.AI.Unreviewed =
-          static_cast<int64_t>(std::min(kept, found - std::min(found, *reviewed)));
+          static_cast<int64_t>(std::min(kept, found - std::min(found, reviewed->Reviewed)));
     }
   }
   return result;
