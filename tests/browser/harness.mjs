@@ -48,7 +48,7 @@ export function finish() {
 }
 
 // How long one wait may take before it fails with its own message rather
-// than ctest's timeout, which ends the whole test (300 s) unexplained.
+// than ctest's timeout, which ends the whole test unexplained.
 export const patience = 240_000;
 
 // A browser context whose waits all have the test's patience.
