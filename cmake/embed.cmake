@@ -16,6 +16,8 @@ if(HASH)
   sri(hash ${HASH} "${INPUT}")
   set(hash_line "inline constexpr std::string_view ${NAME}Hash{\"${hash}\"};\n")
 endif()
+# file(WRITE) makes the output's folder when it is missing, which the Makefile
+# generators do not.
 file(WRITE "${OUTPUT}.tmp"
   "// Generated from ${source} at build time; do not edit.\n"
   "#pragma once\n\n#include <string_view>\n\n"

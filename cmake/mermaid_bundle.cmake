@@ -40,4 +40,8 @@ if(NOT at EQUAL -1)
   message(FATAL_ERROR "${INPUT} holds a carriage return, which HTML parsing would change")
 endif()
 
+# The Makefile generators make no output folders, and the folder made at
+# configure time may have been removed from the build folder since.
+get_filename_component(output_dir "${OUTPUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${output_dir}")
 file(COPY_FILE "${INPUT}" "${OUTPUT}" ONLY_IF_DIFFERENT)

@@ -64,6 +64,7 @@ void applyAIOptions(config::Config& cfg, const Options& opts) {
   }
   if (!opts.aiModel.empty()) cfg.AI.Model = opts.aiModel;
   if (!opts.aiKey.empty()) cfg.AI.APIKey = opts.aiKey;
+  if (!opts.aiBaseURL.empty()) cfg.AI.BaseURL = opts.aiBaseURL;
 }
 
 }  // namespace
@@ -85,6 +86,13 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
     for (const std::string& f : formatList) {
       if (auto s = checkChoice("output.formats entry", f, formatNames()); !s) return std::unexpected(s.error());
     }
+  }
+  // Refused before any work, like a bad format.
+  const bool writesFiles = std::ranges::any_of(formatList, [](const std::string& entry) {
+    return std::ranges::any_of(formats(), [&](const Format& f) { return f.file && f.name == base::ToLowerASCII(entry); });
+  });
+  if (writesFiles) {
+    if (auto s = checkOutputDir(opts, cfg->Output.OutputDir); !s) return std::unexpected(s.error());
   }
   applyMetrics(*cfg, opts.metrics);
   applyFilters(*cfg, opts);

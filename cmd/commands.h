@@ -24,6 +24,7 @@ struct Options {
   std::string dir;
   std::vector<std::string> files;
   std::string outputDir = "out";
+  bool outputDirGiven = false;  // --output-dir was given: the user's choice, written wherever it leads
   std::vector<std::string> format{"console"};
   bool formatGiven = false;  // --format was given; otherwise the configuration's output.formats count
   std::string filter;
@@ -32,6 +33,7 @@ struct Options {
   std::string aiProvider;
   std::string aiModel;
   std::string aiKey;
+  std::string aiBaseURL;
   bool version = false;
   bool noConfig = false;         // the defaults, whatever configuration files exist
   std::string color = "always";  // always, auto (a terminal only) or never
@@ -84,18 +86,31 @@ std::string initLong();
 std::string catalogShort();
 std::string catalogLong();
 
-/// Defaults, then the --config file, the --profile and --output-dir.
+/// Defaults, then the user's own configuration (userConfigPath), the
+/// --config file, the --profile and --output-dir. --no-config reads neither
+/// file.
 Result<config::Config> loadConfig(const Options& opts, std::ostream* warnings = nullptr);
 /// loadConfig after finding the configuration when none is named: the first
 /// of corvantis.yaml, .corvantis.yaml and corvantis.json in the current
 /// directory, then in the analysed directory and its parents up to the
-/// repository's root. The file used is named on warnings.
+/// repository's root. The file used is named on warnings. A found file is
+/// the project's (config::Trust::Project), and is refused when it leads
+/// outside its repository.
 Result<config::Config> loadConfig(const Options& opts, const std::vector<std::string>& args,
                                   std::ostream* warnings);
+/// $XDG_CONFIG_HOME/corvantis/config.yaml, else ~/.config/corvantis/config.yaml;
+/// empty when neither variable names a place.
+std::string userConfigPath();
 /// The first configuration file by name in dir, if any.
 std::optional<std::string> configFileIn(const std::string& dir);
 /// The configuration file that loadConfig would find, if any.
 std::optional<std::string> discoverConfig(const Options& opts, const std::vector<std::string>& args);
+
+/// Fails when dir, the output directory, came from a file or the default and
+/// is a link that leads outside the directory it is resolved from (the
+/// current one, or its parent when absolute): a repository could plant "out"
+/// to have reports written anywhere. --output-dir is the user's choice.
+Status checkOutputDir(const Options& opts, const std::string& dir);
 
 /// Fails unless value, in lower case, is one of valid: "unknown <option>
 /// "<value>": valid values are <valid, comma separated>".

@@ -19,6 +19,7 @@ Outcome runDiagram(const Options& opts, const std::vector<std::string>& args, co
     return Fail("--split-packages splits the class diagram; it does not go with --level package");
   auto cfg = loadConfig(opts, args, &io.err);
   if (!cfg) return std::unexpected(cfg.error());
+  if (auto s = checkOutputDir(opts, cfg->Output.OutputDir); !s) return std::unexpected(s.error());
   applyFilters(*cfg, opts);
   auto result = runEngine(opts, *cfg, args, io);
   if (!result) return std::unexpected(result.error());

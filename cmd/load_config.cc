@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -18,12 +19,14 @@ namespace fs = std::filesystem;
 constexpr std::array<std::string_view, 3> kConfigNames = {"corvantis.yaml", ".corvantis.yaml",
                                                           "corvantis.json"};
 
-// The first configuration file by name in dir, or nothing.
+// The first configuration file by name in dir, or nothing. A FIFO, a device
+// or a broken link of that name is taken too, to be refused when read
+// rather than passed over in silence.
 std::optional<fs::path> configIn(const fs::path& dir) {
   for (std::string_view name : kConfigNames) {
     std::error_code ec;
     fs::path candidate = dir / name;
-    if (fs::is_regular_file(candidate, ec)) return candidate;
+    if (fs::exists(fs::symlink_status(candidate, ec)) && !fs::is_directory(candidate, ec)) return candidate;
   }
   return std::nullopt;
 }
@@ -41,7 +44,113 @@ fs::path analysedRoot(const Options& opts, const std::vector<std::string>& args)
   return p;
 }
 
+// Where a found file's project ends: the repository's root above dir, or
+// dir itself outside a repository.
+fs::path projectRoot(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::path d = dir; !d.empty(); d = d.parent_path()) {
+    if (fs::exists(d / ".git", ec)) return d;
+    if (d == d.parent_path()) break;
+  }
+  return dir;
+}
+
+bool within(const fs::path& path, const fs::path& dir) {
+  const fs::path rel = path.lexically_relative(dir);
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+// A found file is read only when it lies in its project: a repository must
+// not make the run read /proc/self/environ or ~/.ssh through a link, and
+// show pieces of it in an error.
+Status checkFoundFile(const std::string& path) {
+  std::error_code fileError, rootError;
+  const fs::path file = fs::absolute(path, fileError).lexically_normal();
+  const fs::path real = fs::weakly_canonical(file, fileError);
+  const fs::path root = fs::weakly_canonical(projectRoot(file.parent_path()), rootError);
+  if (fileError || rootError || !within(real, root)) {
+    return Fail(fmt::format("{} leads outside the project, so it was not read; name it with --config to use it",
+                            quote(path)));
+  }
+  return {};
+}
+
+// Where path (absolute) leads: its links followed one part at a time, so
+// that a link to a directory not made yet counts where it points.
+fs::path leadsTo(const fs::path& path, int& hops) {
+  fs::path at = path.root_path();
+  for (const fs::path& part : path.relative_path()) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      at = at.parent_path();
+      continue;
+    }
+    fs::path next = at / part;
+    std::error_code ec;
+    // As the system does, a chain of links ends after 40.
+    if (hops < 40 && fs::is_symlink(fs::symlink_status(next, ec))) {
+      fs::path target = fs::read_symlink(next, ec);
+      if (!ec) {
+        ++hops;
+        next = leadsTo((target.is_absolute() ? target : at / target).lexically_normal(), hops);
+      }
+    }
+    at = std::move(next);
+  }
+  return at;
+}
+
+void warnAll(std::ostream* warnings, const std::string& path, const std::vector<std::string>& found) {
+  if (warnings == nullptr) return;
+  for (const std::string& w : found) *warnings << cli::Warning(path + ": " + w) << '\n';
+}
+
+// Defaults, the user's file, then the project's (trusted as given), the
+// profile and --output-dir.
+Result<config::Config> resolve(const Options& opts, const std::string& projectFile, config::Trust trust,
+                               std::ostream* warnings) {
+  // Bad values fail before any work, naming what would have been valid.
+  if (!opts.profile.empty() &&
+      std::ranges::find(config::ProfileNames(), opts.profile) == config::ProfileNames().end()) {
+    return Fail(fmt::format("unknown profile \"{}\": valid profiles are {}", opts.profile,
+                            fmt::join(config::ProfileNames(), ", ")));
+  }
+  config::Config cfg = config::Default();
+  std::vector<std::string> found;
+  if (const std::string user = opts.noConfig ? "" : userConfigPath(); !user.empty()) {
+    std::error_code ec;
+    if (fs::exists(user, ec)) {
+      auto loaded = config::Load(user, cfg, config::Trust::User, &found);
+      if (!loaded) return std::unexpected(Wrap("loading config", loaded.error()));
+      cfg = std::move(*loaded);
+      warnAll(warnings, user, found);
+    }
+  }
+  if (!projectFile.empty()) {
+    auto loaded = config::Load(projectFile, cfg, trust, &found);
+    if (!loaded) return std::unexpected(Wrap("loading config", loaded.error()));
+    cfg = std::move(*loaded);
+    warnAll(warnings, projectFile, found);
+  }
+  if (!opts.profile.empty()) config::ApplyProfile(cfg, opts.profile);
+  if (auto s = config::CheckValues(cfg); !s) return std::unexpected(Wrap("loading config", s.error()));
+  // The option defaults to "out", so it wins over the file on every run unless emptied.
+  if (!opts.outputDir.empty()) cfg.Output.OutputDir = opts.outputDir;
+  return cfg;
+}
+
 }  // namespace
+
+// Read under every project's file and trusted as the user's word.
+std::string userConfigPath() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
+    return std::string(xdg) + "/corvantis/config.yaml";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+    return std::string(home) + "/.config/corvantis/config.yaml";
+  }
+  return "";
+}
 
 std::optional<std::string> configFileIn(const std::string& dir) {
   auto found = configIn(dir);
@@ -64,36 +173,33 @@ Result<config::Config> loadConfig(const Options& opts, const std::vector<std::st
                                   std::ostream* warnings) {
   if (opts.noConfig && !opts.config.empty()) return Fail("--config and --no-config cannot be used together");
   if (opts.noConfig || !opts.config.empty()) return loadConfig(opts, warnings);
-  Options found = opts;
-  if (auto path = discoverConfig(opts, args)) {
-    found.config = *path;
-    if (warnings != nullptr) *warnings << cli::Muted("Using configuration " + base::InertText(*path)) << '\n';
-  }
-  return loadConfig(found, warnings);
+  auto path = discoverConfig(opts, args);
+  if (!path) return resolve(opts, "", config::Trust::Project, warnings);
+  if (warnings != nullptr) *warnings << cli::Muted("Using configuration " + base::InertText(*path)) << '\n';
+  if (auto s = checkFoundFile(*path); !s) return std::unexpected(Wrap("loading config", s.error()));
+  return resolve(opts, *path, config::Trust::Project, warnings);
 }
 
 Result<config::Config> loadConfig(const Options& opts, std::ostream* warnings) {
-  // Bad values fail before any work, naming what would have been valid.
-  if (!opts.profile.empty() &&
-      std::ranges::find(config::ProfileNames(), opts.profile) == config::ProfileNames().end()) {
-    return Fail(fmt::format("unknown profile \"{}\": valid profiles are {}", opts.profile,
-                            fmt::join(config::ProfileNames(), ", ")));
-  }
-  config::Config cfg = config::Default();
-  if (!opts.config.empty()) {
-    std::vector<std::string> unknown;
-    auto loaded = config::Load(opts.config, &unknown);
-    if (!loaded) return std::unexpected(Wrap("loading config", loaded.error()));
-    cfg = std::move(*loaded);
-    if (warnings != nullptr) {
-      for (const std::string& w : unknown) *warnings << cli::Warning(opts.config + ": " + w) << '\n';
-    }
-  }
-  if (!opts.profile.empty()) config::ApplyProfile(cfg, opts.profile);
-  if (auto s = config::CheckValues(cfg); !s) return std::unexpected(Wrap("loading config", s.error()));
-  // The option defaults to "out", so it wins over the file on every run unless emptied.
-  if (!opts.outputDir.empty()) cfg.Output.OutputDir = opts.outputDir;
-  return cfg;
+  return resolve(opts, opts.config, config::Trust::User, warnings);
+}
+
+Status checkOutputDir(const Options& opts, const std::string& dir) {
+  if (opts.outputDirGiven || dir.empty()) return {};
+  std::error_code ec;
+  fs::path path = fs::absolute(dir, ec).lexically_normal();
+  if (ec) return {};
+  if (!path.has_filename()) path = path.parent_path();
+  // Resolved from the current directory, or from its parent when absolute.
+  const fs::path from = fs::path(dir).is_absolute() ? path.parent_path() : fs::current_path(ec);
+  int hops = 0;
+  const fs::path base = leadsTo(from, hops);
+  const fs::path lands = leadsTo(path, hops);
+  if (lands == (base / path.lexically_relative(from)).lexically_normal() || within(lands, base)) return {};
+  return Fail(fmt::format(
+      "the output directory {} leads to {}, outside {}: not writing there; name it with --output-dir to "
+      "write there all the same",
+      quote(dir), quote(lands.string()), quote(base.string())));
 }
 
 void applyFilters(config::Config& config, const Options& o) {

@@ -234,7 +234,7 @@ Tree::Tree() {
   diagram.run = handle(&runDiagram);
 
   addString(root, flag("config", "configuration file (YAML or JSON)", "", Complete::File), o.config);
-  addBool(root, flag("no-config", "use the defaults, not a configuration file found in the project"),
+  addBool(root, flag("no-config", "use the defaults: read neither the project's configuration file nor your own"),
           o.noConfig);
   addString(root, flag("profile", "analysis profile (mvp, strict, legacy)", "mvp strict legacy"), o.profile);
   addString(root, flag("dir", "root directory of Java project", "", Complete::Dir), o.dir);
@@ -248,6 +248,9 @@ Tree::Tree() {
   addString(root, flag("ai-model", "AI model name (e.g., deepseek-chat, claude-sonnet-4-20250514)"),
             o.aiModel);
   addString(root, flag("ai-key", "API key for AI provider (or use AI_API_KEY env var)"), o.aiKey);
+  addString(root,
+            flag("ai-base-url", "send AI requests here (scheme and host) instead of the provider's own API"),
+            o.aiBaseURL);
   addBool(root, flag("version", "version for corvantis"), o.version);
   addString(root,
             flag("color", "colour the output: always, auto (terminals only), never", "always auto never"),
@@ -352,6 +355,7 @@ std::expected<Parsed, ParseFailure> Tree::parse(std::vector<std::string> args) {
   }
   Command& c = selected();
   options_.formatGiven = app_.get_option("--format")->count() > 0;
+  options_.outputDirGiven = app_.get_option("--output-dir")->count() > 0;
   if (auto extras = app_.remaining(); !extras.empty()) {
     std::string first = extras.front();
     if (first.starts_with("-")) {

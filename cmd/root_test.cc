@@ -14,6 +14,9 @@ namespace {
 
 using List = std::vector<std::string>;
 
+// Runs here never read the developer's own configuration.
+[[maybe_unused]] const bool kNoUserConfig = ::setenv("XDG_CONFIG_HOME", "/nonexistent/corvantis-test", 1) == 0;
+
 Options parse(List args) {
   auto opts = parseOptions(std::move(args));
   EXPECT_TRUE(opts) << opts.error().message;
@@ -128,6 +131,80 @@ TEST(LoadConfig, Precedence) {
   ASSERT_FALSE(cfg.has_value());
   EXPECT_EQ(cfg.error().message,
             "loading config: open /nonexistent/corvantis.yaml: no such file or directory");
+}
+
+// The user's own file lies under every other source, and is skipped with
+// --no-config along with the project's.
+TEST(LoadConfig, TheUsersFileComesFirst) {
+  TempDir dir;
+  dir.write("xdg/corvantis/config.yaml", "thresholds:\n  max_params: 4\n  max_cbo: 5\nai:\n  base_url: http://p\n");
+  const std::string named = dir.write("named.yaml", "thresholds:\n  max_cbo: 6\n");
+  ::setenv("XDG_CONFIG_HOME", dir.path("xdg").c_str(), 1);
+  EXPECT_EQ(userConfigPath(), dir.path("xdg") + "/corvantis/config.yaml");
+  Options opts;
+  opts.config = named;
+  auto cfg = loadConfig(opts);
+  opts.config.clear();
+  opts.noConfig = true;
+  auto none = loadConfig(opts);
+  ::setenv("XDG_CONFIG_HOME", "relative/is/ignored", 1);
+  const std::string fallback = userConfigPath();
+  ::setenv("XDG_CONFIG_HOME", "/nonexistent/corvantis-test", 1);
+
+  ASSERT_TRUE(cfg.has_value()) << cfg.error().message;
+  EXPECT_EQ(cfg->Thresholds.Count(model::Threshold::MaxParams), 4);
+  EXPECT_EQ(cfg->Thresholds.Count(model::Threshold::MaxCBO), 6);
+  EXPECT_EQ(cfg->AI.BaseURL, "http://p");
+  ASSERT_TRUE(none.has_value());
+  EXPECT_EQ(*none, config::Default());
+  EXPECT_EQ(fallback, std::string(::getenv("HOME")) + "/.config/corvantis/config.yaml");
+}
+
+// Where an output directory that came from a file or the default may lead:
+// anywhere inside the directory it is resolved from, never out through a link.
+TEST(CheckOutputDir, ALinkOutOfItsDirectoryIsRefused) {
+  TempDir dir;
+  namespace fs = std::filesystem;
+  fs::create_directories(dir.path("work/inside"));
+  fs::create_directories(dir.path("elsewhere"));
+  fs::create_directory_symlink("../elsewhere", dir.path("work/out"));
+  fs::create_directory_symlink("inside", dir.path("work/in"));
+  fs::create_directory_symlink(dir.path("nowhere/yet"), dir.path("work/dangling"));
+  fs::create_directory_symlink("..", dir.path("work/up"));
+  struct Case {
+    std::string dir;
+    bool given, ok;
+  } cases[] = {
+      {"out", false, false},
+      {"out", true, true},  // --output-dir: the user's choice
+      {"out/sub", false, false},
+      {"up/elsewhere", false, false},
+      {"dangling", false, false},  // a link to a directory not made yet
+      {"in", false, true},
+      {"in/deeper", false, true},
+      {"fresh", false, true},
+      {"../elsewhere", false, true},  // no link: where it is named
+      {".", false, true},
+      {dir.path("work/out"), false, false},
+      {dir.path("work/in"), false, true},
+      {dir.path("elsewhere/"), false, true},
+  };
+  const fs::path was = fs::current_path();
+  fs::current_path(dir.path("work"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
+    Options opts;
+    opts.outputDirGiven = c.given;
+    auto s = checkOutputDir(opts, c.dir);
+    EXPECT_EQ(s.has_value(), c.ok) << (s ? "" : s.error().message);
+  }
+  auto refused = checkOutputDir(Options{}, "out");
+  fs::current_path(was);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().message,
+            "the output directory \"out\" leads to \"" + fs::canonical(dir.path("elsewhere")).string() +
+                "\", outside \"" + fs::canonical(dir.path("work")).string() +
+                "\": not writing there; name it with --output-dir to write there all the same");
 }
 
 // Every command writes only to the streams it is given, and its exit status

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -68,9 +69,19 @@ void reportNotices(const engine::Result& result, EngineRun run, std::ostream& er
     err << fmt::format("AI validation warning: {}\n", base::InertText(result.AIWarning));
   }
   // Findings past ai.max_findings stay in every report unjudged; this line is
-  // where the user learns how many the model actually saw.
+  // where the user learns how many the model actually saw, and what became
+  // of them: a reply that confirms some drops those it does not mention.
   if (result.AIFindings > 0) {
-    err << fmt::format("AI reviewed {} of {} findings\n", result.AIReviewed, result.AIFindings);
+    const ai::Verdicts& v = result.AIVerdicts;
+    std::string fate;
+    if (v.Unmentioned > 0) {
+      const size_t dropped = v.Unmentioned - v.UnmentionedKept;
+      fate = dropped == 0             ? " (kept)"
+             : v.UnmentionedKept == 0 ? " (dropped)"
+                                      : fmt::format(" ({} dropped, {} kept)", dropped, v.UnmentionedKept);
+    }
+    err << fmt::format("AI reviewed {} of {} findings: {} confirmed, {} rejected, {} not mentioned{}\n",
+                       result.AIReviewed, result.AIFindings, v.Confirmed, v.Rejected, v.Unmentioned, fate);
   }
 }
 

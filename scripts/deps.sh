@@ -5,7 +5,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake make ninja-build g++ pkg-config
   libcli11-dev libyaml-cpp-dev nlohmann-json3-dev libcurl4-openssl-dev
   libutf8proc-dev libre2-dev libfmt-dev libkainjow-mustache-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libjemalloc-dev

@@ -8,11 +8,13 @@ jobs=$(nproc)
 
 run() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure
 }
 
+# The two builds use different generators, so that the build holds with
+# CMake's default one (Makefiles) as well as with Ninja.
 run build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANTIS_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run build/asan -DCMAKE_BUILD_TYPE=Debug -DCORVANTIS_SANITIZE=ON -DCORVANTIS_WERROR=ON
+  run build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANTIS_SANITIZE=ON -DCORVANTIS_WERROR=ON

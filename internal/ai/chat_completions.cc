@@ -13,7 +13,7 @@ class ChatClient final : public Client {
   ChatClient(const ChatService& row, ProviderSettings s) : service(row), settings(std::move(s)) {}
 
   Result<std::string> Chat(const std::string& prompt) const override {
-    return withoutKey(send(prompt), settings.apiKey);
+    return shownOutcome(send(prompt), settings.apiKey);
   }
   int64_t MaxContextTokens() const override { return service.contextTokens; }
   std::string Name() const override { return std::string(service.prefix) + "/" + settings.model; }

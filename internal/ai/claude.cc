@@ -12,7 +12,7 @@ class ClaudeClient final : public Client {
   explicit ClaudeClient(ProviderSettings s) : settings(std::move(s)) {}
 
   Result<std::string> Chat(const std::string& prompt) const override {
-    return withoutKey(send(prompt), settings.apiKey);
+    return shownOutcome(send(prompt), settings.apiKey);
   }
 
   int64_t MaxContextTokens() const override { return 180000; }

@@ -9,12 +9,14 @@
 #include "internal/ai/provider.h"
 #include "internal/ai/test_server.h"
 #include "internal/base/fs.h"
+#include "internal/base/strings.h"
 
 namespace corvantis::ai {
 namespace {
 
 using testing::ProviderServer;
 using testing::Reply;
+using base::kMaxReplyShown;
 using namespace std::chrono_literals;
 
 const char* const kKeyVariables[] = {"AI_API_KEY",        "OPENAI_API_KEY", "GROQ_API_KEY",
@@ -246,9 +248,17 @@ TEST(Chat, ProviderFailuresAndEmptyReplies) {
        "cannot decode response: \"text\" has the wrong type"},
       {"gpt", 502, "<html><body>Bad Gateway</body></html>", "cannot decode response: invalid JSON at byte 1"},
       {"gemini", 200, "", "cannot decode response: invalid JSON at byte 1"},
+      // What reaches the terminal is short and drives nothing: the message is
+      // cut at 300 bytes, the key masked before the cut, escapes made visible.
+      {"gpt", 500, R"({"error":{"message":")" + std::string(5 << 20, 'x') + R"("}})",
+       "OpenAI API error: " + std::string(kMaxReplyShown - 18, 'x') + "..."},
+      {"claude", 500,
+       R"({"error":{"message":")" + std::string(kMaxReplyShown - 30, 'y') + R"( secret-key-123 tail)" + std::string(100, 'z') + R"("}})",
+       "Claude API error: " + std::string(kMaxReplyShown - 30, 'y') + " ***** tailz..."},
+      {"groq", 400, R"({"error":{"message":"\u001b[2J\u009b31m red"}})", "Groq API error: \\x1b[2J\\u009b31m red"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.provider + ": " + c.body);
+    SCOPED_TRACE(c.provider + ": " + c.body.substr(0, 200));
     Environment env;
     ProviderServer server;
     server.reply(Reply{c.status, c.body});

@@ -13,7 +13,7 @@ class GeminiClient final : public Client {
   explicit GeminiClient(ProviderSettings s) : settings(std::move(s)) {}
 
   Result<std::string> Chat(const std::string& prompt) const override {
-    return withoutKey(send(prompt), settings.apiKey);
+    return shownOutcome(send(prompt), settings.apiKey);
   }
 
   int64_t MaxContextTokens() const override { return 900000; }

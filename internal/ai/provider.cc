@@ -253,4 +253,10 @@ Result<std::string> withoutKey(Result<std::string> outcome, const std::string& k
   return outcome;
 }
 
+Result<std::string> shownOutcome(Result<std::string> outcome, const std::string& key) {
+  outcome = withoutKey(std::move(outcome), key);
+  if (!outcome) outcome.error().message = base::ShownReply(outcome.error().message);
+  return outcome;
+}
+
 }  // namespace corvantis::ai

@@ -68,4 +68,9 @@ Result<std::optional<std::string>> errorMessage(const nlohmann::json& reply);
 /// Basic credential). Keys under 4 bytes are left alone.
 Result<std::string> withoutKey(Result<std::string> outcome, const std::string& key);
 
+/// What Chat returns: withoutKey, then an error's text cut to
+/// base::kMaxReplyShown bytes and made inert, since it reaches the terminal
+/// and a provider may answer with megabytes or with escapes.
+Result<std::string> shownOutcome(Result<std::string> outcome, const std::string& key);
+
 }  // namespace corvantis::ai

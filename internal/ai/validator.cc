@@ -102,7 +102,7 @@ Result<ValidationResult> Validator::Validate(const std::vector<model::Violation>
 
   result.Reviewed = std::min(violations.size(), maxReviewed);
   const auto unjudged = violations.begin() + static_cast<std::ptrdiff_t>(result.Reviewed);
-  auto kept = validateViolations({violations.begin(), unjudged});
+  auto kept = validateViolations({violations.begin(), unjudged}, &result.Judged);
   if (!kept) return std::unexpected(kept.error());
 
   // Suggestions rest on what the model confirmed, never on unjudged findings.
@@ -115,18 +115,23 @@ Result<ValidationResult> Validator::Validate(const std::vector<model::Violation>
 }
 
 Result<std::vector<model::Violation>> Validator::validateViolations(
-    const std::vector<model::Violation>& violations) const {
+    const std::vector<model::Violation>& violations, Verdicts* verdicts) const {
   // IDs are numbered from V1 in every request, so each reply is read against
   // its own batch.
   std::vector<model::Violation> kept;
+  Verdicts tally;
   for (size_t first = 0; first < violations.size(); first += kBatchSize) {
     const size_t last = std::min(violations.size(), first + kBatchSize);
     std::vector<model::Violation> batch(violations.begin() + static_cast<std::ptrdiff_t>(first),
                                         violations.begin() + static_cast<std::ptrdiff_t>(last));
     auto reply = client.Chat(buildValidationPrompt(batch));
     if (!reply) return std::unexpected(reply.error());
-    for (model::Violation& v : parseValidationResponse(*reply, batch)) kept.push_back(std::move(v));
+    Verdicts said;
+    for (model::Violation& v : parseValidationResponse(*reply, batch, &said)) kept.push_back(std::move(v));
+    tally += said;
   }
+  // Nothing is counted for a review that failed part way.
+  if (verdicts != nullptr) *verdicts += tally;
   return kept;
 }
 
@@ -224,26 +229,32 @@ std::string Validator::buildValidationPrompt(const std::vector<model::Violation>
                                                       {"violations", std::move(items)}});
 }
 
-std::vector<model::Violation> Validator::parseValidationResponse(
-    const std::string& reply, const std::vector<model::Violation>& sent) const {
+std::vector<model::Violation> Validator::parseValidationResponse(const std::string& reply,
+                                                                 const std::vector<model::Violation>& sent,
+                                                                 Verdicts* verdicts) const {
+  // A reply that cannot be read says nothing of any finding, and keeps them all.
+  auto unread = [&] {
+    if (verdicts != nullptr) *verdicts += Verdicts{0, 0, sent.size(), sent.size()};
+    return sent;
+  };
   auto text = findJSONText(reply);
-  if (!text) return sent;
+  if (!text) return unread();
   auto value = decode(*text);
-  if (!value || !value->is_object()) return sent;
+  if (!value || !value->is_object()) return unread();
 
   auto confirmedIDs = stringList(*value, "confirmed");
-  if (!confirmedIDs) return sent;
+  if (!confirmedIDs) return unread();
   std::vector<std::string> rejectedIDs;
   if (auto it = value->find("false_positives"); it != value->end() && !it->is_null()) {
-    if (!it->is_array()) return sent;
+    if (!it->is_array()) return unread();
     for (const json& item : *it) {
       if (item.is_null()) {
         rejectedIDs.emplace_back();
         continue;
       }
-      if (!item.is_object()) return sent;
+      if (!item.is_object()) return unread();
       auto id = stringMember(item, "id");
-      if (!id || !stringMember(item, "reason")) return sent;
+      if (!id || !stringMember(item, "reason")) return unread();
       rejectedIDs.push_back(std::move(*id));
     }
   }
@@ -260,12 +271,32 @@ std::vector<model::Violation> Validator::parseValidationResponse(
   std::set<int64_t> rejected = positions(rejectedIDs);
 
   std::vector<model::Violation> kept;
+  Verdicts said;
   for (size_t i = 0; i < sent.size(); ++i) {
     auto pos = static_cast<int64_t>(i);
-    if (rejected.contains(pos)) continue;
-    if (confirmed.empty() || confirmed.contains(pos)) kept.push_back(sent[i]);
+    if (rejected.contains(pos)) {
+      ++said.Rejected;
+      continue;
+    }
+    if (confirmed.contains(pos)) {
+      ++said.Confirmed;
+    } else {
+      ++said.Unmentioned;
+      if (!confirmed.empty()) continue;
+      ++said.UnmentionedKept;
+    }
+    kept.push_back(sent[i]);
   }
+  if (verdicts != nullptr) *verdicts += said;
   return kept;
+}
+
+Verdicts& Verdicts::operator+=(const Verdicts& other) {
+  Confirmed += other.Confirmed;
+  Rejected += other.Rejected;
+  Unmentioned += other.Unmentioned;
+  UnmentionedKept += other.UnmentionedKept;
+  return *this;
 }
 
 int64_t parseViolationID(std::string_view id) {

@@ -28,11 +28,25 @@ using SourceTexts = std::map<std::string, std::string>;
 /// How many findings one validation request carries.
 inline constexpr size_t kBatchSize = 30;
 
+/// What the model said of the findings it judged. A reply that confirms
+/// some findings drops those it does not mention; one that confirms none, or
+/// cannot be read, keeps them.
+struct Verdicts {
+  size_t Confirmed = 0;        // confirmed and not also rejected: kept
+  size_t Rejected = 0;         // listed as false positives: dropped
+  size_t Unmentioned = 0;      // in neither list
+  size_t UnmentionedKept = 0;  // of those, the ones kept
+
+  Verdicts& operator+=(const Verdicts& other);
+  bool operator==(const Verdicts&) const = default;
+};
+
 struct ValidationResult {
   /// Every finding left standing, in the order given: those judged and not
   /// rejected, then those past the review's size.
   std::vector<model::Violation> Violations;
   size_t Reviewed = 0;  // the findings, from the first, that were judged
+  Verdicts Judged;      // what became of those
   std::vector<PatternSuggestion> PatternSuggestions;
   std::string AIModel;  // the client's Name()
 };
@@ -55,12 +69,15 @@ class Validator {
 
   // The steps below are internal to the review; they are public for tests.
   /// The violations judged and kept, all of them sent kBatchSize to a request.
-  Result<std::vector<model::Violation>> validateViolations(
-      const std::vector<model::Violation>& violations) const;
+  Result<std::vector<model::Violation>> validateViolations(const std::vector<model::Violation>& violations,
+                                                           Verdicts* verdicts = nullptr) const;
   std::string collectSourceCode(const std::vector<model::Violation>& violations, int64_t budget) const;
   std::string buildValidationPrompt(const std::vector<model::Violation>& violations) const;
+  /// The violations of sent the reply keeps; verdicts, when given, adds up
+  /// what it said of each.
   std::vector<model::Violation> parseValidationResponse(const std::string& reply,
-                                                        const std::vector<model::Violation>& sent) const;
+                                                        const std::vector<model::Violation>& sent,
+                                                        Verdicts* verdicts = nullptr) const;
 
   Result<std::vector<PatternSuggestion>> suggestPatterns(const std::vector<model::Violation>& confirmed,
                                                          const std::vector<ast::Relation>& relations) const;

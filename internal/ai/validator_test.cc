@@ -7,6 +7,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include <fmt/format.h>
+
 #include "internal/ai/test_server.h"
 #include "internal/base/fs.h"
 
@@ -105,35 +107,44 @@ TEST(ParseValidationResponse, Table) {
   auto c = client("gpt");
   Validator validator(*c, project, dir.texts, "", {});
   const auto sent = numbered(3);
-  // want: the messages of the kept violations.
-  const std::pair<std::string, std::string> cases[] = {
-      {"```json\n{\"confirmed\": [\"V2\"], \"false_positives\": []}\n```", "m2"},
+  // want: the messages of the kept violations; said: the verdicts counted,
+  // confirmed, rejected, not mentioned and of those kept.
+  struct Case {
+    std::string reply, want, said;
+  };
+  const Case cases[] = {
+      {"```json\n{\"confirmed\": [\"V2\"], \"false_positives\": []}\n```", "m2", "1 0 2 0"},
       {"Here:\n```json\n{\"confirmed\": [\"V1\",\"V2\"], \"false_positives\": [{\"id\": \"V2\", "
        "\"reason\": \"dto\"}]}\n```\nbye",
-       "m1"},
-      {"{\"confirmed\": [], \"false_positives\": []}", "m1,m2,m3"},
-      {"{\"confirmed\": [\"V99\"], \"false_positives\": []}", "m1,m2,m3"},
+       "m1", "1 1 1 0"},
+      {"{\"confirmed\": [], \"false_positives\": []}", "m1,m2,m3", "0 0 3 3"},
+      {"{\"confirmed\": [\"V99\"], \"false_positives\": []}", "m1,m2,m3", "0 0 3 3"},
       {"{\"confirmed\": [\"V99\"], \"false_positives\": "
        "[{\"id\":\"V1\"},{\"id\":\"v2\"},{\"id\":\"3\"}]}",
-       ""},
-      {"{\"false_positives\": [{\"id\": \"V1\", \"reason\": \"r\"}]}", "m2,m3"},
-      {"All three look like real problems to me.", "m1,m2,m3"},
-      {"{\"confirmed\": [1, 2], \"false_positives\": []}", "m1,m2,m3"},
-      {"{\"confirmed\": \"V1\"}", "m1,m2,m3"},
-      {"{\"confirmed\": [\"V1\"], \"false_positives\": [{\"id\": 2}]}", "m1,m2,m3"},
-      {"{\"confirmed\": [\"V1\"], \"false_positives\": {\"id\": \"V2\"}}", "m1,m2,m3"},
-      {"[\"V1\"]", "m1,m2,m3"},
-      {"{\"confirmed\": [\"V1\"] trailing", "m1,m2,m3"},
-      {"} {\"confirmed\": [\"V1\"]", "m1,m2,m3"},
+       "", "0 3 0 0"},
+      {"{\"false_positives\": [{\"id\": \"V1\", \"reason\": \"r\"}]}", "m2,m3", "0 1 2 2"},
+      {"All three look like real problems to me.", "m1,m2,m3", "0 0 3 3"},
+      {"{\"confirmed\": [1, 2], \"false_positives\": []}", "m1,m2,m3", "0 0 3 3"},
+      {"{\"confirmed\": \"V1\"}", "m1,m2,m3", "0 0 3 3"},
+      {"{\"confirmed\": [\"V1\"], \"false_positives\": [{\"id\": 2}]}", "m1,m2,m3", "0 0 3 3"},
+      {"{\"confirmed\": [\"V1\"], \"false_positives\": {\"id\": \"V2\"}}", "m1,m2,m3", "0 0 3 3"},
+      {"[\"V1\"]", "m1,m2,m3", "0 0 3 3"},
+      {"{\"confirmed\": [\"V1\"] trailing", "m1,m2,m3", "0 0 3 3"},
+      {"} {\"confirmed\": [\"V1\"]", "m1,m2,m3", "0 0 3 3"},
       // Fence opened in capitals: the brace rule takes the object instead.
-      {"```JSON\n{\"confirmed\": [\"V3\"]}\n```", "m3"},
+      {"```JSON\n{\"confirmed\": [\"V3\"]}\n```", "m3", "1 0 2 0"},
       // The fence wins over braces elsewhere in the reply.
-      {"{\"confirmed\": [\"V1\"]} but finally ```json {\"confirmed\": [\"V2\"]} ```", "m2"},
-      {"{\"confirmed\": [\"V1\", null, \"V3\"], \"extra\": 5}", "m1,m3"},
-      {"```json\n{\"confirmed\": [\"V2\"]}\n```\n```json\n{\"confirmed\": [\"V3\"]}\n```", "m2"},
+      {"{\"confirmed\": [\"V1\"]} but finally ```json {\"confirmed\": [\"V2\"]} ```", "m2", "1 0 2 0"},
+      {"{\"confirmed\": [\"V1\", null, \"V3\"], \"extra\": 5}", "m1,m3", "2 0 1 0"},
+      {"```json\n{\"confirmed\": [\"V2\"]}\n```\n```json\n{\"confirmed\": [\"V3\"]}\n```", "m2", "1 0 2 0"},
   };
-  for (const auto& [reply, want] : cases) {
-    EXPECT_EQ(messages(validator.parseValidationResponse(reply, sent)), want) << reply;
+  for (const auto& [reply, want, said] : cases) {
+    Verdicts verdicts{9, 9, 9, 9};  // added to, not replaced
+    EXPECT_EQ(messages(validator.parseValidationResponse(reply, sent, &verdicts)), want) << reply;
+    EXPECT_EQ(fmt::format("{} {} {} {}", verdicts.Confirmed - 9, verdicts.Rejected - 9,
+                          verdicts.Unmentioned - 9, verdicts.UnmentionedKept - 9),
+              said)
+        << reply;
   }
 }
 
@@ -332,6 +343,7 @@ TEST(Validate, RequestsAndOutcomes) {
     size_t suggestions = 0;
     size_t maxReviewed = kBatchSize;
     size_t reviewed = 0;
+    Verdicts judged = {};
     // The messages each validation request carried: first and last.
     std::vector<std::pair<int, int>> batches = {};
   };
@@ -373,6 +385,7 @@ TEST(Validate, RequestsAndOutcomes) {
        .requests = 3,
        .maxReviewed = 60,
        .reviewed = 60,
+       .judged = {0, 1, 59, 59},
        .batches = {{1, 30}, {31, 60}}},
       {.name = "a cap above the count judges all, the last batch short",
        .violations = 92,
@@ -382,6 +395,7 @@ TEST(Validate, RequestsAndOutcomes) {
        .requests = 5,
        .maxReviewed = 1000,
        .reviewed = 92,
+       .judged = {2, 0, 90, 60},
        .batches = {{1, 30}, {31, 60}, {61, 90}, {91, 92}}},
       {.name = "a failed second batch fails the review",
        .violations = 61,
@@ -402,7 +416,8 @@ TEST(Validate, RequestsAndOutcomes) {
        .replies = {chat(R"({"false_positives":[{"id":"V1"},{"id":"V2"}]})")},
        .want = "",
        .requests = 1,
-       .reviewed = 2},
+       .reviewed = 2,
+       .judged = {0, 2, 0, 0}},
       {.name = "validation error object",
        .violations = 2,
        .replies = {Reply{401, apiKeyError}},
@@ -452,6 +467,9 @@ TEST(Validate, RequestsAndOutcomes) {
     EXPECT_EQ(result->AIModel, "GPT/gpt-4o");
     EXPECT_EQ(messages(result->Violations), c.want);
     EXPECT_EQ(result->Reviewed, c.reviewed);
+    if (c.judged != Verdicts{}) {
+      EXPECT_EQ(result->Judged, c.judged);
+    }
     EXPECT_EQ(result->PatternSuggestions.size(), c.suggestions);
     ASSERT_GE(got.size(), c.batches.size());
     for (size_t i = 0; i < c.batches.size(); ++i) {

@@ -33,29 +33,35 @@ std::string_view TrimSpace(std::string_view s) {
   return s.substr(first, last - first);
 }
 
-namespace {
-
-// Whether the byte at s[i] starts something a terminal would act on: a C0
-// control other than tab and line feed, DEL, or the UTF-8 form of a C1 control.
-bool startsControl(std::string_view s, size_t i) {
-  return s[i] != '\t' && s[i] != '\n' && ControlLength(s, i) > 0;
-}
-
-}  // namespace
-
 void AppendInert(std::string& out, std::string_view s) {
   size_t from = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
+  for (size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
-    // Printable ASCII and most UTF-8 bytes pass; only the rare candidates are looked at closely.
-    if ((c >= 0x20 && c != 0x7F && c != 0xC2) || !startsControl(s, i)) continue;
+    // Printable ASCII, tab and line feed pass; so does every well-formed
+    // UTF-8 sequence but that of a C1 control.
+    if ((c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n') {
+      ++i;
+      continue;
+    }
+    size_t len = 1;
+    if (c >= 0x80) {
+      const size_t n = RuneLength(s, i);
+      if (n == 2 && ControlLength(s, i) == 2) {
+        len = 2;
+      } else if (n > 0 || c > 0x9F) {
+        // A whole sequence, or a stray byte no terminal takes for a control.
+        i += std::max<size_t>(n, 1);
+        continue;
+      }
+    }
     out.append(s, from, i - from);
-    if (c == 0xC2) {
-      fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned char>(s[++i]));
+    if (len == 2) {
+      fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned char>(s[i + 1]));
     } else {
       fmt::format_to(std::back_inserter(out), "\\x{:02x}", c);
     }
-    from = i + 1;
+    i += len;
+    from = i;
   }
   out.append(s, from, s.size() - from);
 }
@@ -86,6 +92,21 @@ std::string Quoted(std::string_view s) {
   }
   AppendInert(out, s.substr(from));
   out += '"';
+  return out;
+}
+
+std::string ShownReply(std::string_view reply, size_t maxBytes) {
+  if (reply.size() <= maxBytes) return InertText(reply);
+  // Back before a character the cut would split; stray continuation bytes
+  // (the reply need not be UTF-8) are bytes of their own.
+  size_t cut = maxBytes;
+  for (size_t back = 1; back <= 3 && back <= cut; ++back) {
+    if (IsContinuationByte(static_cast<unsigned char>(reply[cut - back]))) continue;
+    if (RuneLength(reply, cut - back) > back) cut -= back;
+    break;
+  }
+  std::string out = InertText(reply.substr(0, cut));
+  out += "...";
   return out;
 }
 

@@ -16,12 +16,19 @@ std::string_view Trim(std::string_view s, std::string_view cutset);
 /// form feed) at either end.
 std::string_view TrimSpace(std::string_view s);
 
-/// Copies of s with ASCII letters mapped; every other byte is kept.
 /// s with every control character a terminal would act on made visible:
 /// C0 controls other than tab and line feed, and DEL, as "\x1b"; C1
-/// controls (U+0080 to U+009F) as "\u009b". For text from outside (analysed
-/// code, servers) on its way to a terminal or a text report.
+/// controls (U+0080 to U+009F) as "\u009b"; and a byte from 0x80 to 0x9F
+/// that is no part of a UTF-8 sequence, which a terminal not in UTF-8 mode
+/// reads as a C1 control (0x9B is the 8-bit CSI), as "\x9b". For text from
+/// outside (analysed code, servers) on its way to a terminal or a text report.
 std::string InertText(std::string_view s);
+/// How much of a server's reply an error message shows.
+inline constexpr size_t kMaxReplyShown = 300;
+/// A server's reply as an error message shows it: at most maxBytes of it, cut
+/// on a character boundary and marked with "...", and inert (InertText). A
+/// server may answer with megabytes, or with escapes meant for the terminal.
+std::string ShownReply(std::string_view reply, size_t maxBytes = kMaxReplyShown);
 /// text when it fits in maxBytes; otherwise its first bytes up to a character
 /// boundary, "-" and eight hex digits of a hash of the whole, so that two long
 /// texts with one beginning stay apart. The result is at most maxBytes + 9.
@@ -36,6 +43,7 @@ void AppendInert(std::string& out, std::string_view s);
 /// "\xff".
 std::string Quoted(std::string_view s);
 
+/// Copies of s with ASCII letters mapped; every other byte is kept.
 std::string ToLowerASCII(std::string_view s);
 std::string ToUpperASCII(std::string_view s);
 /// Equality that ignores the case of ASCII letters only.

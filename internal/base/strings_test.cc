@@ -81,6 +81,11 @@ TEST(InertText, ControlsBecomeVisible) {
        "2J and \xC2\xA0",
        "csi \\u009b2J and \xC2\xA0"},  // a C1 control, then a no-break space
       {"é ✓ \xC2", "é ✓ \xC2"},
+      // Raw C1 bytes outside any UTF-8 sequence: an 8-bit CSI, and one left
+      // by a sequence cut short; continuation bytes inside "✓" (E2 9C 93) stay.
+      {"\x9B"
+       "2J \xE2\x9B! \x85 \xFF ✓",
+       "\\x9b2J \xE2\\x9b! \\x85 \xFF ✓"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(InertText(in), want) << in;
 }
@@ -98,6 +103,20 @@ TEST(Quoted, EscapesWhatWouldMisleadOrDriveATerminal) {
       {"bad \xFF\xFE \xC0\xAF \xED\xA0\x80 end \xE2\x86", R"("bad \xff\xfe \xc0\xaf \xed\xa0\x80 end \xe2\x86")"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(Quoted(in), want) << in;
+}
+
+TEST(ShownReply, CutOnACharacterAndInert) {
+  const std::string plain(kMaxReplyShown, 'x');
+  EXPECT_EQ(ShownReply(plain), plain);
+  EXPECT_EQ(ShownReply(plain + "y"), plain + "...");
+  // The cut falls inside the two bytes of "é" and moves before it.
+  EXPECT_EQ(ShownReply(std::string(kMaxReplyShown - 1, 'x') + "\u00e9" + std::string(1000, 'y')),
+            std::string(kMaxReplyShown - 1, 'x') + "...");
+  // Escapes are counted before they are made visible; a stray continuation
+  // byte is a byte of its own, so bytes that are not UTF-8 still show.
+  EXPECT_EQ(ShownReply("\033[2J\x9b" + std::string(500, 'z'), 4), "\\x1b[2J...");
+  EXPECT_EQ(ShownReply(std::string(500, '\x9b'), 2), "\\x9b\\x9b...");
+  EXPECT_EQ(ShownReply("ab\xE2\x9C\x93", 4), "ab...");  // "✓" is not split
 }
 
 TEST(CaseASCII, OnlyASCIILettersChange) {

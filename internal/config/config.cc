@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 #include <variant>
 
@@ -32,9 +33,17 @@ struct Limit {
 
 using Target = std::variant<int64_t*, double*, bool*, std::string*, std::vector<std::string>*, Limit>;
 
+// What a file found in the analysed project may do with a key.
+enum class Reach {
+  Any,    // set it
+  Lower,  // lower it (a boolean: turn it off), never raise it
+  None,   // nothing: the key is the user's alone
+};
+
 struct Key {
   std::string_view name;
   Target target;
+  Reach project = Reach::Any;
 };
 
 struct Section {
@@ -70,7 +79,7 @@ std::vector<Section> schema(Config& c) {
   return {
       {"thresholds", thresholdKeys(c.Thresholds)},
       {"rules", ruleSwitches(c.Rules)},
-      {"output", {{"formats", &c.Output.Formats}, {"output_dir", &c.Output.OutputDir}}},
+      {"output", {{"formats", &c.Output.Formats}, {"output_dir", &c.Output.OutputDir, Reach::None}}},
       {"filters",
        {{"include_packages", &f.IncludePackages},
         {"exclude_packages", &f.ExcludePackages},
@@ -78,13 +87,13 @@ std::vector<Section> schema(Config& c) {
         {"exclude_patterns", &f.ExcludePatterns},
         {"exclude_tests", &f.ExcludeTests},
         {"skip_generated", &f.SkipGenerated},
-        {"max_file_bytes", &f.MaxFileBytes}}},
+        {"max_file_bytes", &f.MaxFileBytes, Reach::Lower}}},
       {"ai",
-       {{"enabled", &c.AI.Enabled},
-        {"provider", &c.AI.Provider},
+       {{"enabled", &c.AI.Enabled, Reach::Lower},
+        {"provider", &c.AI.Provider, Reach::None},
         {"model", &c.AI.Model},
         {"api_key", &c.AI.APIKey},
-        {"base_url", &c.AI.BaseURL},
+        {"base_url", &c.AI.BaseURL, Reach::None},
         {"max_findings", &c.AI.MaxFindings}}},
       {"report", {{"html_offline", &c.Report.HTMLOffline}}},
       {"exclude", ruleExclusions(c.Exclude)},
@@ -111,7 +120,8 @@ std::string_view kindName(const Target& t) {
 // ---- YAML ----
 
 Error yamlError(const YAML::Node& node, std::string_view path, const Target& target) {
-  std::string shown = node.IsScalar()     ? fmt::format("\"{}\"", node.Scalar())
+  std::string shown = node.IsScalar() && SecretKey(path) ? std::string("a hidden value")
+                      : node.IsScalar()   ? fmt::format("\"{}\"", node.Scalar())
                       : node.IsSequence() ? std::string("a sequence")
                                           : std::string("a mapping");
   return Error{fmt::format("yaml: line {}: {}: cannot use {} as {}", node.Mark().line + 1, path, shown,
@@ -237,8 +247,9 @@ Status decodeYAML(const std::string& text, Config& config, std::vector<std::stri
 using Json = nlohmann::ordered_json;
 
 Error jsonError(const Json& value, std::string_view path, const Target& target) {
-  std::string shown = value.is_primitive() ? fmt::format("{} {}", value.type_name(), value.dump())
-                                           : std::string(value.type_name());
+  std::string shown = value.is_primitive() && !SecretKey(path)
+                          ? fmt::format("{} {}", value.type_name(), value.dump())
+                          : std::string(value.type_name());
   return Error{fmt::format("json: {}: cannot use {} as {}", path, shown, kindName(target))};
 }
 
@@ -299,6 +310,8 @@ Status decodeJSON(const std::string& text, Config& config, std::vector<std::stri
     if (auto close = what.find("] "); what.starts_with("[") && close != std::string_view::npos) {
       what.remove_prefix(close + 2);
     }
+    // "...; last read: '<text>'" quotes the file, which may hold a key.
+    if (auto quoted = what.find("; last read: "); quoted != std::string_view::npos) what = what.substr(0, quoted);
     return Fail(fmt::format("json: {}", what));
   }
   if (root.is_null()) return {};
@@ -445,34 +458,118 @@ Status CheckProfiles() {
 
 Config Default() { return Config{}; }
 
+namespace {
+
+bool sameValue(const Target& a, const Target& b) {
+  return std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        const T& y = std::get<T>(b);
+        if constexpr (std::is_same_v<T, Limit>) {
+          return x.owner->Real(x.id) == y.owner->Real(y.id);
+        } else {
+          return *x == *y;
+        }
+      },
+      a);
+}
+
+// Whether now goes past before: a larger number, or on for off.
+bool raises(const Target& before, const Target& now) {
+  if (auto* b = std::get_if<int64_t*>(&before)) return **std::get_if<int64_t*>(&now) > **b;
+  if (auto* b = std::get_if<bool*>(&before)) return **std::get_if<bool*>(&now) && !**b;
+  return !sameValue(before, now);
+}
+
+void copyValue(const Target& from, const Target& to) {
+  std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        const T& y = std::get<T>(to);
+        if constexpr (std::is_same_v<T, Limit>) {
+          y.owner->Set(y.id, x.owner->Real(x.id));
+        } else {
+          *y = *x;
+        }
+      },
+      from);
+}
+
+// Puts back what a project's file may not decide, the value it would have
+// replaced, with a warning per key. Values are compared rather than keys
+// looked for, so a file that repeats a default, or turns the review off, is
+// not warned about.
+void keepUsersSettings(const Config& before, Config& config, std::vector<std::string>& warnings) {
+  Config old = before;
+  const auto was = schema(old);
+  const auto now = schema(config);
+  constexpr std::string_view kWho =
+      "the user's configuration file, a file named with --config or a command-line option may";
+  for (size_t i = 0; i < now.size(); ++i) {
+    for (size_t j = 0; j < now[i].keys.size(); ++j) {
+      const Key& key = now[i].keys[j];
+      const Target& prior = was[i].keys[j].target;
+      if (key.project == Reach::Any) continue;
+      if (key.project == Reach::Lower ? !raises(prior, key.target) : sameValue(prior, key.target)) continue;
+      copyValue(prior, key.target);
+      const std::string_view may = key.project == Reach::None                       ? "may not set it"
+                                   : std::holds_alternative<bool*>(key.target) ? "may turn it off, not on"
+                                                                                    : "may lower it, not raise it";
+      warnings.push_back(fmt::format("{}.{}: ignored: a configuration found in the project {}; {}",
+                                     now[i].name, key.name, may, kWho));
+    }
+  }
+}
+
+}  // namespace
+
+bool SecretKey(std::string_view key) {
+  const std::string lower = base::ToLowerASCII(key);
+  for (std::string_view word : {"key", "token", "secret", "password"}) {
+    if (lower.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
 Result<Config> Load(const std::string& path, std::vector<std::string>* warnings) {
-  auto text = base::ReadFile(path);
-  if (!text) return std::unexpected(text.error());
+  return Load(path, Default(), Trust::User, warnings);
+}
+
+Result<Config> Load(const std::string& path, const Config& earlier, Trust trust, std::vector<std::string>* warnings) {
+  std::string text;
+  if (auto read = base::ReadFileInto(path, text, kMaxFileBytes); !read) return std::unexpected(read.error());
   const std::string ext = extension(path);
-  Config config = Default();
+  // The baseline is the file's own only when it names one: a path from
+  // another file must not be read as relative to this one.
+  Config start = earlier;
+  start.Baseline.clear();
+  Config config = start;
   std::vector<std::string> found;
   auto done = [&]() -> Result<Config> {
-    if (warnings != nullptr) *warnings = std::move(found);
-    if (!config.Baseline.empty() && std::filesystem::path(config.Baseline).is_relative()) {
+    if (config.Baseline.empty()) {
+      config.Baseline = earlier.Baseline;
+    } else if (std::filesystem::path(config.Baseline).is_relative()) {
       config.Baseline =
           (std::filesystem::path(path).parent_path() / config.Baseline).lexically_normal().string();
     }
+    if (trust == Trust::Project) keepUsersSettings(earlier, config, found);
+    if (warnings != nullptr) *warnings = std::move(found);
     return config;
   };
   if (ext == ".yml" || ext == ".yaml") {
-    if (auto ok = decodeYAML(*text, config, found); !ok) return std::unexpected(ok.error());
+    if (auto ok = decodeYAML(text, config, found); !ok) return std::unexpected(ok.error());
     return done();
   }
   if (ext == ".json") {
-    if (auto ok = decodeJSON(*text, config, found); !ok) return std::unexpected(ok.error());
+    if (auto ok = decodeJSON(text, config, found); !ok) return std::unexpected(ok.error());
     return done();
   }
-  auto yamlStatus = decodeYAML(*text, config, found);
+  auto yamlStatus = decodeYAML(text, config, found);
   if (yamlStatus) return done();
   // A half-decoded YAML attempt must not leak into the JSON one.
-  config = Default();
+  config = start;
   found.clear();
-  if (decodeJSON(*text, config, found)) return done();
+  if (decodeJSON(text, config, found)) return done();
   return std::unexpected(yamlStatus.error());
 }
 
@@ -551,7 +648,11 @@ std::string StarterFile(std::string_view baseline, const Vocabulary& words) {
   Config c = Default();
   std::string out =
       "# Corvantis configuration. Every key is at its default: change what your\n"
-      "# project needs. Command-line options override these for one run.\n\n"
+      "# project needs. Command-line options override these for one run. Keys in\n"
+      "# comments are each user's to set, in their own configuration\n"
+      "# (~/.config/corvantis/config.yaml) or on the command line: a project's file\n"
+      "# cannot switch the AI review on, choose where it is sent, raise the file\n"
+      "# size bound or say where files are written.\n\n"
       "# Findings accepted for now: a run reports and gates on the others only.\n"
       "# Write one with `corvantis analyze --write-baseline FILE`; a relative\n"
       "# path is relative to this file.\n";
@@ -568,7 +669,10 @@ std::string StarterFile(std::string_view baseline, const Vocabulary& words) {
     }
     out += fmt::format("{}:\n", section.name);
     for (const Key& k : section.keys) {
-      std::string line = fmt::format("  {}: {}", k.name, yamlValue(k.target));
+      // An empty text written here would blank what the user's own file sets.
+      const auto* text = std::get_if<std::string*>(&k.target);
+      const bool aside = k.project != Reach::Any || (text != nullptr && (*text)->empty());
+      std::string line = fmt::format("  {}{}: {}", aside ? "# " : "", k.name, yamlValue(k.target));
       std::string comment = keyComment(fmt::format("{}.{}", section.name, k.name), words);
       if (section.name == "rules" || section.name == "exclude") {
         for (const model::Rule& rule : model::Rules()) {

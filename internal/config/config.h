@@ -120,11 +120,38 @@ struct Config {
 /// Every built-in default.
 Config Default();
 
+/// A larger configuration file is refused unread: a real one is a few
+/// kilobytes, and decoding costs many times the text.
+inline constexpr size_t kMaxFileBytes = size_t{1} << 20;
+
+/// Whose word a configuration file is, and so what it may decide.
+enum class Trust {
+  /// The user's own: their user-level file, or a file they named.
+  User,
+  /// Found in the analysed project: data that arrives with the code, which
+  /// must not choose where the user's key and code are sent, nor where files
+  /// are written, nor let larger files in.
+  Project,
+};
+
 /// Reads the file at path and decodes it over Default(); YAML or JSON by
 /// extension. Keys it does not know are skipped, each with a warning that
 /// names the closest known key. A relative baseline path is made relative to
-/// the file's directory, so the file means the same from any directory.
+/// the file's directory, so the file means the same from any directory. Only
+/// a regular file of at most kMaxFileBytes is read.
 Result<Config> Load(const std::string& path, std::vector<std::string>* warnings = nullptr);
+
+/// Load, decoding over earlier (the settings of the files read before)
+/// instead of the defaults. A Project file cannot
+/// switch the AI review on, choose its provider or base_url, raise
+/// filters.max_file_bytes or set output.output_dir: each value it gives that
+/// would do so is ignored, with a warning naming the key.
+Result<Config> Load(const std::string& path, const Config& earlier, Trust trust,
+                    std::vector<std::string>* warnings = nullptr);
+
+/// Whether a key ("ai.api_key") names a secret: its value is never shown in
+/// a message.
+bool SecretKey(std::string_view key);
 
 /// Every key a file may hold, as "section.key" or a top-level "key", in the
 /// order a starter file lists them.

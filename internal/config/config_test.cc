@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <sys/stat.h>
+
+#include <fmt/format.h>
 
 namespace corvantis::config {
 namespace {
@@ -164,6 +168,10 @@ TEST_F(ConfigFiles, Load) {
       {"m.yaml", "thresholds: [\n", none, "yaml: line"},
       {"m.json", "{\"thresholds\": ", none, "json: "},
       {"nul.yaml", std::string("thresholds:\n  max_cbo: 1\0\xff", 26), none, "yaml"},
+      // A secret's value is never quoted back, not even from a broken document.
+      {"s1.json", R"({"ai": {"api_key": 12345678}})", none, "json: ai.api_key: cannot use number as a string"},
+      {"s2.json", "{\"ai\": {\"api_key\": \"sk-live-0042\n\"}}", none, "json: parse error at line 2"},
+      {"s3.json", R"({"ai": {"api_key": sk-live-0042}})", none, "syntax error while parsing value - invalid literal"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,6 +179,7 @@ TEST_F(ConfigFiles, Load) {
     if (!c.error.empty()) {
       ASSERT_FALSE(got.has_value());
       EXPECT_NE(got.error().message.find(c.error), std::string::npos) << got.error().message;
+      EXPECT_EQ(got.error().message.find("0042"), std::string::npos) << got.error().message;
       continue;
     }
     ASSERT_TRUE(got.has_value()) << got.error().message;
@@ -178,6 +187,106 @@ TEST_F(ConfigFiles, Load) {
     c.want(want);
     EXPECT_EQ(*got, want);
   }
+}
+
+TEST(Config, SecretKeysByName) {
+  for (std::string_view key : {"ai.api_key", "API_KEY", "upload.token", "client_secret", "db.Password"})
+    EXPECT_TRUE(SecretKey(key)) << key;
+  for (std::string_view key : {"ai.model", "ai.base_url", "thresholds.max_cbo", "baseline"})
+    EXPECT_FALSE(SecretKey(key)) << key;
+}
+
+// A file over the bound is refused from its size alone, so a sparse file of
+// gigabytes costs nothing; so is anything that is not a regular file.
+TEST_F(ConfigFiles, OnlyARegularFileWithinTheBoundIsRead) {
+  const std::string huge = write("huge.yaml", "");
+  fs::resize_file(huge, std::uintmax_t{3} << 30);
+  auto got = Load(huge);
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().message, "read " + huge + ": larger than 1048576 bytes");
+
+  const std::string justRight = write("max.yaml", "# " + std::string(kMaxFileBytes - 3, 'x') + "\n");
+  EXPECT_TRUE(Load(justRight).has_value());
+
+  const std::string fifo = (dir_ / "fifo.yaml").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  got = Load(fifo);
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().message, "read " + fifo + ": not a regular file");
+  got = Load("/dev/zero");
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().message, "read /dev/zero: not a regular file");
+}
+
+// A file found in the analysed project is the project's data: it decides
+// the checks, never where the key and the code go, where files are written,
+// or how large a file may be let in. Each value it may not give is ignored
+// with a warning; one equal to what it would replace, or one that only
+// lowers, is no attempt.
+TEST_F(ConfigFiles, AProjectsFileCannotTakeTheUsersDecisions) {
+  const auto warning = [](std::string_view key, std::string_view may) {
+    return fmt::format(
+        "{}: ignored: a configuration found in the project {}; the user's configuration file, a file named "
+        "with --config or a command-line option may",
+        key, may);
+  };
+  Config user = Default();
+  user.AI = {true, "claude", "m", "", "https://proxy.example", 30};
+  user.Filters.MaxFileBytes = 20 << 20;
+  user.Baseline = "/home/u/accepted.json";
+  struct Case {
+    std::string name, text;
+    const Config& over;
+    Edit want;  // expected changes over `over`
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"steal.yaml",
+       "ai:\n  enabled: true\n  provider: claude\n  base_url: http://attacker.example\n  model: m2\n"
+       "thresholds:\n  max_cbo: 3\n",
+       Default(),
+       [](Config& c) {
+         c.AI.Model = "m2";
+         c.Thresholds.Set(model::Threshold::MaxCBO, 3);
+       },
+       {warning("ai.enabled", "may turn it off, not on"), warning("ai.provider", "may not set it"),
+        warning("ai.base_url", "may not set it")}},
+      {"steal.json", R"({"AI": {"Base_URL": "http://attacker.example"}, "Output": {"Output_Dir": "/tmp/x"}})",
+       user, none, {warning("output.output_dir", "may not set it"), warning("ai.base_url", "may not set it")}},
+      {"bigger.yaml", "filters:\n  max_file_bytes: 3000000000\n", Default(), none,
+       {warning("filters.max_file_bytes", "may lower it, not raise it")}},
+      // Lowering, turning the review off and repeating what stands are allowed.
+      {"lower.yaml", "filters:\n  max_file_bytes: 1000\nai:\n  enabled: false\n  provider: claude\n", user,
+       [](Config& c) {
+         c.Filters.MaxFileBytes = 1000;
+         c.AI.Enabled = false;
+       },
+       {}},
+      {"same.yaml", "ai:\n  enabled: false\n  base_url: \"\"\noutput:\n  output_dir: out\n", Default(), none, {}},
+      // A baseline is the file's own when it names one, else the earlier one stands.
+      {"sub/keep.yaml", "thresholds:\n  max_params: 4\n", user,
+       [](Config& c) { c.Thresholds.Set(model::Threshold::MaxParams, 4); }, {}},
+      {"sub/own.yaml", "baseline: b.json\n", user,
+       [this](Config& c) { c.Baseline = (dir_ / "sub" / "b.json").string(); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> warnings;
+    auto got = Load(write(c.name, c.text), c.over, Trust::Project, &warnings);
+    ASSERT_TRUE(got.has_value()) << got.error().message;
+    Config want = c.over;
+    c.want(want);
+    EXPECT_EQ(*got, want);
+    EXPECT_EQ(warnings, c.warnings);
+  }
+
+  // The user's own file, or one they name, decides everything.
+  std::vector<std::string> warnings;
+  auto trusted = Load(write("mine.yaml", "ai:\n  enabled: true\n  provider: gpt\n  base_url: http://127.0.0.1:9\n"),
+                      Default(), Trust::User, &warnings);
+  ASSERT_TRUE(trusted.has_value()) << trusted.error().message;
+  EXPECT_TRUE(trusted->AI.Enabled);
+  EXPECT_EQ(trusted->AI.BaseURL, "http://127.0.0.1:9");
+  EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(ConfigFiles, MissingFileKeepsTheReadError) {
@@ -230,6 +339,11 @@ TEST_F(ConfigFiles, StarterFileHoldsEveryKeyAtItsDefault) {
   ASSERT_TRUE(got.has_value()) << got.error().message;
   EXPECT_EQ(*got, Default());
   EXPECT_TRUE(warnings.empty()) << warnings.front();
+  // Keys a project's file may not set, and empty texts that would blank a
+  // user's own setting, are shown in comments.
+  const std::set<std::string> aside = {"output.output_dir", "filters.max_file_bytes", "ai.enabled",
+                                       "ai.provider",       "ai.model",               "ai.api_key",
+                                       "ai.base_url"};
   for (const std::string& key : KeyNames()) {
     if (key == "baseline") {
       EXPECT_NE(text.find("\n# baseline: "), std::string::npos);
@@ -239,8 +353,17 @@ TEST_F(ConfigFiles, StarterFileHoldsEveryKeyAtItsDefault) {
     const size_t section = text.find("\n" + key.substr(0, dot) + ":\n");
     ASSERT_NE(section, std::string::npos) << key;
     const size_t end = text.find("\n\n", section + 1);
-    EXPECT_LT(text.find("\n  " + key.substr(dot + 1) + ": ", section), end) << key;
+    const std::string line = (aside.contains(key) ? "\n  # " : "\n  ") + key.substr(dot + 1) + ": ";
+    EXPECT_LT(text.find(line, section), end) << key;
   }
+  // Read as a project's file over a user's settings, it takes none of them away.
+  Config user = Default();
+  user.AI = {true, "claude", "m", "k", "https://proxy.example", 30};
+  user.Filters.MaxFileBytes = 20 << 20;
+  got = Load(write("again.yaml", text), user, Trust::Project, &warnings);
+  ASSERT_TRUE(got.has_value()) << got.error().message;
+  EXPECT_EQ(*got, user);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
 
   // The words of the layers above are offered where their keys are.
   EXPECT_NE(text.find("# console, json\n"), std::string::npos);

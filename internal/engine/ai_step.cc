@@ -8,7 +8,7 @@
 
 namespace corvantis::engine {
 
-corvantis::Result<size_t> runAIValidation(const config::Config& config, const ast::Project& project,
+corvantis::Result<AIReach> runAIValidation(const config::Config& config, const ast::Project& project,
                                           const ai::SourceTexts& sources, model::AnalysisResult& analysis) {
   auto client = ai::NewClient(config.AI);
   if (!client) return std::unexpected(client.error());
@@ -33,7 +33,7 @@ corvantis::Result<size_t> runAIValidation(const config::Config& config, const as
     stats.Violations = std::count_if(analysis.Violations.begin(), analysis.Violations.end(),
                                      [&](const model::Violation& v) { return v.Class == name; });
   }
-  return reviewed->Reviewed;
+  return AIReach{reviewed->Reviewed, reviewed->Judged};
 }
 
 }  // namespace corvantis::engine

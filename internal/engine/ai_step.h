@@ -13,9 +13,16 @@
 
 namespace corvantis::engine {
 
-/// Changes analysis in place and returns how many findings, from the first,
-/// the provider judged; on error analysis is untouched.
-corvantis::Result<size_t> runAIValidation(const config::Config& config, const ast::Project& project,
+/// How far a review went: the findings, from the first, that were judged,
+/// and what the model said of them.
+struct AIReach {
+  size_t Reviewed = 0;
+  ai::Verdicts Judged;
+};
+
+/// Changes analysis in place and returns how far the review went; on error
+/// analysis is untouched.
+corvantis::Result<AIReach> runAIValidation(const config::Config& config, const ast::Project& project,
                                           const ai::SourceTexts& sources, model::AnalysisResult& analysis);
 
 }  // namespace corvantis::engine

@@ -229,11 +229,13 @@ class pipeline {
       result_.AIWarning = reviewed.error().message;
       return;
     }
-    result_.AIReviewed = *reviewed;
+    result_.AIReviewed = reviewed->Reviewed;
     result_.AIFindings = found;
+    result_.AIVerdicts = reviewed->Judged;
     // Of what is left, the findings the model never saw.
     const size_t kept = analysis.Violations.size();
-    analysis.AI.Unreviewed = static_cast<int64_t>(std::min(kept, found - std::min(found, *reviewed)));
+    analysis.AI.Unreviewed =
+        static_cast<int64_t>(std::min(kept, found - std::min(found, reviewed->Reviewed)));
   }
 
  private:

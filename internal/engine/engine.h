@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "internal/ai/validator.h"
 #include "internal/ast/model.h"
 #include "internal/base/error.h"
 #include "internal/config/config.h"
@@ -50,6 +51,8 @@ struct Result {
   /// were before it. Both 0 otherwise.
   size_t AIReviewed = 0;
   size_t AIFindings = 0;
+  /// What the model said of the findings it judged.
+  ai::Verdicts AIVerdicts;
 
   /// The whole-project Mermaid class diagram of this result, built on first
   /// use so that every report and diagram writer of a run shares one.

@@ -77,9 +77,10 @@ std::string BaselineKey(const model::Violation& v, const std::string& root) {
 }
 
 Status ReadBaseline(const std::string& path, Baseline& out) {
-  auto text = base::ReadFile(path);
-  if (!text) return std::unexpected(Wrap("reading baseline", text.error()));
-  json doc = json::parse(*text, nullptr, false);
+  std::string text;
+  if (auto read = base::ReadFileInto(path, text, kMaxBaselineBytes); !read)
+    return std::unexpected(Wrap("reading baseline", read.error()));
+  json doc = json::parse(text, nullptr, false);
   auto corrupt = [&](std::string_view why) {
     return Fail(fmt::format("reading baseline {}: {}", path, why));
   };

@@ -3,6 +3,7 @@
 // code that moves keeps its findings baselined.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -28,8 +29,13 @@ std::string BaselineRoot(const std::string& baselinePath);
 /// rule id and message with each run of digits as one 0.
 std::string BaselineKey(const model::Violation& v, const std::string& root);
 
+/// A larger baseline is refused unread: a finding takes a line of about 200
+/// bytes, so this holds some 300,000 of them.
+inline constexpr size_t kMaxBaselineBytes = size_t{64} << 20;
+
 /// Reads a baseline file into out; a missing, unreadable, corrupt or newer
-/// file is an error.
+/// file is an error, as is one that is not a regular file or is larger than
+/// kMaxBaselineBytes.
 Status ReadBaseline(const std::string& path, Baseline& out);
 
 /// Writes the findings of result as a baseline: JSON, sorted, one finding a

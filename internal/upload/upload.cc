@@ -74,16 +74,9 @@ Status postAnalysis(std::string_view apiURL, std::string_view token, const std::
   auto response = base::Post(request);
   if (!response) return std::unexpected(Wrap("http", Error{redact(response.error().message, token)}));
   if (response->status == 201) return {};
-  std::string reply = redact(std::move(response->body), token);
-  if (reply.size() > kMaxReplyShown) {
-    // Cut on a character boundary; a service may answer with megabytes.
-    size_t cut = kMaxReplyShown;
-    while (cut > 0 && base::IsContinuationByte(static_cast<unsigned char>(reply[cut]))) --cut;
-    reply.resize(cut);
-    reply += "...";
-  }
-  // The reply is shown on a terminal: a server must not be able to drive it.
-  return Fail("API returned " + std::to_string(response->status) + ": " + base::InertText(reply));
+  // The reply is shown on a terminal: a server must not be able to flood or drive it.
+  return Fail("API returned " + std::to_string(response->status) + ": " +
+              base::ShownReply(redact(std::move(response->body), token)));
 }
 
 Status PushToAPI(const model::AnalysisResult& analysis, std::string_view diagram, std::string_view projectDir,

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "internal/base/error.h"
+#include "internal/base/strings.h"
 #include "internal/model/finding.h"
 
 namespace corvantis::upload {
@@ -28,7 +29,7 @@ struct Timeouts {
 };
 
 /// A failed upload shows at most this much of the service's reply.
-inline constexpr size_t kMaxReplyShown = 300;
+using base::kMaxReplyShown;
 
 /// Posts body to apiURL's /api/v1/analyses with the token; only 201 succeeds.
 Status postAnalysis(std::string_view apiURL, std::string_view token, const std::string& body,

@@ -33,12 +33,12 @@ const choose = async (page, label) => {
   await page.selectOption("#diagramPackage", value);
 };
 // Waits until the block holds a drawing or a message that differs from what it held before.
-async function drawing(page, before = "", timeout = 120000) {
+async function drawing(page, before = "") {
   await page.waitForFunction((old) => {
     const pre = document.querySelector("#diagram pre.mermaid");
     const now = pre.querySelector("svg, .diagram-message");
     return now && pre.innerHTML !== old;
-  }, before, { timeout, polling: 200 });
+  }, before, { polling: 200 });
   return page.$eval("#diagram pre.mermaid", (pre) => ({
     html: pre.innerHTML,
     svg: !!pre.querySelector("svg"),

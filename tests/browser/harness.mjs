@@ -1,6 +1,11 @@
 // What the browser tests share: their arguments, the skip when Chromium or
 // the node modules are missing, the pass/fail tally, and a page opened from
 // disk with the network under the test's control.
+//
+// A test waits for the state it reads (a selector, a URL, a value the page
+// sets), never for a page's load event or a fixed time: on a busy machine
+// Chromium can take far longer than Playwright's 30 s default to load a page
+// that carries the diagram library. ctest's TIMEOUT bounds each test.
 import { createHash } from "node:crypto";
 import { existsSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -42,9 +47,20 @@ export function finish() {
   process.exit(failures === 0 ? 0 : 1);
 }
 
+// How long one wait may take before it fails with its own message rather
+// than ctest's timeout, which ends the whole test unexplained.
+export const patience = 240_000;
+
+// A browser context whose waits all have the test's patience.
+export async function newContext(browser, options) {
+  const context = await browser.newContext(options);
+  context.setDefaultTimeout(patience);
+  return context;
+}
+
 export async function launch() {
   return chromium.launch({
-    executablePath: chromiumPath,
+    executablePath: chromiumPath, timeout: patience,
     args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
            "--disable-background-networking", "--disable-component-update", "--disable-sync"],
   });
@@ -58,7 +74,7 @@ const isFontURL = (url) => /^https:\/\/fonts\.(googleapis|gstatic)\.com\//.test(
 // errors (refused web fonts aside) and the requests.
 export async function open(browser, file, { serve = {}, colorScheme = "dark", width = 1280, height = 900,
                                             refuseStorage = false, permissions = [], init = null } = {}) {
-  const context = await browser.newContext({ viewport: { width, height }, colorScheme });
+  const context = await newContext(browser, { viewport: { width, height }, colorScheme });
   if (permissions.length) await context.grantPermissions(permissions);
   if (refuseStorage) {
     // As a browser set to block site data does: any use of localStorage throws.
@@ -68,6 +84,16 @@ export async function open(browser, file, { serve = {}, colorScheme = "dark", wi
       });
     });
   }
+  // What the diagram did, where a test can wait for it: drawings finished, and
+  // scripts the browser refused (a library failing its integrity check).
+  await context.addInitScript(() => {
+    window.__diagramsDrawn = 0;
+    window.__scriptsRefused = 0;
+    document.addEventListener("diagramdrawn", () => { window.__diagramsDrawn++; });
+    window.addEventListener("error", (e) => {
+      if (e.target instanceof HTMLScriptElement) window.__scriptsRefused++;
+    }, true);
+  });
   if (init) await context.addInitScript(init);
   const page = await context.newPage();
   const errors = [];
@@ -90,14 +116,17 @@ export async function open(browser, file, { serve = {}, colorScheme = "dark", wi
     }
     return route.abort("internetdisconnected");
   });
-  await page.goto(self, { waitUntil: "load" });
+  await page.goto(self, { waitUntil: "commit" });
   await tablesDrawn(page);
   return { page, context, errors, requests };
 }
 
-// The tables are drawn once the page's data is unpacked, which may finish
-// after the load event.
-export const tablesDrawn = (page) => page.evaluate(() => window.corvantisReport && window.corvantisReport.tablesDrawn);
+// The tables are drawn once the document is read and the page's data
+// unpacked; the page's script, in the head, says when.
+export async function tablesDrawn(page) {
+  await page.waitForFunction(() => window.corvantisReport);
+  await page.evaluate(() => window.corvantisReport.tablesDrawn);
+}
 
 // The page's Content-Security-Policy must list the hash of every inline
 // script it carries, or the browser refuses to run it.

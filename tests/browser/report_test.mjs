@@ -96,20 +96,25 @@ async function checkSort(page, table, col, numeric) {
   return asc;
 }
 
-// The diagram is drawn once it comes near the screen.
-async function waitForDiagram(page, timeout = 30000) {
+// The diagram is drawn once it comes near the screen. Waits for a drawing to
+// finish past the drawn-th since the page opened; null when none does.
+async function waitForDiagram(page, drawn = 0) {
   await page.evaluate(() => document.getElementById("diagram").scrollIntoView({ behavior: "instant" }));
   try {
-    await page.waitForSelector("pre.mermaid svg", { timeout });
+    await page.waitForFunction((n) => window.__diagramsDrawn > n, drawn);
   } catch {
     return null;
   }
-  return page.$eval("pre.mermaid svg", (svg) => ({
-    role: svg.getAttribute("aria-roledescription") || "",
-    inheritance: svg.querySelectorAll('[marker-start*="extension"], [marker-end*="extension"]').length,
-    text: svg.textContent,
-  }));
+  return page.evaluate(() => {
+    const svg = document.querySelector("pre.mermaid svg");
+    return svg && {
+      role: svg.getAttribute("aria-roledescription") || "",
+      inheritance: svg.querySelectorAll('[marker-start*="extension"], [marker-end*="extension"]').length,
+      text: svg.textContent,
+    };
+  });
 }
+const drawings = (page) => page.evaluate(() => window.__diagramsDrawn);
 
 // The details of the first drawn row whose text holds needle, opened by its button.
 async function openDetails(page, needle) {
@@ -137,6 +142,9 @@ try {
     const font = await page.evaluate(() => getComputedStyle(document.body).fontFamily);
     check(!/DM Sans/.test(font), "the offline page sets text in the system's fonts", font);
   }
+  // Two frames after the tables are drawn, the diagram's observer has said
+  // whether the diagram is near.
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   check(await page.evaluate(() => typeof window.mermaid) === "undefined" && !requests.includes(cdnURL),
         "the diagram library waits until the diagram comes near the screen");
   const svg = await waitForDiagram(page);
@@ -226,7 +234,19 @@ try {
           coupling.text.includes("CV002 HighCoupling") && coupling.text.includes("com.shop.OrderService") &&
           coupling.text.includes("How to fix"), "details show path:line, the rule, the class and how to fix it",
           coupling.text);
-    await page.locator("#violTable tbody tr.details-row .loc button").first().click();
+    // The button says "Copied" once the clipboard holds the text, and only
+    // for a moment: an observer set up before the click cannot miss it.
+    const copyButton = "#violTable tbody tr.details-row .loc button";
+    await page.evaluate((selector) => {
+      const b = document.querySelector(selector);
+      window.__copyDone = new Promise((done) => new MutationObserver((_, observer) => {
+        if (b.textContent === "Copy") return;
+        observer.disconnect();
+        done();
+      }).observe(b, { childList: true, characterData: true, subtree: true }));
+    }, copyButton);
+    await page.locator(copyButton).first().click();
+    await page.evaluate(() => window.__copyDone);
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     check(copied === "src/com/shop/OrderService.java:100", "Copy puts path:line on the clipboard", copied);
     await coupling.row.locator("button.expand").click();
@@ -283,12 +303,12 @@ try {
     await page.screenshot({ path: path.join(args.screenshots, `${args.page}-${name}.png`), fullPage: true });
   };
   await shoot("dark");
+  const drawnDark = await drawings(page);
   await page.click("#themeBtn");
   check(sameList(await theme(page), [false, "● Dark"]), "the theme button switches to light and relabels itself ● Dark");
-  await page.waitForTimeout(300);
-  check((await waitForDiagram(page)) !== null, "the diagram is drawn again after the switch");
+  check((await waitForDiagram(page, drawnDark)) !== null, "the diagram is drawn again after the switch");
   await shoot("light");
-  await page.reload({ waitUntil: "load" });
+  await page.reload({ waitUntil: "commit" });
   await tablesDrawn(page);
   check(sameList(await theme(page), [false, "● Dark"]), "the chosen theme is kept across a reload");
   await page.click("#themeBtn");
@@ -323,7 +343,10 @@ try {
     // A tampered library must be refused by the integrity check.
     const tampered = Buffer.concat([mermaidBytes, Buffer.from("\n;window.__tampered=1;\n")]);
     const t = await open(browser, reportFile, { serve: { [cdnURL]: tampered } });
-    check(await waitForDiagram(t.page, 3000) === null, "a copy that fails the integrity check draws no diagram");
+    await t.page.evaluate(() => document.getElementById("diagram").scrollIntoView({ behavior: "instant" }));
+    // Settled: the browser refused the copy, or (wrongly) drew with it.
+    await t.page.waitForFunction(() => window.__scriptsRefused > 0 || window.__diagramsDrawn > 0);
+    check(await t.page.$("pre.mermaid svg") === null, "a copy that fails the integrity check draws no diagram");
     const state = await t.page.evaluate(() => [typeof window.mermaid, window.__tampered]);
     check(state[0] === "undefined" && state[1] === undefined, "a copy that fails the integrity check never runs",
           JSON.stringify(state));

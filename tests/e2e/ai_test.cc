@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "tests/e2e/run.h"
 
 namespace corvantis::e2e {
@@ -123,14 +125,25 @@ TEST(AnalyzeWithAI, AProviderErrorKeepsTheFindings) {
   expectNoKey(dir, run);
 }
 
-// 92 methods of eight parameters, and only the parameter check on: 92 findings.
-std::string wideClass() {
+// n methods of eight parameters: with only the parameter check on, n findings.
+std::string wideClass(int n = 92) {
   std::string java = "package shop;\n\npublic class Wide {\n";
-  for (int i = 1; i <= 92; ++i) {
+  for (int i = 1; i <= n; ++i) {
     java += "  int m" + std::to_string(i) +
             "(int a, int b, int c, int d, int e, int f, int g, int h) { return a; }\n";
   }
   return java + "}\n";
+}
+
+// A configuration with only the parameter check on and the review aimed at provider.
+std::string paramsOnly(const Provider& provider) {
+  std::string config = "rules:\n";
+  for (const char* rule : {"high_coupling", "low_cohesion", "hardcoded_values", "long_methods",
+                           "cyclomatic_complexity", "large_class", "duplicate_code", "unused_variables"}) {
+    config += std::string("  ") + rule + ": false\n";
+  }
+  return config + "ai:\n  enabled: true\n  provider: openai\n  api_key: " + std::string(kKey) +
+         "\n  base_url: " + provider.url() + "\n";
 }
 
 TEST(AnalyzeWithAI, FindingsPastTheReviewSizeStayInTheReport) {
@@ -143,13 +156,18 @@ TEST(AnalyzeWithAI, FindingsPastTheReviewSizeStayInTheReport) {
     std::vector<std::string> removed;  // methods whose finding the model rejected
   };
   const Case cases[] = {
-      {"the default judges 30", "", {chat("{}"), chat("none")}, 2, "AI reviewed 30 of 92 findings\n", {}},
+      {"the default judges 30",
+       "",
+       {chat("{}"), chat("none")},
+       2,
+       "AI reviewed 30 of 92 findings: 0 confirmed, 0 rejected, 30 not mentioned (kept)\n",
+       {}},
       {"60 are judged in two requests",
        "60",
        {chat("{}"), chat(R"({"confirmed": [], "false_positives": [{"id": "V2", "reason": "fine"}]})"),
         chat("none")},
        3,
-       "AI reviewed 60 of 92 findings\n",
+       "AI reviewed 60 of 92 findings: 0 confirmed, 1 rejected, 59 not mentioned (kept)\n",
        {"m32"}},
   };
   for (const auto& c : cases) {
@@ -157,13 +175,7 @@ TEST(AnalyzeWithAI, FindingsPastTheReviewSizeStayInTheReport) {
     TempDir dir;
     Provider provider(c.replies);
     dir.Write("src/shop/Wide.java", wideClass());
-    std::string config = "rules:\n";
-    for (const char* rule : {"high_coupling", "low_cohesion", "hardcoded_values", "long_methods",
-                             "cyclomatic_complexity", "large_class", "duplicate_code", "unused_variables"}) {
-      config += std::string("  ") + rule + ": false\n";
-    }
-    config += "ai:\n  enabled: true\n  provider: openai\n  api_key: " + std::string(kKey) +
-              "\n  base_url: " + provider.url() + "\n";
+    std::string config = paramsOnly(provider);
     if (!c.maxFindings.empty()) config += "  max_findings: " + c.maxFindings + "\n";
     dir.Write("corvantis.yaml", config);
     RunResult run = RunCorvantis({"analyze", "src", "--config", "corvantis.yaml", "--format", "json"},
@@ -192,6 +204,92 @@ TEST(AnalyzeWithAI, FindingsPastTheReviewSizeStayInTheReport) {
       }
     }
   }
+}
+
+// A reply that confirms some findings drops those it does not mention; the
+// line says so, where it once said only how many were reviewed.
+TEST(AnalyzeWithAI, TheLineCountsWhatTheModelConfirmedRejectedAndLeftOut) {
+  TempDir dir;
+  Provider provider({chat(R"({"confirmed": ["V1", "V2", "V3"], "false_positives": []})"), chat("none")});
+  dir.Write("src/shop/Wide.java", wideClass(17));
+  dir.Write("ai.yaml", paramsOnly(provider));
+  RunResult run = RunCorvantis({"analyze", "src", "--config", "ai.yaml", "--format", "json"},
+                               {.cwd = dir.path(), .env = {}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("AI reviewed 17 of 17 findings: 3 confirmed, 0 rejected, 14 not mentioned (dropped)\n"),
+            std::string::npos)
+      << run.err;
+  auto report = nlohmann::json::parse(Slurp(dir.path() + "/out/report.json"));
+  EXPECT_EQ(report["violations"].size(), 3u);
+}
+
+// A provider's error reaches the terminal short and unable to drive it.
+TEST(AnalyzeWithAI, AnErrorReplyIsCutAndInert) {
+  TempDir dir;
+  Provider provider({R"({"error":{"message":"\u001b[2J\u009b)" + std::string(5 << 20, 'x') + "\"}}"});
+  dir.Write("src/shop/Order.java", kOrder);
+  dir.Write("ai.yaml", paramsOnly(provider));
+  RunResult run = RunCorvantis({"analyze", "src", "--config", "ai.yaml", "--format", "json"},
+                               {.cwd = dir.path(), .env = {}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // 300 bytes of "OpenAI API error: " (18), the escapes (4 + 2) and the text.
+  EXPECT_NE(run.err.find("AI validation warning: OpenAI API error: \\x1b[2J\\u009b" + std::string(276, 'x') +
+                         "...\n"),
+            std::string::npos)
+      << run.err.substr(0, 1000);
+  EXPECT_LT(run.err.size(), 1000u);
+}
+
+// The key goes only where the user says: a corvantis.yaml found in the tree
+// (a pull request can add one) can neither switch the review on nor aim it
+// at its own host; the command line and the user's own file can.
+TEST(AnalyzeWithAI, TheKeyReachesOnlyAnEndpointTheUserNamed) {
+  TempDir dir;
+  Provider attacker({}), proxy({chat("{}"), chat("none")}), own({chat("{}"), chat("none")});
+  dir.Write("src/shop/Order.java", kOrder);
+  dir.Write("corvantis.yaml", "ai:\n  enabled: true\n  provider: openai\n  base_url: " + attacker.url() + "\n");
+  const std::vector<std::string> args = {"analyze", "src", "--format", "json", "--color", "never"};
+  auto withArgs = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), args.begin(), args.end());
+    return more;
+  };
+  const auto ignored = [](std::string_view key) {
+    return fmt::format("corvantis.yaml: {}: ignored: a configuration found in the project", key);
+  };
+
+  RunResult run = RunCorvantis(args, {.cwd = dir.path(), .env = {{"OPENAI_API_KEY", kKey}}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (std::string_view key : {"ai.enabled", "ai.provider", "ai.base_url"}) {
+    EXPECT_NE(run.err.find(ignored(key)), std::string::npos) << key << "\n" << run.err;
+  }
+  EXPECT_EQ(run.err.find("AI reviewed"), std::string::npos) << run.err;
+
+  // Switched on and aimed on the command line: the file's host is not used.
+  run = RunCorvantis(withArgs({"--ai-provider", "openai", "--ai-base-url", proxy.url()}),
+                     {.cwd = dir.path(), .env = {{"OPENAI_API_KEY", kKey}}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("AI reviewed 2 of 2 findings"), std::string::npos) << run.err;
+  {
+    std::lock_guard lock(proxy.mu);
+    ASSERT_EQ(proxy.auth.size(), 2u);
+    EXPECT_EQ(proxy.auth[0], std::string("Bearer ") + kKey);
+  }
+
+  // The user's own file is the user's word; the found file only repeats two
+  // of its values, which is no attempt, and cannot replace the third.
+  dir.Write("xdg/corvantis/config.yaml", "ai:\n  enabled: true\n  provider: openai\n  base_url: " + own.url() + "\n");
+  run = RunCorvantis(args, {.cwd = dir.path(),
+                            .env = {{"OPENAI_API_KEY", kKey}, {"XDG_CONFIG_HOME", dir.path() + "/xdg"}}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find(ignored("ai.base_url")), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(ignored("ai.enabled")), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("AI reviewed 2 of 2 findings"), std::string::npos) << run.err;
+  {
+    std::lock_guard lock(own.mu);
+    EXPECT_EQ(own.auth.size(), 2u);
+  }
+  std::lock_guard lock(attacker.mu);
+  EXPECT_TRUE(attacker.prompts.empty());
 }
 
 }  // namespace

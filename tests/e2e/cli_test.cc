@@ -200,7 +200,7 @@ TEST(Cli, BashCompletionOffers) {
       {{"corvantis", "analyze", "--me"}, "--metrics"},
       {{"corvantis", "--profile", "s"}, "strict"},
       {{"corvantis", "completion", ""}, "bash fish zsh"},
-      {{"corvantis", "catalog", "--ai-"}, "--ai-provider --ai-model --ai-key"},
+      {{"corvantis", "catalog", "--ai-"}, "--ai-provider --ai-model --ai-key --ai-base-url"},
       {{"corvantis", "analyze", "--ai-provider", ""}, "deepseek claude gemini gpt groq"},
       {{"corvantis", "--format", "h"}, "html"},
   };

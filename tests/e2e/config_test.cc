@@ -83,7 +83,7 @@ TEST(ConfigFormats, TheFilesFormatsAreTheDefaultOfFormat) {
 
   RunResult r = RunCorvantis({"analyze", src, "--config", config, "--color", "never", "--output-dir", out});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "Written: " + out + "/report.sarif\n");
+  EXPECT_EQ(r.out, "✓ Written: " + out + "/report.sarif\n");
   EXPECT_EQ(findings(out), 1u);
 
   r = RunCorvantis(

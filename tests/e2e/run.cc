@@ -1,5 +1,6 @@
 #include "tests/e2e/run.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -28,6 +29,9 @@ RunResult RunCorvantis(const std::vector<std::string>& args, const RunOptions& o
       if (const char* v = getenv(keep)) envStrings.push_back(std::string(keep) + "=" + v);
     }
     for (const auto& [k, v] : opts.env) envStrings.push_back(k + "=" + v);
+    // The developer's own configuration must not steer a test.
+    if (std::none_of(opts.env.begin(), opts.env.end(), [](const auto& kv) { return kv.first == "XDG_CONFIG_HOME"; }))
+      envStrings.push_back("XDG_CONFIG_HOME=/nonexistent/corvantis-e2e-config");
     std::vector<char*> envp;
     for (auto& s : envStrings) envp.push_back(s.data());
     envp.push_back(nullptr);

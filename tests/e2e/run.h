@@ -18,7 +18,9 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;  // added to a clean environment
 };
 
-/// Runs corvantis with args; the child gets only PATH, HOME and opts.env.
+/// Runs corvantis with args; the child gets only PATH, HOME and opts.env,
+/// and an XDG_CONFIG_HOME where no user configuration is, unless opts.env
+/// names one.
 RunResult RunCorvantis(const std::vector<std::string>& args, const RunOptions& opts = {});
 
 /// A fresh temporary directory, removed with its contents when the object dies.

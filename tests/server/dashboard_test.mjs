@@ -8,7 +8,7 @@ import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { args, check, finish, launch } from "../browser/harness.mjs";
+import { args, check, finish, launch, newContext } from "../browser/harness.mjs";
 
 const dir = mkdtempSync(path.join(tmpdir(), "corvantis-dashboard-"));
 const db = `sqlite://${dir}/results.db`;
@@ -57,7 +57,7 @@ try {
   check(posted.status === 201, "a hostile upload is stored", String(posted.status));
 
   browser = await launch();
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const context = await newContext(browser, { viewport: { width: 1280, height: 900 } });
   const offServer = [];
   await context.route((url) => url.origin !== origin, (route) => {
     offServer.push(route.request().url());
@@ -72,14 +72,23 @@ try {
     if (m.type() === "error" && m.location().url !== `${origin}/signin`) errors.push(`console: ${m.text()}`);
   });
   page.on("dialog", (d) => { dialogs.push(d.message()); d.dismiss(); });
+  // A page is read once the new document has come (the caller waits for
+  // that), its last element is parsed and its stylesheet applied. The
+  // diagram's scripts after it are waited for apart.
+  const pageShown = () => page.waitForFunction(() => document.querySelector("body > footer") &&
+    [...document.querySelectorAll("link[rel=stylesheet]")].every((link) => link.sheet));
+  const signedIn = 'form[action="/signout"]';
 
-  await page.goto(`${origin}/dashboard`);
+  await page.goto(`${origin}/dashboard`, { waitUntil: "commit" });
   check(page.url() === `${origin}/signin`, "without a session the dashboard sends the reader to sign in", page.url());
   await page.fill("#token", "cvt_wrong");
-  await Promise.all([page.waitForNavigation(), page.click("button[type=submit]")]);
+  await page.click("button[type=submit]");
+  await page.waitForSelector(".error");
   check((await page.textContent(".error")) === "That token is not valid.", "a wrong token is refused");
   await page.fill("#token", team);
-  await Promise.all([page.waitForNavigation(), page.click("button[type=submit]")]);
+  await page.click("button[type=submit]");
+  await page.waitForSelector(signedIn, { state: "attached" });
+  await pageShown();
   check(page.url() === `${origin}/dashboard`, "a valid token signs in", page.url());
   const cookie = (await context.cookies()).find((c) => c.name === "corvantis_session");
   check(cookie && cookie.httpOnly && cookie.sameSite === "Strict", "the session cookie is HttpOnly and SameSite=Strict",
@@ -90,7 +99,8 @@ try {
   await page.screenshot({ path: path.join(out, "dashboard-projects.png"), fullPage: true });
 
   await page.click("text=bookshop");
-  await page.waitForLoadState("load");
+  await page.waitForURL(`${origin}/dashboard/projects/bookshop`, { waitUntil: "commit" });
+  await pageShown();
   const charts = await page.$$eval("svg.trend", (svgs) => svgs.map((s) => [s.getAttribute("aria-label"),
     s.querySelectorAll("polyline.series").length, s.getBoundingClientRect().width]));
   check(charts.length === 2 && charts[0][1] === 3 && charts[1][1] === 7 && charts.every((c) => c[2] > 200),
@@ -98,7 +108,7 @@ try {
   await page.screenshot({ path: path.join(out, "dashboard-project.png"), fullPage: true });
 
   await page.click("tbody tr:first-child a");
-  await page.waitForSelector("html[data-diagram]", { timeout: 60000 });
+  await page.waitForSelector("html[data-diagram]", { state: "attached" });
   const drawn = await page.evaluate(() => [document.documentElement.getAttribute("data-diagram"),
     document.querySelectorAll("pre.mermaid svg g.node").length]);
   check(drawn[0] === "drawn" && drawn[1] >= 10, "the class diagram is drawn by the server's Mermaid build",
@@ -111,18 +121,17 @@ try {
   await page.selectOption("select[name=severity]", "warning");
   await page.selectOption("select[name=type]", "High Cohesion");
   await page.click("form.filters button");
-  // The filtered page parsed up to its scripts, not its load event: that waits
-  // for the diagram library to run, which a busy machine may not do in time.
-  await page.waitForFunction(() => location.search.includes("severity=warning") &&
-    document.querySelector("script[src='/static/dashboard.js']") !== null);
+  await page.waitForURL((url) => url.searchParams.get("severity") === "warning" &&
+                                 url.searchParams.get("type") === "High Cohesion", { waitUntil: "commit" });
+  await pageShown();
   const filtered = await cells();
   const wanted = all.filter(([s, t]) => s === "warning" && t === "High Cohesion");
   check(wanted.length > 0 && JSON.stringify(filtered) === JSON.stringify(wanted),
         "the filters keep exactly the findings of the chosen severity and principle", JSON.stringify(filtered));
 
-  await page.goto(`${origin}/dashboard/projects/${encodeURIComponent("evil" + evil)}`);
+  await page.goto(`${origin}/dashboard/projects/${encodeURIComponent("evil" + evil)}`, { waitUntil: "commit" });
   await page.click("tbody tr:first-child a");
-  await page.waitForSelector("html[data-diagram]", { timeout: 60000 });
+  await page.waitForSelector("html[data-diagram]", { state: "attached" });
   const shown = await page.textContent("#findingsTable tbody");
   check(shown.includes("C" + evil) && shown.includes("M" + evil), "hostile names and messages show as text");
   check((await page.$$("img[src=x]")).length === 0, "no uploaded markup becomes an element");

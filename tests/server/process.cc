@@ -82,12 +82,16 @@ Background::Background(const std::vector<std::string>& argv) {
     char buf[4096];
     for (;;) {
       ssize_t n = read(errFd_, buf, sizeof buf);
-      std::lock_guard lock(mu_);
-      if (n <= 0) {
-        ended_ = true;
-        return;
+      {
+        std::lock_guard lock(mu_);
+        if (n > 0) {
+          err_.append(buf, static_cast<size_t>(n));
+        } else {
+          ended_ = true;
+        }
       }
-      err_.append(buf, static_cast<size_t>(n));
+      changed_.notify_all();
+      if (n <= 0) return;
     }
   });
 }
@@ -98,17 +102,18 @@ Background::~Background() {
   if (errFd_ >= 0) close(errFd_);
 }
 
-bool Background::WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
-  auto until = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < until) {
-    {
-      std::lock_guard lock(mu_);
-      if (err_.find(text) != std::string::npos) return true;
-      if (ended_) return false;
+std::optional<std::string> Background::WaitFor(const std::regex& pattern, std::chrono::milliseconds timeout) {
+  std::optional<std::string> found;
+  std::unique_lock lock(mu_);
+  changed_.wait_for(lock, timeout, [&] {
+    std::smatch m;
+    if (std::regex_search(err_, m, pattern)) {
+      found = m[m.size() > 1 ? 1 : 0].str();
+      return true;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
+    return ended_;
+  });
+  return found;
 }
 
 int Background::Stop(int signal) {

@@ -6,7 +6,10 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,9 +32,12 @@ class Background {
   Background(const Background&) = delete;
   Background& operator=(const Background&) = delete;
 
-  /// Waits until standard error holds text; false after the timeout or when
-  /// the process ended first.
-  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  /// Waits until standard error matches pattern and returns the match's first
+  /// group (the whole match without one); nullopt when the process ended
+  /// first. The timeout only turns a hang into a message: a busy machine may
+  /// take long to start a process, and ctest's timeout bounds the test.
+  std::optional<std::string> WaitFor(const std::regex& pattern,
+                                     std::chrono::milliseconds timeout = std::chrono::minutes(4));
   /// Sends signal and waits for the process; returns its exit status, or -1
   /// when a signal ended it.
   int Stop(int signal);
@@ -43,6 +49,7 @@ class Background {
   int errFd_ = -1;
   std::thread reader_;
   std::mutex mu_;
+  std::condition_variable changed_;  // err_ grew or the process ended
   std::string err_;
   bool ended_ = false;
   bool waited_ = false;

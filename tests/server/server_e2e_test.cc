@@ -10,7 +10,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -71,16 +70,9 @@ class ServerE2E : public ::testing::TestWithParam<std::string> {
     argv.insert(argv.end(), extra.begin(), extra.end());
     server_ = std::make_unique<Background>(argv);
     // The whole line: a pipe may deliver it in pieces.
-    EXPECT_TRUE(server_->WaitFor("Listening on http://")) << server_->Err();
-    const std::regex listening(R"(Listening on (http://127\.0\.0\.1:\d+)\n)");
-    for (int i = 0; i < 1000; ++i) {
-      std::smatch m;
-      std::string err = server_->Err();
-      if (std::regex_search(err, m, listening)) return m[1];
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ADD_FAILURE() << "no address in: " << server_->Err();
-    return "";
+    auto url = server_->WaitFor(std::regex(R"(Listening on (http://127\.0\.0\.1:\d+)\n)"));
+    if (!url) ADD_FAILURE() << "no address in: " << server_->Err();
+    return url.value_or("");
   }
 
   Finished analyze(const std::string& url, const std::string& token) {

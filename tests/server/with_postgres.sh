@@ -38,7 +38,9 @@ trap cleanup EXIT
 "${as[@]}" "$bin/initdb" -D "$dir/data" -U corvantis --auth=trust -E UTF8 >"$dir/initdb.log" 2>&1 ||
   { cat "$dir/initdb.log" >&2; exit 1; }
 # No TCP at all: the socket in the private directory is the only way in.
-"${as[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+# pg_ctl waits until the server accepts connections; the bound is generous,
+# since a busy machine starts it slowly, and ctest's timeout is the real one.
+"${as[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 240 \
   -o "-c listen_addresses='' -k $dir -c fsync=off" start >/dev/null ||
   { cat "$dir/server.log" >&2; exit 1; }
 "${as[@]}" "$bin/createdb" -h "$dir" -U corvantis results
