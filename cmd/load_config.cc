@@ -70,7 +70,7 @@ Status checkFoundFile(const std::string& path) {
   const fs::path root = fs::weakly_canonical(projectRoot(file.parent_path()), rootError);
   if (fileError || rootError || !within(real, root)) {
     return Fail(fmt::format("{} leads outside the project, so it was not read; name it with --config to use it",
-                            quote(path)));
+                            base::Quoted(path)));
   }
   return {};
 }
@@ -199,7 +199,7 @@ Status checkOutputDir(const Options& opts, const std::string& dir) {
   return Fail(fmt::format(
       "the output directory {} leads to {}, outside {}: not writing there; name it with --output-dir to "
       "write there all the same",
-      quote(dir), quote(lands.string()), quote(base.string())));
+      base::Quoted(dir), base::Quoted(lands.string()), base::Quoted(base.string())));
 }
 
 void applyFilters(config::Config& config, const Options& o) {
