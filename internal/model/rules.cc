@@ -13,22 +13,38 @@ constexpr bool inCheckOrder() {
 }
 static_assert(inCheckOrder(), "kRules must follow the order of Check");
 
-// Each threshold declared once, its ids numbering 0..kThresholdCount-1.
-constexpr std::array<const ThresholdSpec*, kThresholdCount> byThreshold() {
-  std::array<const ThresholdSpec*, kThresholdCount> out{};
-  for (const Rule& r : kRules) {
-    for (const ThresholdSpec& t : r.Thresholds) {
+// Where each threshold is declared: its rule and slot, by Threshold. Kept as
+// indices, since the sanitizers' builds cannot compare addresses in a
+// constant expression.
+struct Slot {
+  size_t rule = std::size(kRules);
+  size_t slot = 0;
+};
+
+// Each threshold declared once, its ids numbering 0..kThresholdCount-1;
+// otherwise every slot stays unset and the assertion below fails.
+constexpr std::array<Slot, kThresholdCount> slots() {
+  std::array<Slot, kThresholdCount> out{};
+  for (size_t r = 0; r < std::size(kRules); ++r) {
+    for (size_t k = 0; k < kRules[r].Thresholds.size(); ++k) {
+      const ThresholdSpec& t = kRules[r].Thresholds[k];
       if (t.Key.empty()) continue;
       const auto i = static_cast<size_t>(t.Id);
-      if (i >= kThresholdCount || out[i] != nullptr) return {};
-      out[i] = &t;
+      if (i >= kThresholdCount || out[i].rule != std::size(kRules)) return {};
+      out[i] = {r, k};
     }
   }
   return out;
 }
-constexpr auto kByThreshold = byThreshold();
-static_assert(std::ranges::none_of(kByThreshold, [](const ThresholdSpec* t) { return t == nullptr; }),
+constexpr auto kSlots = slots();
+static_assert(std::ranges::none_of(kSlots, [](Slot s) { return s.rule == std::size(kRules); }),
               "every Threshold must be declared by exactly one rule");
+
+constexpr auto kByThreshold = [] {
+  std::array<const ThresholdSpec*, kThresholdCount> out{};
+  for (size_t i = 0; i < kThresholdCount; ++i) out[i] = &kRules[kSlots[i].rule].Thresholds[kSlots[i].slot];
+  return out;
+}();
 
 bool equalFold(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
