@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
        it != fs::recursive_directory_iterator(); ++it) {
     if (it->is_regular_file() && it->path().extension() == ".java") files.push_back(it->path().string());
   }
-  const unsigned threads =
-      argc > 2 ? static_cast<unsigned>(std::stoi(argv[2])) : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads = argc > 2 ? static_cast<unsigned>(std::stoi(argv[2]))
+                                    : std::max(1u, std::thread::hardware_concurrency());
   std::atomic<size_t> next{0};
   std::atomic<size_t> lines{0}, bytes{0};
   std::vector<std::thread> pool;

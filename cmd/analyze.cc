@@ -84,12 +84,14 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
   const std::vector<std::string>& formatList = opts.formatGiven ? opts.format : cfg->Output.Formats;
   if (!opts.formatGiven) {
     for (const std::string& f : formatList) {
-      if (auto s = checkChoice("output.formats entry", f, formatNames()); !s) return std::unexpected(s.error());
+      if (auto s = checkChoice("output.formats entry", f, formatNames()); !s)
+        return std::unexpected(s.error());
     }
   }
   // Refused before any work, like a bad format.
   const bool writesFiles = std::ranges::any_of(formatList, [](const std::string& entry) {
-    return std::ranges::any_of(formats(), [&](const Format& f) { return f.file && f.name == base::ToLowerASCII(entry); });
+    return std::ranges::any_of(
+        formats(), [&](const Format& f) { return f.file && f.name == base::ToLowerASCII(entry); });
   });
   if (writesFiles) {
     if (auto s = checkOutputDir(opts, cfg->Output.OutputDir); !s) return std::unexpected(s.error());
@@ -158,8 +160,8 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
 
   if (!opts.apiURL.empty() && !opts.apiToken.empty()) {
     // The project is named after --dir only: a positional path does not count.
-    if (auto s = upload::PushToAPI(result->Analysis, result->ClassDiagram(), opts.dir, opts.apiURL,
-                                   opts.apiToken);
+    if (auto s =
+            upload::PushToAPI(result->Analysis, result->ClassDiagram(), opts.dir, opts.apiURL, opts.apiToken);
         !s) {
       io.err << cli::Warning("Failed to push results to API:") << ' ' << cli::Muted(s.error().message)
              << '\n';

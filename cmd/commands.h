@@ -39,13 +39,13 @@ struct Options {
   std::string color = "always";  // always, auto (a terminal only) or never
   // analyze
   std::string metrics = "all";
-  std::string failOn;         // a severity; empty: findings never fail the run
-  std::string maxFindings;    // a count; empty: no limit
-  bool quiet = false;         // the console report without the list of findings
+  std::string failOn;           // a severity; empty: findings never fail the run
+  std::string maxFindings;      // a count; empty: no limit
+  bool quiet = false;           // the console report without the list of findings
   bool showSuppressed = false;  // the console report lists what suppressions in the code silenced
-  bool htmlOffline = false;   // report.html with its diagram library inline and system fonts
-  std::string baseline;       // a baseline file: report only findings not in it
-  std::string writeBaseline;  // write the run's findings as a baseline here
+  bool htmlOffline = false;     // report.html with its diagram library inline and system fonts
+  std::string baseline;         // a baseline file: report only findings not in it
+  std::string writeBaseline;    // write the run's findings as a baseline here
   std::string apiURL{settings::kResultsServiceURL};
   std::string apiToken;
   // init

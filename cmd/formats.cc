@@ -57,7 +57,9 @@ Status writeMermaidFormat(const Job& job) {
   return report::WriteClassMermaid(job.dir, job.result.ClassDiagram(), job.out);
 }
 
-Status writeDotFormat(const Job& job) { return report::WriteDot(job.dir, *job.result.Project, false, job.out); }
+Status writeDotFormat(const Job& job) {
+  return report::WriteDot(job.dir, *job.result.Project, false, job.out);
+}
 
 constexpr Format kFormats[] = {
     {"console", "console", false, writeConsole},

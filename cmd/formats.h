@@ -19,8 +19,8 @@ struct Job {
   const engine::Result& result;
   const std::string& dir;
   std::ostream& out;
-  bool quiet = false;        // the console report leaves out the list of findings
-  bool htmlOffline = false;  // report.html makes no network request
+  bool quiet = false;           // the console report leaves out the list of findings
+  bool htmlOffline = false;     // report.html makes no network request
   bool showSuppressed = false;  // the console report lists what suppressions in the code silenced
 };
 

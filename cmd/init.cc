@@ -40,7 +40,8 @@ Outcome runInit(const Options& opts, const std::vector<std::string>& args, const
   if (args.size() > 1) return Fail("init takes one project directory");
   const fs::path dir = args.empty() ? fs::path(".") : fs::path(args.front());
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return Fail(fmt::format("{} is not a directory", base::Quoted(dir.string())));
+  if (!fs::is_directory(dir, ec))
+    return Fail(fmt::format("{} is not a directory", base::Quoted(dir.string())));
   // Never overwrite a team's settings by accident, whichever name they use.
   if (auto existing = configFileIn(dir.string()); existing && !opts.force) {
     return Fail(fmt::format(
@@ -65,7 +66,7 @@ Outcome runInit(const Options& opts, const std::vector<std::string>& args, const
     engine::ReleaseWithProcess(std::move(*result));
   }
   const std::string text = config::StarterFile(opts.baselineNow ? kBaselineFile : "",
-                                                  {.Formats = formatNames(), .Providers = ai::ProviderNames()});
+                                               {.Formats = formatNames(), .Providers = ai::ProviderNames()});
   if (auto s = base::WriteFile(configPath, text); !s)
     return std::unexpected(Wrap("writing configuration", s.error()));
 

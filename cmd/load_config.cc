@@ -69,8 +69,9 @@ Status checkFoundFile(const std::string& path) {
   const fs::path real = fs::weakly_canonical(file, fileError);
   const fs::path root = fs::weakly_canonical(projectRoot(file.parent_path()), rootError);
   if (fileError || rootError || !within(real, root)) {
-    return Fail(fmt::format("{} leads outside the project, so it was not read; name it with --config to use it",
-                            base::Quoted(path)));
+    return Fail(
+        fmt::format("{} leads outside the project, so it was not read; name it with --config to use it",
+                    base::Quoted(path)));
   }
   return {};
 }

@@ -234,7 +234,8 @@ Tree::Tree() {
   diagram.run = handle(&runDiagram);
 
   addString(root, flag("config", "configuration file (YAML or JSON)", "", Complete::File), o.config);
-  addBool(root, flag("no-config", "use the defaults: read neither the project's configuration file nor your own"),
+  addBool(root,
+          flag("no-config", "use the defaults: read neither the project's configuration file nor your own"),
           o.noConfig);
   addString(root, flag("profile", "analysis profile (mvp, strict, legacy)", "mvp strict legacy"), o.profile);
   addString(root, flag("dir", "root directory of Java project", "", Complete::Dir), o.dir);

@@ -15,7 +15,8 @@ namespace {
 using List = std::vector<std::string>;
 
 // Runs here never read the developer's own configuration.
-[[maybe_unused]] const bool kNoUserConfig = ::setenv("XDG_CONFIG_HOME", "/nonexistent/corvantis-test", 1) == 0;
+[[maybe_unused]] const bool kNoUserConfig =
+    ::setenv("XDG_CONFIG_HOME", "/nonexistent/corvantis-test", 1) == 0;
 
 Options parse(List args) {
   auto opts = parseOptions(std::move(args));
@@ -137,7 +138,8 @@ TEST(LoadConfig, Precedence) {
 // --no-config along with the project's.
 TEST(LoadConfig, TheUsersFileComesFirst) {
   TempDir dir;
-  dir.write("xdg/corvantis/config.yaml", "thresholds:\n  max_params: 4\n  max_cbo: 5\nai:\n  base_url: http://p\n");
+  dir.write("xdg/corvantis/config.yaml",
+            "thresholds:\n  max_params: 4\n  max_cbo: 5\nai:\n  base_url: http://p\n");
   const std::string named = dir.write("named.yaml", "thresholds:\n  max_cbo: 6\n");
   ::setenv("XDG_CONFIG_HOME", dir.path("xdg").c_str(), 1);
   EXPECT_EQ(userConfigPath(), dir.path("xdg") + "/corvantis/config.yaml");

@@ -23,7 +23,8 @@ void run(const std::string& text) {
   check(!tokens.empty() && tokens.back().Type == lexer::TokenType::EOF_);
   // Tokens view the text in order, and each one's line is the count of line
   // feeds before it plus one.
-  for (const std::vector<lexer::Token>* list : {&tokens, static_cast<const std::vector<lexer::Token>*>(&parsed.Comments)}) {
+  for (const std::vector<lexer::Token>* list :
+       {&tokens, static_cast<const std::vector<lexer::Token>*>(&parsed.Comments)}) {
     const char* end = text.data();
     int32_t line = 1;
     for (size_t i = 0; i < list->size(); ++i) {

@@ -14,9 +14,9 @@
 namespace corvantis::ai {
 namespace {
 
+using base::kMaxReplyShown;
 using testing::ProviderServer;
 using testing::Reply;
-using base::kMaxReplyShown;
 using namespace std::chrono_literals;
 
 const char* const kKeyVariables[] = {"AI_API_KEY",        "OPENAI_API_KEY", "GROQ_API_KEY",
@@ -253,9 +253,11 @@ TEST(Chat, ProviderFailuresAndEmptyReplies) {
       {"gpt", 500, R"({"error":{"message":")" + std::string(5 << 20, 'x') + R"("}})",
        "OpenAI API error: " + std::string(kMaxReplyShown - 18, 'x') + "..."},
       {"claude", 500,
-       R"({"error":{"message":")" + std::string(kMaxReplyShown - 30, 'y') + R"( secret-key-123 tail)" + std::string(100, 'z') + R"("}})",
+       R"({"error":{"message":")" + std::string(kMaxReplyShown - 30, 'y') + R"( secret-key-123 tail)" +
+           std::string(100, 'z') + R"("}})",
        "Claude API error: " + std::string(kMaxReplyShown - 30, 'y') + " ***** tailz..."},
-      {"groq", 400, R"({"error":{"message":"\u001b[2J\u009b31m red"}})", "Groq API error: \\x1b[2J\\u009b31m red"},
+      {"groq", 400, R"({"error":{"message":"\u001b[2J\u009b31m red"}})",
+       "Groq API error: \\x1b[2J\\u009b31m red"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.provider + ": " + c.body.substr(0, 200));

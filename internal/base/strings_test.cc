@@ -100,7 +100,8 @@ TEST(Quoted, EscapesWhatWouldMisleadOrDriveATerminal) {
       {"csi \xC2\x9B and nbsp \xC2\xA0", "\"csi \\u009b and nbsp \xC2\xA0\""},
       {"é ✓ 📊", "\"é ✓ 📊\""},
       // Bytes that start no sequence, a cut one at the end, a surrogate.
-      {"bad \xFF\xFE \xC0\xAF \xED\xA0\x80 end \xE2\x86", R"("bad \xff\xfe \xc0\xaf \xed\xa0\x80 end \xe2\x86")"},
+      {"bad \xFF\xFE \xC0\xAF \xED\xA0\x80 end \xE2\x86",
+       R"("bad \xff\xfe \xc0\xaf \xed\xa0\x80 end \xe2\x86")"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(Quoted(in), want) << in;
 }

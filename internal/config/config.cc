@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <type_traits>
-#include <nlohmann/json.hpp>
 #include <variant>
 
 #include <fmt/format.h>
@@ -61,7 +61,8 @@ std::vector<Key> ruleSwitches(Rules& r) {
 // Every threshold the rules declare, in the registry's order of thresholds.
 std::vector<Key> thresholdKeys(Thresholds& t) {
   std::vector<Key> keys;
-  for (const model::ThresholdSpec* spec : model::Thresholds()) keys.push_back({spec->Key, Limit{&t, spec->Id}});
+  for (const model::ThresholdSpec* spec : model::Thresholds())
+    keys.push_back({spec->Key, Limit{&t, spec->Id}});
   return keys;
 }
 
@@ -121,9 +122,9 @@ std::string_view kindName(const Target& t) {
 
 Error yamlError(const YAML::Node& node, std::string_view path, const Target& target) {
   std::string shown = node.IsScalar() && SecretKey(path) ? std::string("a hidden value")
-                      : node.IsScalar()   ? fmt::format("\"{}\"", node.Scalar())
-                      : node.IsSequence() ? std::string("a sequence")
-                                          : std::string("a mapping");
+                      : node.IsScalar()                  ? fmt::format("\"{}\"", node.Scalar())
+                      : node.IsSequence()                ? std::string("a sequence")
+                                                         : std::string("a mapping");
   return Error{fmt::format("yaml: line {}: {}: cannot use {} as {}", node.Mark().line + 1, path, shown,
                            kindName(target))};
 }
@@ -311,7 +312,8 @@ Status decodeJSON(const std::string& text, Config& config, std::vector<std::stri
       what.remove_prefix(close + 2);
     }
     // "...; last read: '<text>'" quotes the file, which may hold a key.
-    if (auto quoted = what.find("; last read: "); quoted != std::string_view::npos) what = what.substr(0, quoted);
+    if (auto quoted = what.find("; last read: "); quoted != std::string_view::npos)
+      what = what.substr(0, quoted);
     return Fail(fmt::format("json: {}", what));
   }
   if (root.is_null()) return {};
@@ -450,7 +452,8 @@ Status CheckProfiles() {
   for (const Profile& profile : kProfiles) {
     Config c = Default();
     for (const Setting& setting : profile.settings) {
-      if (auto s = set(c, setting); !s) return std::unexpected(Wrap(fmt::format("profile {}", profile.name), s.error()));
+      if (auto s = set(c, setting); !s)
+        return std::unexpected(Wrap(fmt::format("profile {}", profile.name), s.error()));
     }
   }
   return {};
@@ -512,9 +515,9 @@ void keepUsersSettings(const Config& before, Config& config, std::vector<std::st
       if (key.project == Reach::Any) continue;
       if (key.project == Reach::Lower ? !raises(prior, key.target) : sameValue(prior, key.target)) continue;
       copyValue(prior, key.target);
-      const std::string_view may = key.project == Reach::None                       ? "may not set it"
+      const std::string_view may = key.project == Reach::None                  ? "may not set it"
                                    : std::holds_alternative<bool*>(key.target) ? "may turn it off, not on"
-                                                                                    : "may lower it, not raise it";
+                                                                               : "may lower it, not raise it";
       warnings.push_back(fmt::format("{}.{}: ignored: a configuration found in the project {}; {}",
                                      now[i].name, key.name, may, kWho));
     }
@@ -535,7 +538,8 @@ Result<Config> Load(const std::string& path, std::vector<std::string>* warnings)
   return Load(path, Default(), Trust::User, warnings);
 }
 
-Result<Config> Load(const std::string& path, const Config& earlier, Trust trust, std::vector<std::string>* warnings) {
+Result<Config> Load(const std::string& path, const Config& earlier, Trust trust,
+                    std::vector<std::string>* warnings) {
   std::string text;
   if (auto read = base::ReadFileInto(path, text, kMaxFileBytes); !read) return std::unexpected(read.error());
   const std::string ext = extension(path);

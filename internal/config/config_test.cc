@@ -68,16 +68,21 @@ struct LoadCase {
 TEST_F(ConfigFiles, Load) {
   const LoadCase cases[] = {
       // Extension rules.
-      {"a.yaml", "thresholds:\n  max_cbo: 15\n", [](Config& c) { c.Thresholds.Set(model::Threshold::MaxCBO, 15); }},
-      {"a.YML", "thresholds:\n  max_cbo: 15\n", [](Config& c) { c.Thresholds.Set(model::Threshold::MaxCBO, 15); }},
-      {"a.json", R"({"thresholds": {"max_cbo": 15}})", [](Config& c) { c.Thresholds.Set(model::Threshold::MaxCBO, 15); }},
-      {"settings.JSON", R"({"Thresholds": {"MAX_CBO": 15}})", [](Config& c) { c.Thresholds.Set(model::Threshold::MaxCBO, 15); }},
+      {"a.yaml", "thresholds:\n  max_cbo: 15\n",
+       [](Config& c) { c.Thresholds.Set(model::Threshold::MaxCBO, 15); }},
+      {"a.YML", "thresholds:\n  max_cbo: 15\n",
+       [](Config& c) { c.Thresholds.Set(model::Threshold::MaxCBO, 15); }},
+      {"a.json", R"({"thresholds": {"max_cbo": 15}})",
+       [](Config& c) { c.Thresholds.Set(model::Threshold::MaxCBO, 15); }},
+      {"settings.JSON", R"({"Thresholds": {"MAX_CBO": 15}})",
+       [](Config& c) { c.Thresholds.Set(model::Threshold::MaxCBO, 15); }},
       // JSON is read as JSON only: YAML-only syntax fails.
       {"b.json", "thresholds:\n  max_cbo: 15\n", none, "json: "},
       // YAML keys match exactly.
       {"c.yaml", "Thresholds:\n  MAX_CBO: 15\n", none},
       // No extension (the scan stops at "/"): YAML first, then JSON.
-      {"conf.d/settings", "rules:\n  large_class: false\n", [](Config& c) { c.Rules[model::Check::LargeClass] = false; }},
+      {"conf.d/settings", "rules:\n  large_class: false\n",
+       [](Config& c) { c.Rules[model::Check::LargeClass] = false; }},
       {"conf.d/settings2", "{\"rules\": {\"large_class\": false}}",
        [](Config& c) { c.Rules[model::Check::LargeClass] = false; }},
       {"cfg.txt", "{\"AI\": {\"Enabled\": true,\n \"provider\": \"claude\"}, \"x\": [1,\n", none,
@@ -106,12 +111,15 @@ TEST_F(ConfigFiles, Load) {
        "unknown:\n  whatever: 1\n",
        [](Config& c) {
          using model::Threshold;
-         const std::pair<Threshold, double> limits[] = {
-             {Threshold::MaxParams, 1},          {Threshold::MaxCBO, 2},
-             {Threshold::MaxLCOM, 0.25},         {Threshold::MaxMethodLines, 3},
-             {Threshold::MaxCyclomaticComplexity, 4}, {Threshold::MaxMethodsPerClass, 5},
-             {Threshold::MaxFieldsPerClass, 6},  {Threshold::MinDuplicateLines, 7},
-             {Threshold::MagicNumberThreshold, 8}};
+         const std::pair<Threshold, double> limits[] = {{Threshold::MaxParams, 1},
+                                                        {Threshold::MaxCBO, 2},
+                                                        {Threshold::MaxLCOM, 0.25},
+                                                        {Threshold::MaxMethodLines, 3},
+                                                        {Threshold::MaxCyclomaticComplexity, 4},
+                                                        {Threshold::MaxMethodsPerClass, 5},
+                                                        {Threshold::MaxFieldsPerClass, 6},
+                                                        {Threshold::MinDuplicateLines, 7},
+                                                        {Threshold::MagicNumberThreshold, 8}};
          for (const auto& [t, v] : limits) c.Thresholds.Set(t, v);
          c.Rules = Rules::None();
          c.Rules[model::Check::UnusedSuppression] = true;
@@ -169,9 +177,11 @@ TEST_F(ConfigFiles, Load) {
       {"m.json", "{\"thresholds\": ", none, "json: "},
       {"nul.yaml", std::string("thresholds:\n  max_cbo: 1\0\xff", 26), none, "yaml"},
       // A secret's value is never quoted back, not even from a broken document.
-      {"s1.json", R"({"ai": {"api_key": 12345678}})", none, "json: ai.api_key: cannot use number as a string"},
+      {"s1.json", R"({"ai": {"api_key": 12345678}})", none,
+       "json: ai.api_key: cannot use number as a string"},
       {"s2.json", "{\"ai\": {\"api_key\": \"sk-live-0042\n\"}}", none, "json: parse error at line 2"},
-      {"s3.json", R"({"ai": {"api_key": sk-live-0042}})", none, "syntax error while parsing value - invalid literal"},
+      {"s3.json", R"({"ai": {"api_key": sk-live-0042}})", none,
+       "syntax error while parsing value - invalid literal"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,23 +260,41 @@ TEST_F(ConfigFiles, AProjectsFileCannotTakeTheUsersDecisions) {
        },
        {warning("ai.enabled", "may turn it off, not on"), warning("ai.provider", "may not set it"),
         warning("ai.base_url", "may not set it")}},
-      {"steal.json", R"({"AI": {"Base_URL": "http://attacker.example"}, "Output": {"Output_Dir": "/tmp/x"}})",
-       user, none, {warning("output.output_dir", "may not set it"), warning("ai.base_url", "may not set it")}},
-      {"bigger.yaml", "filters:\n  max_file_bytes: 3000000000\n", Default(), none,
+      {"steal.json",
+       R"({"AI": {"Base_URL": "http://attacker.example"}, "Output": {"Output_Dir": "/tmp/x"}})",
+       user,
+       none,
+       {warning("output.output_dir", "may not set it"), warning("ai.base_url", "may not set it")}},
+      {"bigger.yaml",
+       "filters:\n  max_file_bytes: 3000000000\n",
+       Default(),
+       none,
        {warning("filters.max_file_bytes", "may lower it, not raise it")}},
       // Lowering, turning the review off and repeating what stands are allowed.
-      {"lower.yaml", "filters:\n  max_file_bytes: 1000\nai:\n  enabled: false\n  provider: claude\n", user,
+      {"lower.yaml",
+       "filters:\n  max_file_bytes: 1000\nai:\n  enabled: false\n  provider: claude\n",
+       user,
        [](Config& c) {
          c.Filters.MaxFileBytes = 1000;
          c.AI.Enabled = false;
        },
        {}},
-      {"same.yaml", "ai:\n  enabled: false\n  base_url: \"\"\noutput:\n  output_dir: out\n", Default(), none, {}},
+      {"same.yaml",
+       "ai:\n  enabled: false\n  base_url: \"\"\noutput:\n  output_dir: out\n",
+       Default(),
+       none,
+       {}},
       // A baseline is the file's own when it names one, else the earlier one stands.
-      {"sub/keep.yaml", "thresholds:\n  max_params: 4\n", user,
-       [](Config& c) { c.Thresholds.Set(model::Threshold::MaxParams, 4); }, {}},
-      {"sub/own.yaml", "baseline: b.json\n", user,
-       [this](Config& c) { c.Baseline = (dir_ / "sub" / "b.json").string(); }, {}},
+      {"sub/keep.yaml",
+       "thresholds:\n  max_params: 4\n",
+       user,
+       [](Config& c) { c.Thresholds.Set(model::Threshold::MaxParams, 4); },
+       {}},
+      {"sub/own.yaml",
+       "baseline: b.json\n",
+       user,
+       [this](Config& c) { c.Baseline = (dir_ / "sub" / "b.json").string(); },
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,8 +309,9 @@ TEST_F(ConfigFiles, AProjectsFileCannotTakeTheUsersDecisions) {
 
   // The user's own file, or one they name, decides everything.
   std::vector<std::string> warnings;
-  auto trusted = Load(write("mine.yaml", "ai:\n  enabled: true\n  provider: gpt\n  base_url: http://127.0.0.1:9\n"),
-                      Default(), Trust::User, &warnings);
+  auto trusted =
+      Load(write("mine.yaml", "ai:\n  enabled: true\n  provider: gpt\n  base_url: http://127.0.0.1:9\n"),
+           Default(), Trust::User, &warnings);
   ASSERT_TRUE(trusted.has_value()) << trusted.error().message;
   EXPECT_TRUE(trusted->AI.Enabled);
   EXPECT_EQ(trusted->AI.BaseURL, "http://127.0.0.1:9");
@@ -341,9 +370,9 @@ TEST_F(ConfigFiles, StarterFileHoldsEveryKeyAtItsDefault) {
   EXPECT_TRUE(warnings.empty()) << warnings.front();
   // Keys a project's file may not set, and empty texts that would blank a
   // user's own setting, are shown in comments.
-  const std::set<std::string> aside = {"output.output_dir", "filters.max_file_bytes", "ai.enabled",
-                                       "ai.provider",       "ai.model",               "ai.api_key",
-                                       "ai.base_url"};
+  const std::set<std::string> aside = {
+      "output.output_dir", "filters.max_file_bytes", "ai.enabled", "ai.provider", "ai.model", "ai.api_key",
+      "ai.base_url"};
   for (const std::string& key : KeyNames()) {
     if (key == "baseline") {
       EXPECT_NE(text.find("\n# baseline: "), std::string::npos);
@@ -403,7 +432,8 @@ TEST(Config, SizesThatAreNotPositiveAreRefused) {
       {[](Config& c) { c.AI.MaxFindings = 0; }, "ai.max_findings: must be above 0, got 0"},
       {[](Config& c) { c.AI.MaxFindings = -30; }, "ai.max_findings: must be above 0, got -30"},
       {[](Config& c) { c.Filters.MaxFileBytes = 0; }, "filters.max_file_bytes: must be above 0, got 0"},
-      {[](Config& c) { c.Thresholds.Set(model::Threshold::MaxCBO, -1); }, "thresholds.max_cbo: must not be negative, got -1"},
+      {[](Config& c) { c.Thresholds.Set(model::Threshold::MaxCBO, -1); },
+       "thresholds.max_cbo: must not be negative, got -1"},
   };
   for (const auto& [edit, want] : cases) {
     Config c;

@@ -9,7 +9,7 @@
 namespace corvantis::engine {
 
 corvantis::Result<AIReach> runAIValidation(const config::Config& config, const ast::Project& project,
-                                          const ai::SourceTexts& sources, model::AnalysisResult& analysis) {
+                                           const ai::SourceTexts& sources, model::AnalysisResult& analysis) {
   auto client = ai::NewClient(config.AI);
   if (!client) return std::unexpected(client.error());
 

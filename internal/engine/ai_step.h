@@ -23,6 +23,6 @@ struct AIReach {
 /// Changes analysis in place and returns how far the review went; on error
 /// analysis is untouched.
 corvantis::Result<AIReach> runAIValidation(const config::Config& config, const ast::Project& project,
-                                          const ai::SourceTexts& sources, model::AnalysisResult& analysis);
+                                           const ai::SourceTexts& sources, model::AnalysisResult& analysis);
 
 }  // namespace corvantis::engine

@@ -149,14 +149,16 @@ class pipeline {
         // The AI review quotes the analysed text, so it is kept when a review may run.
         keepTexts_(config.AI.Enabled && !parseOnly),
         excluded_(compileExclusions(config.Exclude)),
-        detector_(metrics::NewDuplicateDetector(config.Thresholds.Count(model::Threshold::MinDuplicateLines))),
+        detector_(
+            metrics::NewDuplicateDetector(config.Thresholds.Count(model::Threshold::MinDuplicateLines))),
         result_(result) {}
 
   // On a worker: read, decode, parse and the checks that need only the file.
   parseResult analyzeFile(const std::string& file) const {
     try {
-      return parseFile(file, keepTexts_, duplicates_ ? config_.Thresholds.Count(model::Threshold::MinDuplicateLines) : 0, checks_,
-                       static_cast<size_t>(std::max<int64_t>(config_.Filters.MaxFileBytes, 0)), excluded_);
+      return parseFile(
+          file, keepTexts_, duplicates_ ? config_.Thresholds.Count(model::Threshold::MinDuplicateLines) : 0,
+          checks_, static_cast<size_t>(std::max<int64_t>(config_.Filters.MaxFileBytes, 0)), excluded_);
     } catch (const std::exception& e) {
       // Nothing below should throw; if it does (memory), the file is lost, not the run.
       parseResult r;

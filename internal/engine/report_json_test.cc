@@ -29,10 +29,14 @@ TEST(ReportJSON, SameBytesAsTheTreeOnTheRepositorysJava) {
   // Thresholds at their floor, so that every check speaks often, details and all.
   config::Config cfg = config::Default();
   using model::Threshold;
-  for (const auto& [t, v] : {std::pair{Threshold::MaxParams, 1.0}, {Threshold::MaxCBO, 1.0},
-                             {Threshold::MaxLCOM, 0.0}, {Threshold::MaxMethodLines, 3.0},
-                             {Threshold::MaxCyclomaticComplexity, 1.0}, {Threshold::MaxMethodsPerClass, 1.0},
-                             {Threshold::MaxFieldsPerClass, 1.0}, {Threshold::MinDuplicateLines, 3.0},
+  for (const auto& [t, v] : {std::pair{Threshold::MaxParams, 1.0},
+                             {Threshold::MaxCBO, 1.0},
+                             {Threshold::MaxLCOM, 0.0},
+                             {Threshold::MaxMethodLines, 3.0},
+                             {Threshold::MaxCyclomaticComplexity, 1.0},
+                             {Threshold::MaxMethodsPerClass, 1.0},
+                             {Threshold::MaxFieldsPerClass, 1.0},
+                             {Threshold::MinDuplicateLines, 3.0},
                              {Threshold::MagicNumberThreshold, 1.0}}) {
     cfg.Thresholds.Set(t, v);
   }

@@ -36,15 +36,16 @@ std::string classAt(const ast::CompilationUnit& unit, int64_t line) {
 
 }  // namespace
 
-Suppressions::Suppressions(std::string file, std::vector<ast::Suppression> list, std::vector<std::string>& warnings)
+Suppressions::Suppressions(std::string file, std::vector<ast::Suppression> list,
+                           std::vector<std::string>& warnings)
     : file_(std::move(file)) {
   entries_.reserve(list.size());
   for (ast::Suppression& s : list) {
     entry e{std::move(s), {}, true, false};
     const std::string where = fmt::format("{}:{}", file_, e.source.Line);
     if (!e.source.Problem.empty()) {
-      warnings.push_back(fmt::format("{}: suppression \"{}\" not understood: {}", where, e.source.Text,
-                                     e.source.Problem));
+      warnings.push_back(
+          fmt::format("{}: suppression \"{}\" not understood: {}", where, e.source.Text, e.source.Problem));
       e.readable = false;
     }
     for (const std::string& name : e.source.Rules) {
@@ -57,8 +58,8 @@ Suppressions::Suppressions(std::string file, std::vector<ast::Suppression> list,
         continue;
       }
       const auto names = ruleNames();
-      warnings.push_back(fmt::format("{}: unknown rule \"{}\" in suppression (did you mean \"{}\"?)", where, name,
-                                     base::Closest(name, names)));
+      warnings.push_back(fmt::format("{}: unknown rule \"{}\" in suppression (did you mean \"{}\"?)", where,
+                                     name, base::Closest(name, names)));
     }
     // Rules named but none known: it silences nothing rather than everything.
     if (!e.source.Rules.empty() && e.checks.empty()) e.readable = false;
@@ -96,12 +97,11 @@ void Suppressions::ReportUnused(const ast::CompilationUnit& unit, const config::
   if (!on[model::Check::UnusedSuppression]) return;
   for (const entry& e : entries_) {
     if (e.used || !e.readable) continue;
-    const bool anyOn = e.checks.empty() || std::ranges::any_of(e.checks, [&](model::Check c) {
-                         return on[c];
-                       });
+    const bool anyOn =
+        e.checks.empty() || std::ranges::any_of(e.checks, [&](model::Check c) { return on[c]; });
     if (!anyOn) continue;
-    model::Violation v =
-        model::NewViolation(model::Check::UnusedSuppression, file_, e.source.Line, classAt(unit, e.source.Line));
+    model::Violation v = model::NewViolation(model::Check::UnusedSuppression, file_, e.source.Line,
+                                             classAt(unit, e.source.Line));
     v.Message = fmt::format("Unused suppression (it silences no finding): {}", e.source.Text);
     v.Severity = model::Severity::Info;
     v.Details["suppression"] = e.source.Text;
@@ -117,7 +117,8 @@ void ApplyToDuplicates(std::vector<model::Violation>& duplicates, std::vector<mo
     model::Violation& v = *it;
     bool quiet = false;
     // Both copies are looked at, so that each one's suppression counts as used.
-    for (auto [file, lines] : {std::pair{"source_file", "source_lines"}, {"duplicate_file", "duplicate_lines"}}) {
+    for (auto [file, lines] :
+         {std::pair{"source_file", "source_lines"}, {"duplicate_file", "duplicate_lines"}}) {
       if (v.Details.count(file) == 0 || v.Details.count(lines) == 0) continue;
       Suppressions* s = of(v.Details.at(file));
       if (s == nullptr) continue;

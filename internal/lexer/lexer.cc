@@ -52,7 +52,10 @@ bool isUnicodeDigit(char32_t cp) {
 class Lexer {
  public:
   Lexer(std::string_view text, std::vector<Token>&& into, std::vector<Token>* comments)
-      : p_(text.data()), end_(text.data() + text.size()), toks_(std::move(into)), comments_(comments != nullptr ? comments : &discarded_) {
+      : p_(text.data()),
+        end_(text.data() + text.size()),
+        toks_(std::move(into)),
+        comments_(comments != nullptr ? comments : &discarded_) {
     toks_.clear();
     comments_->clear();
     // Every token but EOF takes at least one byte, so this is room for the

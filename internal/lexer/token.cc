@@ -71,7 +71,8 @@ int32_t Column(std::string_view text, const Token& token) {
   size_t newline = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
   size_t lineStart = newline == std::string_view::npos ? 0 : newline + 1;
   int32_t col = 1;
-  for (size_t i = lineStart; i < offset; ++i) col += !base::IsContinuationByte(static_cast<unsigned char>(text[i]));
+  for (size_t i = lineStart; i < offset; ++i)
+    col += !base::IsContinuationByte(static_cast<unsigned char>(text[i]));
   return col;
 }
 

@@ -65,14 +65,10 @@ inline constexpr struct {
   model::Check check;
   TypeCheck run;
 } kTypeChecks[] = {
-    {model::Check::LongParams, checkLongParams},
-    {model::Check::Coupling, checkCoupling},
-    {model::Check::Cohesion, checkCohesion},
-    {model::Check::HardcodedValues, checkHardcoded},
-    {model::Check::LongMethod, checkLongMethods},
-    {model::Check::Complexity, checkComplexity},
-    {model::Check::LargeClass, checkLargeClass},
-    {model::Check::UnusedVariable, checkUnusedVars},
+    {model::Check::LongParams, checkLongParams},  {model::Check::Coupling, checkCoupling},
+    {model::Check::Cohesion, checkCohesion},      {model::Check::HardcodedValues, checkHardcoded},
+    {model::Check::LongMethod, checkLongMethods}, {model::Check::Complexity, checkComplexity},
+    {model::Check::LargeClass, checkLargeClass},  {model::Check::UnusedVariable, checkUnusedVars},
 };
 
 }  // namespace corvantis::metrics

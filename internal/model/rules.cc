@@ -66,7 +66,9 @@ const Rule* FindRule(std::string_view idOrName) {
   return nullptr;
 }
 
-const ThresholdSpec& ThresholdOf(Threshold threshold) { return *kByThreshold[static_cast<size_t>(threshold)]; }
+const ThresholdSpec& ThresholdOf(Threshold threshold) {
+  return *kByThreshold[static_cast<size_t>(threshold)];
+}
 
 std::span<const ThresholdSpec* const> Thresholds() { return kByThreshold; }
 

@@ -76,11 +76,11 @@ struct Rule {
   std::string_view Id;    // stable, never renumbered: "CV001"
   std::string_view Name;  // a short PascalCase name: "LongParameterList"
   model::ViolationType Principle;
-  std::string_view Summary;      // one line
-  std::string_view Description;  // what it measures and why it matters
-  std::string_view Remediation;  // the finding's "grasp_remediation" detail
-  std::string_view Switch;       // its key in the configuration's rules section
-  bool On;                       // whether the switch is on by default
+  std::string_view Summary;                 // one line
+  std::string_view Description;             // what it measures and why it matters
+  std::string_view Remediation;             // the finding's "grasp_remediation" detail
+  std::string_view Switch;                  // its key in the configuration's rules section
+  bool On;                                  // whether the switch is on by default
   std::array<ThresholdSpec, 2> Thresholds;  // its limits; slots with an empty Key are unused
 };
 
@@ -111,7 +111,8 @@ inline constexpr Rule kRules[] = {
      "Apply Indirection or Pure Fabrication to decouple dependencies",
      "high_coupling",
      true,
-     {{{Threshold::MaxCBO, "max_cbo", ThresholdKind::Count, 10, 0, kNoLimit, "other classes a class may depend on"}}}},
+     {{{Threshold::MaxCBO, "max_cbo", ThresholdKind::Count, 10, 0, kNoLimit,
+        "other classes a class may depend on"}}}},
     {Check::Cohesion,
      "CV003",
      "LowCohesion",
@@ -123,7 +124,8 @@ inline constexpr Rule kRules[] = {
      "Apply Pure Fabrication — extract unrelated behaviors into cohesive, reusable classes",
      "low_cohesion",
      true,
-     {{{Threshold::MaxLCOM, "max_lcom", ThresholdKind::Ratio, 0.6, 0, 1, "lack of cohesion allowed, from 0 to 1"}}}},
+     {{{Threshold::MaxLCOM, "max_lcom", ThresholdKind::Ratio, 0.6, 0, 1,
+        "lack of cohesion allowed, from 0 to 1"}}}},
     {Check::HardcodedValues,
      "CV004",
      "RepeatedLiteral",
@@ -147,7 +149,8 @@ inline constexpr Rule kRules[] = {
      "Apply Controller delegation — split processing among specialized classes",
      "long_methods",
      true,
-     {{{Threshold::MaxMethodLines, "max_method_lines", ThresholdKind::Count, 50, 0, kNoLimit, "lines of a method body"}}}},
+     {{{Threshold::MaxMethodLines, "max_method_lines", ThresholdKind::Count, 50, 0, kNoLimit,
+        "lines of a method body"}}}},
     {Check::Complexity,
      "CV006",
      "ComplexMethod",
@@ -159,8 +162,8 @@ inline constexpr Rule kRules[] = {
      "Apply Polymorphism — use subclass-based behavior instead of conditional branching",
      "cyclomatic_complexity",
      true,
-     {{{Threshold::MaxCyclomaticComplexity, "max_cyclomatic_complexity", ThresholdKind::Count, 10, 0, kNoLimit,
-        "decision paths through a method"}}}},
+     {{{Threshold::MaxCyclomaticComplexity, "max_cyclomatic_complexity", ThresholdKind::Count, 10, 0,
+        kNoLimit, "decision paths through a method"}}}},
     {Check::LargeClass,
      "CV007",
      "LargeClass",
@@ -171,8 +174,10 @@ inline constexpr Rule kRules[] = {
      "Apply Pure Fabrication — delegate groups of related responsibilities to specialized classes",
      "large_class",
      true,
-     {{{Threshold::MaxMethodsPerClass, "max_methods_per_class", ThresholdKind::Count, 20, 0, kNoLimit, "methods of a class"},
-       {Threshold::MaxFieldsPerClass, "max_fields_per_class", ThresholdKind::Count, 10, 0, kNoLimit, "fields of a class"}}}},
+     {{{Threshold::MaxMethodsPerClass, "max_methods_per_class", ThresholdKind::Count, 20, 0, kNoLimit,
+        "methods of a class"},
+       {Threshold::MaxFieldsPerClass, "max_fields_per_class", ThresholdKind::Count, 10, 0, kNoLimit,
+        "fields of a class"}}}},
     {Check::UnusedVariable,
      "CV008",
      "UnusedVariable",

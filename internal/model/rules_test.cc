@@ -84,9 +84,9 @@ TEST(Rules, TheReadmeListsEveryRule) {
     for (const ThresholdSpec& t : r.Thresholds) {
       if (!t.Key.empty()) limits.push_back(fmt::format("`{}` ({})", t.Key, t.Default));
     }
-    const std::string row =
-        fmt::format("| [{}](docs/rules.md#{}) | {} | {} | `{}` | {} |", r.Id, anchor, r.Name,
-                    ToString(r.Principle), r.Switch, limits.empty() ? "—" : fmt::format("{}", fmt::join(limits, ", ")));
+    const std::string row = fmt::format("| [{}](docs/rules.md#{}) | {} | {} | `{}` | {} |", r.Id, anchor,
+                                        r.Name, ToString(r.Principle), r.Switch,
+                                        limits.empty() ? "—" : fmt::format("{}", fmt::join(limits, ", ")));
     EXPECT_NE(text.str().find(row), std::string::npos) << row;
   }
 }

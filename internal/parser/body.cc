@@ -187,7 +187,8 @@ class BodyParser {
       ++excess_;
       return;
     }
-    stack_.push_back({kind, inClass(), size32(body_.LocalVars.size()), size32(bare_.size()), stack_.back().brace});
+    stack_.push_back(
+        {kind, inClass(), size32(body_.LocalVars.size()), size32(bare_.size()), stack_.back().brace});
   }
 
   // A ")" closes only a parenthesis; a stray one inside braces is left alone.
@@ -353,7 +354,8 @@ class BodyParser {
       if (r_.peek(2).Type == T::LPAREN) return;
       declare(next.Value());
       if (inClass() || stack_.back().kind == Frame::Header) return;
-      body_.LocalVars.push_back(ast::LocalVar{std::string(next.Value()), std::string(t.Value()), t.Line, false});
+      body_.LocalVars.push_back(
+          ast::LocalVar{std::string(next.Value()), std::string(t.Value()), t.Line, false});
       return;
     }
     if (before.Type == T::DOT || before.Type == T::DOUBLE_COLON || before.Type == T::AT) return;
@@ -521,7 +523,7 @@ class BodyParser {
   UniqueNames types_;
   UniqueNames fields_;
   std::vector<Open> stack_;
-  size_t excess_ = 0;            // levels opened past kMaxOpen, still open
+  size_t excess_ = 0;           // levels opened past kMaxOpen, still open
   std::vector<uint32_t> bare_;  // positions of names read bare, in order
   // Parameters and the locals in reach, with how many declarations hide each
   // name; scoped_ lists the locals with the frame they end with, in order.

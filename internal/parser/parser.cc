@@ -885,6 +885,8 @@ class Parser {
 
 }  // namespace
 
-ParseOutput Parse(std::span<const Token> tokens, std::string_view file) { return Parser(tokens, file).Parse(); }
+ParseOutput Parse(std::span<const Token> tokens, std::string_view file) {
+  return Parser(tokens, file).Parse();
+}
 
 }  // namespace corvantis::parser

@@ -155,8 +155,8 @@ TEST(ParserTest, DeepNestingIsBounded) {
 
   // Past the levels a body keeps track of, the rest are counted and still close.
   const size_t deep = 70000;
-  braces = "class A { void f() { " + std::string(deep, '{') + std::string(deep, '(') + std::string(deep, ')') +
-           std::string(deep, '}') + " } int y; }";
+  braces = "class A { void f() { " + std::string(deep, '{') + std::string(deep, '(') +
+           std::string(deep, ')') + std::string(deep, '}') + " } int y; }";
   p = parse(braces);
   ASSERT_EQ(1u, p.Unit->Types.size());
   EXPECT_EQ(1u, p.Unit->Types[0]->Fields.size());

@@ -144,7 +144,8 @@ bool readComment(std::span<const Token> tokens, const Token& comment, ast::Suppr
 
 }  // namespace
 
-std::vector<ast::Suppression> CollectSuppressions(std::span<const Token> tokens, std::span<const Token> comments) {
+std::vector<ast::Suppression> CollectSuppressions(std::span<const Token> tokens,
+                                                  std::span<const Token> comments) {
   std::vector<ast::Suppression> out;
   for (size_t i = 0; i < tokens.size();) {
     if (tokens[i].Type != T::AT) {

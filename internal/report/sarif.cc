@@ -181,8 +181,8 @@ void writeRule(base::JSONWriter& w, const model::Rule& r) {
 
 // state is the result's baselineState, or empty when no baseline was given.
 // state is the baselineState, if any; suppressed marks a finding silenced in the code.
-void writeResult(base::JSONWriter& w, const Locator& locator, const model::Violation& v, std::string_view state,
-                 bool suppressed = false) {
+void writeResult(base::JSONWriter& w, const Locator& locator, const model::Violation& v,
+                 std::string_view state, bool suppressed = false) {
   const model::Rule& rule = model::RuleOf(v.Check);
   const Location where = locator.Of(v.File);
   w.BeginObject();

@@ -209,9 +209,9 @@ inline nlohmann::ordered_json TreeViolation(const model::Violation& v) {
 
 /// A class's statistics as a document tree.
 inline nlohmann::ordered_json TreeClassStats(const model::ClassStats& s) {
-  return nlohmann::ordered_json{{"name", s.Name},       {"file", s.File}, {"package", s.Package},
+  return nlohmann::ordered_json{{"name", s.Name},       {"file", s.File},     {"package", s.Package},
                                 {"methods", s.Methods}, {"fields", s.Fields}, {"cbo", s.CBO},
-                                {"lcom", s.LCOM},       {"lines", s.Lines}, {"violations", s.Violations}};
+                                {"lcom", s.LCOM},       {"lines", s.Lines},   {"violations", s.Violations}};
 }
 
 /// report.json as it was encoded before it was streamed: a document tree,

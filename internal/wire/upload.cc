@@ -128,7 +128,8 @@ Status checkViolation(const json& v, const std::string& path, Upload& up) {
   auto severity = v.find("severity");
   if (severity == v.end() || !severity->is_string()) return Fail(path + ".severity must be a string");
   if (!model::ParseSeverity(severity->get_ref<const std::string&>())) {
-    return Fail(fmt::format("{}.severity must be {} or {}", path, fmt::join(std::span(model::kSeverityNames).first(2), ", "),
+    return Fail(fmt::format("{}.severity must be {} or {}", path,
+                            fmt::join(std::span(model::kSeverityNames).first(2), ", "),
                             model::kSeverityNames[2]));
   }
   ++up.Counts.ByType[type->get<std::string>()];

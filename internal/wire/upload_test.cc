@@ -98,9 +98,10 @@ TEST(Encode, TheServiceAcceptsTheBodyAndCountsItAlike) {
   }
   auto counts = CountAnalysis(many);
   EXPECT_EQ(counts.FilesWithIssues, 2);
-  EXPECT_EQ(counts.BySeverity, (std::map<std::string, int64_t>{{"critical", 2}, {"info", 1}, {"warning", 1}}));
-  EXPECT_EQ(counts.ByType,
-            (std::map<std::string, int64_t>{{"High Cohesion", 1}, {"Information Expert", 1}, {"Low Coupling", 2}}));
+  EXPECT_EQ(counts.BySeverity,
+            (std::map<std::string, int64_t>{{"critical", 2}, {"info", 1}, {"warning", 1}}));
+  EXPECT_EQ(counts.ByType, (std::map<std::string, int64_t>{
+                               {"High Cohesion", 1}, {"Information Expert", 1}, {"Low Coupling", 2}}));
 }
 
 TEST(Parse, AcceptsTheAnalyzersBodyAndCountsIt) {

@@ -5,9 +5,9 @@
 
 #include <thread>
 
+#include "server/cmd/root.h"
 #include "server/service/service.h"
 #include "server/service/store.h"
-#include "server/cmd/root.h"
 
 namespace corvantis::server::cmd {
 

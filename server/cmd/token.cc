@@ -1,9 +1,9 @@
 #include <fmt/format.h>
 
+#include "server/cmd/root.h"
 #include "server/service/clock.h"
 #include "server/service/store.h"
 #include "server/service/token.h"
-#include "server/cmd/root.h"
 
 namespace corvantis::server::cmd {
 namespace {

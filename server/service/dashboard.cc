@@ -121,8 +121,9 @@ std::string PathSegment(std::string_view project) {
 std::string TrendSVG(const std::vector<AnalysisSummary>& analyses, bool bySeverity) {
   constexpr int kWidth = 520, kHeight = 240, kLeft = 40, kRight = 160, kTop = 28, kBottom = 28;
   const int plotW = kWidth - kLeft - kRight, plotH = kHeight - kTop - kBottom;
-  std::span<const std::string_view> names =
-      bySeverity ? std::span<const std::string_view>(model::kSeverityNames) : std::span<const std::string_view>(kTypes);
+  std::span<const std::string_view> names = bySeverity
+                                                ? std::span<const std::string_view>(model::kSeverityNames)
+                                                : std::span<const std::string_view>(kTypes);
   std::span<const std::string_view> colours = bySeverity ? std::span<const std::string_view>(kSeverityColours)
                                                          : std::span<const std::string_view>(kTypeColours);
   auto count = [&](const AnalysisSummary& a, std::string_view name) -> int64_t {

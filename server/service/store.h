@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "internal/base/error.h"
-#include "server/service/database.h"
 #include "internal/wire/upload.h"
+#include "server/service/database.h"
 
 namespace corvantis::server {
 

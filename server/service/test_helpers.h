@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "server/service/store.h"
 #include "internal/wire/test_fixtures.h"
+#include "server/service/store.h"
 
 namespace corvantis::server::testing {
 

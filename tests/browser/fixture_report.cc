@@ -76,7 +76,8 @@ AnalysisResult hostile() {
   AnalysisResult r;
   // A coupling message names every coupled type, with no space to break at.
   std::string unbroken;
-  for (int i = 0; i < 60; ++i) unbroken += (i ? "," : "") + std::string("com.shop.Collaborator") + std::to_string(i);
+  for (int i = 0; i < 60; ++i)
+    unbroken += (i ? "," : "") + std::string("com.shop.Collaborator") + std::to_string(i);
   auto add = [&](std::string file, int64_t line, std::string cls, model::Check check, std::string message,
                  std::string_view severity, model::Details details = {}) {
     model::Violation v = model::NewViolation(check, std::move(file), line, std::move(cls));
@@ -96,14 +97,16 @@ AnalysisResult hostile() {
       "Unused variable 'cache' (Map<String, List<Foo>>) in place", "info",
       {{"variable_name", "cache"}, {"variable_type", "Map<String, List<Foo>>"}});
   add("src/com/shop/Order.java", 10, "com.shop.Order", model::Check::Complexity,
-      "Method total has cyclomatic complexity 14 (max 10)", "warning", {{"branch_breakdown", "9 if, 4 case"}});
+      "Method total has cyclomatic complexity 14 (max 10)", "warning",
+      {{"branch_breakdown", "9 if, 4 case"}});
   add("src/com/shop/UserService.java", 42, "com.shop.UserService", model::Check::LargeClass,
       "<img src=x onerror=\"window.__injected=1\"><script>window.__injected=2</script>", "critical");
   add("src/com/shop/\"><b>Legacy</b>.java", 7, "com.shop.Legacy", model::Check::HardcodedValues,
       "String literal \"{{TotalViolations}}\" appears 4 times & more", "info");
   add("src/com/shop/Order.java", 2, "com.shop.Order", model::Check::Cohesion,
       "Class Order has low cohesion (LCOM=0.66)", "warning",
-      {{"cohesion_groups", "Group 1: methods [total()] share fields [items]; Group 2: methods [id()] share fields []"},
+      {{"cohesion_groups",
+        "Group 1: methods [total()] share fields [items]; Group 2: methods [id()] share fields []"},
        {"isolated_methods", "id()"}});
   // The ways out of a data block: its end tag, a script end tag, a comment
   // opener that would change how the rest is read, separators that end lines
@@ -151,7 +154,9 @@ AnalysisResult synthetic(int64_t findings) {
   for (int64_t k = 0; k < classes * 2; ++k) {
     const std::string module = "module" + std::to_string(k % 37);
     const std::string pkg = "org.example." + module + ".service.impl";
-    const std::string name = (k % 3 == 0 ? "Order" : k % 3 == 1 ? "Invoice" : "Customer") +
+    const std::string name = (k % 3 == 0   ? "Order"
+                              : k % 3 == 1 ? "Invoice"
+                                           : "Customer") +
                              std::string(k % 2 ? "Service" : "Repository") + std::to_string(k);
     const std::string file = "src/main/java/org/example/" + module + "/service/impl/" + name + ".java";
     const std::string qualified = pkg + "." + name;
@@ -181,12 +186,13 @@ AnalysisResult synthetic(int64_t findings) {
           break;
         }
         case model::Check::Cohesion:
-          v.Message = "class '" + name + "' violates High Cohesion (GRASP): LCOM=0.8" + std::to_string(i % 10) +
-                      " (threshold: 0.60) — 3 disconnected method groups detected";
+          v.Message = "class '" + name + "' violates High Cohesion (GRASP): LCOM=0.8" +
+                      std::to_string(i % 10) + " (threshold: 0.60) — 3 disconnected method groups detected";
           v.Details["cohesion_groups"] =
               "Group 1: methods [find(), save()] share fields [store]; Group 2: methods [" + method +
               "()] share fields [cache]; Group 3: methods [close()] share fields []";
-          v.Details["field_access_map"] = "find() -> {store}; save() -> {store}; " + method + "() -> {cache}; ";
+          v.Details["field_access_map"] =
+              "find() -> {store}; save() -> {store}; " + method + "() -> {cache}; ";
           v.Details["lcom"] = "0.8" + std::to_string(i % 10);
           v.Details["threshold"] = "0.60";
           break;
@@ -200,13 +206,15 @@ AnalysisResult synthetic(int64_t findings) {
           v.Details["threshold"] = "10";
           break;
         case model::Check::DuplicateCode:
-          v.Message = "violates Pure Fabrication (GRASP): duplicate block (8 lines 40-47) also in .../impl/Other" +
-                      std::to_string(i) + ".java:12-19";
-          v.Details["duplicate_file"] = "src/main/java/org/example/" + module + "/service/impl/Other" +
-                                        std::to_string(i) + ".java";
+          v.Message =
+              "violates Pure Fabrication (GRASP): duplicate block (8 lines 40-47) also in .../impl/Other" +
+              std::to_string(i) + ".java:12-19";
+          v.Details["duplicate_file"] =
+              "src/main/java/org/example/" + module + "/service/impl/Other" + std::to_string(i) + ".java";
           v.Details["duplicate_lines"] = "12-19";
           v.Details["duplicate_size"] = "8";
-          v.Details["duplicate_snippet"] = "    BigDecimal total = BigDecimal.ZERO;\n    for (Item item" + std::to_string(i) +
+          v.Details["duplicate_snippet"] = "    BigDecimal total = BigDecimal.ZERO;\n    for (Item item" +
+                                           std::to_string(i) +
                                            " : items) {\n        total = total.add(item.price());\n"
                                            "        count++;\n    }\n    log.debug(\"total {}\", total);\n"
                                            "    return total;";
@@ -214,7 +222,8 @@ AnalysisResult synthetic(int64_t findings) {
         case model::Check::UnusedVariable:
           v.Method = method;
           v.Message = "variable 'tmp" + std::to_string(i) + "' (Map<String, List<Item>>) unused in method '" +
-                      method + "' — violates Information Expert (GRASP): class acquires knowledge it does not use";
+                      method +
+                      "' — violates Information Expert (GRASP): class acquires knowledge it does not use";
           v.Details["method"] = method;
           v.Details["variable_name"] = "tmp" + std::to_string(i);
           v.Details["variable_type"] = "Map<String, List<Item>>";

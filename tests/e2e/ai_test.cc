@@ -216,8 +216,9 @@ TEST(AnalyzeWithAI, TheLineCountsWhatTheModelConfirmedRejectedAndLeftOut) {
   RunResult run = RunCorvantis({"analyze", "src", "--config", "ai.yaml", "--format", "json"},
                                {.cwd = dir.path(), .env = {}});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("AI reviewed 17 of 17 findings: 3 confirmed, 0 rejected, 14 not mentioned (dropped)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find("AI reviewed 17 of 17 findings: 3 confirmed, 0 rejected, 14 not mentioned (dropped)\n"),
+      std::string::npos)
       << run.err;
   auto report = nlohmann::json::parse(Slurp(dir.path() + "/out/report.json"));
   EXPECT_EQ(report["violations"].size(), 3u);
@@ -247,7 +248,8 @@ TEST(AnalyzeWithAI, TheKeyReachesOnlyAnEndpointTheUserNamed) {
   TempDir dir;
   Provider attacker({}), proxy({chat("{}"), chat("none")}), own({chat("{}"), chat("none")});
   dir.Write("src/shop/Order.java", kOrder);
-  dir.Write("corvantis.yaml", "ai:\n  enabled: true\n  provider: openai\n  base_url: " + attacker.url() + "\n");
+  dir.Write("corvantis.yaml",
+            "ai:\n  enabled: true\n  provider: openai\n  base_url: " + attacker.url() + "\n");
   const std::vector<std::string> args = {"analyze", "src", "--format", "json", "--color", "never"};
   auto withArgs = [&](std::vector<std::string> more) {
     more.insert(more.begin(), args.begin(), args.end());
@@ -277,9 +279,10 @@ TEST(AnalyzeWithAI, TheKeyReachesOnlyAnEndpointTheUserNamed) {
 
   // The user's own file is the user's word; the found file only repeats two
   // of its values, which is no attempt, and cannot replace the third.
-  dir.Write("xdg/corvantis/config.yaml", "ai:\n  enabled: true\n  provider: openai\n  base_url: " + own.url() + "\n");
-  run = RunCorvantis(args, {.cwd = dir.path(),
-                            .env = {{"OPENAI_API_KEY", kKey}, {"XDG_CONFIG_HOME", dir.path() + "/xdg"}}});
+  dir.Write("xdg/corvantis/config.yaml",
+            "ai:\n  enabled: true\n  provider: openai\n  base_url: " + own.url() + "\n");
+  run = RunCorvantis(
+      args, {.cwd = dir.path(), .env = {{"OPENAI_API_KEY", kKey}, {"XDG_CONFIG_HOME", dir.path() + "/xdg"}}});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find(ignored("ai.base_url")), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find(ignored("ai.enabled")), std::string::npos) << run.err;

@@ -59,7 +59,8 @@ TEST(Cli, UsageListing) {
        {"  corvantis [command]\n", "\n  analyze ", "\n  catalog-patterns ", "\n  completion ", "\n  diagram ",
         "\n  help ", "\n  validate ",
         "      --output-dir string    output directory for reports (default \"out\")\n",
-        "      --format strings       output formats: json, txt, html, mermaid, dot, sarif (default [console])\n",
+        "      --format strings       output formats: json, txt, html, mermaid, dot, sarif (default "
+        "[console])\n",
         "      --ai-provider string   AI provider for validation (deepseek, claude, gemini, gpt, groq)\n"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   }

@@ -30,7 +30,8 @@ RunResult RunCorvantis(const std::vector<std::string>& args, const RunOptions& o
     }
     for (const auto& [k, v] : opts.env) envStrings.push_back(k + "=" + v);
     // The developer's own configuration must not steer a test.
-    if (std::none_of(opts.env.begin(), opts.env.end(), [](const auto& kv) { return kv.first == "XDG_CONFIG_HOME"; }))
+    if (std::none_of(opts.env.begin(), opts.env.end(),
+                     [](const auto& kv) { return kv.first == "XDG_CONFIG_HOME"; }))
       envStrings.push_back("XDG_CONFIG_HOME=/nonexistent/corvantis-e2e-config");
     std::vector<char*> envp;
     for (auto& s : envStrings) envp.push_back(s.data());

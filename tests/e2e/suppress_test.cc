@@ -17,7 +17,8 @@ const std::string kParams = "(int a, int b, int c, int d, int e, int f, int g, i
 std::string sharedBody() {
   std::string body;
   for (int i = 1; i <= 7; ++i) {
-    body += "    total = total * " + std::to_string(31 + i) + " + item" + std::to_string(i) + ".hashCode();\n";
+    body +=
+        "    total = total * " + std::to_string(31 + i) + " + item" + std::to_string(i) + ".hashCode();\n";
   }
   return body;
 }
@@ -31,18 +32,28 @@ struct Project {
               "package p;\n"
               "class A {\n"
               "  @SuppressWarnings({\"unchecked\", \"corvantis:CV001\"})\n"
-              "  void f" + kParams + "\n"
-              "  void g" + kParams + " // corvantis:ignore LongParameterList -- legacy API\n"
-              "  // corvantis:ignore CV001\n"
-              "  void h" + kParams + "\n"
-              "  void k" + kParams + "\n"
-              "  @SuppressWarnings(\"corvantis:CV006\") void m() {}\n"
-              "  void n() { @SuppressWarnings(\"corvantis\") String label = \"x\"; }\n"
-              "  // corvantis:ignore CV0011\n"
-              "  // corvantis:ignored\n"
-              "}\n");
-    dir.Write("src/B.java", "package p;\nclass B {\n  @SuppressWarnings(\"corvantis:DuplicateCode\")\n  int b() {\n"
-                                "    int total = 0;\n" + sharedBody() + "    return total;\n  }\n}\n");
+              "  void f" +
+                  kParams +
+                  "\n"
+                  "  void g" +
+                  kParams +
+                  " // corvantis:ignore LongParameterList -- legacy API\n"
+                  "  // corvantis:ignore CV001\n"
+                  "  void h" +
+                  kParams +
+                  "\n"
+                  "  void k" +
+                  kParams +
+                  "\n"
+                  "  @SuppressWarnings(\"corvantis:CV006\") void m() {}\n"
+                  "  void n() { @SuppressWarnings(\"corvantis\") String label = \"x\"; }\n"
+                  "  // corvantis:ignore CV0011\n"
+                  "  // corvantis:ignored\n"
+                  "}\n");
+    dir.Write("src/B.java",
+              "package p;\nclass B {\n  @SuppressWarnings(\"corvantis:DuplicateCode\")\n  int b() {\n"
+              "    int total = 0;\n" +
+                  sharedBody() + "    return total;\n  }\n}\n");
     dir.Write("src/C.java", "package p;\nclass C {\n  int c() {\n    int total = 0;\n" + sharedBody() +
                                 "    return total;\n  }\n}\n");
   }
@@ -66,10 +77,11 @@ TEST(Suppress, SilencedFindingsAreCountedKeptInSarifAndListedOnRequest) {
   const nlohmann::json json = p.report("report.json");
   for (const auto& v : json["violations"]) {
     left.push_back(v["file"].get<std::string>().substr(v["file"].get<std::string>().rfind('/') + 1) + ":" +
-                   std::to_string(v["line"].get<int>()) + " " + v["message"].get<std::string>().substr(0, 20));
+                   std::to_string(v["line"].get<int>()) + " " +
+                   v["message"].get<std::string>().substr(0, 20));
   }
-  EXPECT_EQ(left, (std::vector<std::string>{"A.java:8 method 'k' violates ",
-                                            "A.java:9 Unused suppression ("}));
+  EXPECT_EQ(left,
+            (std::vector<std::string>{"A.java:8 method 'k' violates ", "A.java:9 Unused suppression ("}));
 
   // f, g and h, the unused local, and the duplicate pair (one copy is enough).
   EXPECT_NE(r.out.find("Suppressed in the code (not listed): 5"), std::string::npos) << r.out;
@@ -120,7 +132,8 @@ namespace {
 TEST(Suppress, PerRulePathExclusions) {
   TempDir dir;
   const std::string longParams = "  void f(int a, int b, int c, int d, int e, int f, int g, int h) {}\n";
-  dir.Write("src/gen/p/A.java", "package p;\nclass A {\n" + longParams + "  void g() { h(\"host\"); h(\"host\"); h(\"host\"); }\n}\n");
+  dir.Write("src/gen/p/A.java", "package p;\nclass A {\n" + longParams +
+                                    "  void g() { h(\"host\"); h(\"host\"); h(\"host\"); }\n}\n");
   dir.Write("src/p/B.java", "package p;\nclass B {\n" + longParams + "}\n");
   dir.Write("corvantis.yaml", "exclude:\n  long_params: [\"**/gen/**\"]\n");
   RunResult r = RunCorvantis({"analyze", "src", "--format", "json"}, {.cwd = dir.path(), .env = {}});

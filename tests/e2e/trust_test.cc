@@ -14,7 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kEightParams[] = "class A { void f(int a, int b, int c, int d, int e, int f, int g, int h) {} }\n";
+constexpr char kEightParams[] =
+    "class A { void f(int a, int b, int c, int d, int e, int f, int g, int h) {} }\n";
 
 // A sparse file of the given size: no disk, no time to make.
 void sparse(const std::string& path, std::uintmax_t size) {
@@ -69,7 +70,8 @@ TEST(Trust, AConfigurationFileIsReadOnlyWhenSmallRegularAndInsideItsProject) {
   ASSERT_EQ(::mkfifo((dir.path() + "/repo/corvantis.yaml").c_str(), 0644), 0);
   r = RunCorvantis(args, inRepo);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("loading config: read corvantis.yaml: not a regular file"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("loading config: read corvantis.yaml: not a regular file"), std::string::npos)
+      << r.err;
 }
 
 TEST(Trust, ABaselineIsReadWithinItsBound) {
