@@ -15,9 +15,9 @@ packages=(
 # Some machines bring Node.js with its own npm (not Debian's); keep it.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 if [ "${1:-}" = "--test" ]; then
-  # Diagram rendering, browser tests, shell completion checks, the lint and
-  # the formatting check, and
-  # the PostgreSQL server the results service's tests start for themselves.
+  # Diagram rendering, browser tests, shell completion checks, the lint, the
+  # formatting check, and the PostgreSQL server the results service's tests
+  # start for themselves.
   packages+=(graphviz chromium zsh fish python3 python3-jsonschema postgresql clang-format)
 fi
 
