@@ -16,6 +16,7 @@
 #include "internal/base/strings.h"
 #include "internal/cli/progress.h"
 #include "internal/cli/style.h"
+#include "internal/scanner/scanner.h"
 
 namespace corvantis::cmd {
 namespace {
@@ -98,8 +99,17 @@ Result<engine::Result> runEngine(const Options& opts, const config::Config& conf
   }
   auto sources = pickSources(opts, args);
   if (!sources) return std::unexpected(sources.error());
-  auto result = sources->dir.empty() ? Result<engine::Result>(eng.AnalyzeFiles(sources->files))
-                                     : eng.AnalyzeDir(sources->dir);
+  Result<engine::Result> result;
+  if (sources->dir.empty()) {
+    // A file named twice, or under two names, would be analysed twice: its
+    // findings doubled and its code a duplicate of itself.
+    std::vector<scanner::Skipped> repeated;
+    result = eng.AnalyzeFiles(scanner::DistinctFiles(std::move(sources->files), &repeated));
+    for (scanner::Skipped& s : repeated)
+      result->Skipped.push_back({std::move(s.Path), {std::move(s.Reason)}});
+  } else {
+    result = eng.AnalyzeDir(sources->dir);
+  }
   progress.reset();
   if (result) reportNotices(*result, run, io.err);
   return result;

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "internal/base/utf8.h"
+#include "internal/lexer/encoding.h"
+#include "internal/lexer/escapes.h"
 #include "internal/lexer/lexer.h"
 #include "internal/parser/source.h"
 
@@ -17,24 +22,47 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
+int32_t lineCount(std::string_view text) {
+  return static_cast<int32_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+// The translated text has a line of the text as written for each of its own,
+// never going back, and the last is the last line as written.
+void checkTranslation(const std::string& text) {
+  std::optional<lexer::Unescaped> t = lexer::TranslateEscapes(text);
+  if (!t) return;
+  check(t->Line.size() == static_cast<size_t>(lineCount(t->Text)) + 1);
+  check(t->Line[1] == 1 && std::is_sorted(t->Line.begin() + 1, t->Line.end()));
+  check(t->Line.back() == lineCount(text));
+}
+
 void run(const std::string& text) {
+  checkTranslation(text);
   parser::ParsedSource parsed = parser::ParseSource(text, "fuzz.java");
   const std::vector<lexer::Token>& tokens = parsed.Tokens;
   check(!tokens.empty() && tokens.back().Type == lexer::TokenType::EOF_);
-  // Tokens view the text in order, and each one's line is the count of line
-  // feeds before it plus one.
+  // Tokens view the text lexed in order. Without escapes each one's line is
+  // the count of line feeds before it plus one; with them, lines as written
+  // never go back and stay within the text.
+  const std::string_view lexed = parsed.Translated ? std::string_view(*parsed.Translated) : text;
+  const int32_t lines = lineCount(text);
   for (const std::vector<lexer::Token>* list :
        {&tokens, static_cast<const std::vector<lexer::Token>*>(&parsed.Comments)}) {
-    const char* end = text.data();
+    const char* end = lexed.data();
     int32_t line = 1;
     for (size_t i = 0; i < list->size(); ++i) {
       const auto& t = (*list)[i];
       std::string_view v = t.Value();
       check((t.Type == lexer::TokenType::EOF_) == (list == &tokens && i + 1 == list->size()));
-      check(v.data() >= end && v.data() + v.size() <= text.data() + text.size());
-      line += static_cast<int32_t>(std::count(end, v.data(), '\n'));
-      check(t.Line == line);
-      line += static_cast<int32_t>(std::count(v.begin(), v.end(), '\n'));
+      check(v.data() >= end && v.data() + v.size() <= lexed.data() + lexed.size());
+      if (parsed.Translated) {
+        check(t.Line >= line && t.Line <= lines);
+        line = t.Line;
+      } else {
+        line += static_cast<int32_t>(std::count(end, v.data(), '\n'));
+        check(t.Line == line);
+        line += static_cast<int32_t>(std::count(v.begin(), v.end(), '\n'));
+      }
       end = v.data() + v.size();
     }
   }
@@ -47,7 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string raw(reinterpret_cast<const char*>(data), size);
   std::string decoded = lexer::DecodeUTF8(raw);
   check(lexer::DecodeUTF8(decoded) == decoded);
-  run(decoded);
+  // As the engine reads a file: UTF-16 and UTF-32 converted, binary refused.
+  if (std::optional<std::string> source = lexer::DecodeSource(raw)) {
+    check(base::IsValidUTF8(*source));
+    run(*source);
+  }
   run(raw);
   return 0;
 }

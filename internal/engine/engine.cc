@@ -14,6 +14,7 @@
 #include "internal/base/fs.h"
 #include "internal/engine/ai_step.h"
 #include "internal/engine/suppress.h"
+#include "internal/lexer/encoding.h"
 #include "internal/lexer/lexer.h"
 #include "internal/metrics/analyzer.h"
 #include "internal/metrics/duplicate.h"
@@ -34,7 +35,10 @@ struct parseResult {
   model::AnalysisResult analysis;  // this file's findings and class statistics
   Suppressions suppressions;       // the file's own, with what they silenced so far
   std::vector<std::string> warnings;
+  std::string skipped;  // why the file was not read as code; empty when it was
 };
+
+constexpr char kBinaryFile[] = "binary content, not Java source (NUL bytes that are not UTF-16)";
 
 // Method bodies serve only the checks; once they have run, dropping them
 // keeps the whole project's model small.
@@ -71,7 +75,12 @@ parseResult parseFile(const std::string& path, bool keepText, int64_t duplicateW
     r.errors.push_back(std::move(st.error().message));
     return r;
   }
-  std::string text = lexer::DecodeUTF8(std::move(buffer));
+  std::optional<std::string> decoded = lexer::DecodeSource(std::move(buffer));
+  if (!decoded) {
+    r.skipped = kBinaryFile;
+    return r;
+  }
+  std::string text = std::move(*decoded);
   lexer::NormalizeLineEnds(text);
   if (duplicateWindow > 0) r.lines = metrics::HashLines(text, duplicateWindow);
   {
@@ -182,6 +191,7 @@ class pipeline {
       if (keepTexts_) texts_[file] = std::move(r.text);
     }
     if (!r.errors.empty()) result_.Errors.push_back(FileError{file, std::move(r.errors)});
+    if (!r.skipped.empty()) result_.Skipped.push_back(FileError{file, {std::move(r.skipped)}});
   }
 
   // The duplicate search and the relation builder only read the model, so
@@ -273,7 +283,10 @@ corvantis::Result<engine::Result> Engine::AnalyzeDir(const std::string& root) co
   if (!files) return std::unexpected(files.error());
   engine::Result result = AnalyzeFiles(*files);
   result.Root = root;
-  for (scanner::Skipped& s : skipped) result.Skipped.push_back({std::move(s.Path), {std::move(s.Reason)}});
+  std::vector<FileError> walked;
+  for (scanner::Skipped& s : skipped) walked.push_back({std::move(s.Path), {std::move(s.Reason)}});
+  result.Skipped.insert(result.Skipped.begin(), std::make_move_iterator(walked.begin()),
+                        std::make_move_iterator(walked.end()));
   return result;
 }
 

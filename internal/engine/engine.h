@@ -38,8 +38,9 @@ struct Result {
   /// The directory analysed; empty when files were named one by one.
   std::string Root;
   /// What the walk of Root passed over: FIFOs, devices, links out of the
-  /// tree, files over the size bound, unreadable entries. A named file that
-  /// cannot be read is among Errors.
+  /// tree, files over the size bound, unreadable entries, a file reached
+  /// again; then the files read as binary. A named file that cannot be read
+  /// is among Errors.
   std::vector<FileError> Skipped;
   /// Suppressions in the code that could not be read or name unknown rules,
   /// one line each with the file and line.

@@ -392,6 +392,13 @@ class Lexer {
 
   void readNonAscii() {
     Rune r = DecodeRune(p_, end_);
+    // A byte-order mark is a blank wherever it stands: javac skips one at the
+    // start, and one more there, or one pasted mid-file, must not cost the
+    // package clause or the code after it.
+    if (r.CodePoint == 0xFEFF) {
+      consumeWide(r.Len);
+      return;
+    }
     if (r.Len > 0 && isUnicodeLetter(r.CodePoint)) {
       readIdentOrKeyword();
       return;

@@ -142,7 +142,8 @@ TEST(LexerTest, Kinds) {
       {"#`\\", "ILLEGAL(#) ILLEGAL(`) ILLEGAL(\\) EOF"},
       {std::string("a\0b", 3), std::string("IDENT(a) ILLEGAL(\0) IDENT(b) EOF", 32)},
       {"\fx\u00a0y", "ILLEGAL(\f) IDENT(x) ILLEGAL(\u00a0) IDENT(y) EOF"},
-      {"\xEF\xBB\xBFpackage", "ILLEGAL(\xEF\xBB\xBF) package EOF"},
+      // A byte-order mark is a blank wherever it stands, two at the start too.
+      {"\xEF\xBB\xBF\xEF\xBB\xBFpackage a\xEF\xBB\xBF;b", "package IDENT(a) ; IDENT(b) EOF"},
       {"\xEF\xBF\xBD\xF0\x9F\x98\x80", "ILLEGAL(\xEF\xBF\xBD) ILLEGAL(\xF0\x9F\x98\x80) EOF"},
       // Bytes that were not decoded first still lex, one byte at a time.
       {"a\xFF\xC3", "IDENT(a) ILLEGAL(\xFF) ILLEGAL(\xC3) EOF"},
@@ -169,7 +170,7 @@ TEST(LexerTest, Positions) {
       {"x \"\"\"\n \u00e9\"\"\" y", "IDENT(x)@1:1 STRING_LIT(\n \u00e9)@1:3 IDENT(y)@2:7 EOF@2:8"},
       {"'\u00e9' '\\u00e9'", "CHAR_LIT(\u00e9)@1:1 CHAR_LIT(\\u00e9)@1:5 EOF@1:13"},
       {"@caf\u00e9 x", "@@1:1 IDENT(caf\u00e9)@1:2 IDENT(x)@1:7 EOF@1:8"},
-      {"\xEF\xBB\xBFpackage", "ILLEGAL(\xEF\xBB\xBF)@1:1 package@1:2 EOF@1:9"},
+      {"\xEF\xBB\xBFpackage", "package@1:2 EOF@1:9"},
       {"a\n\n  b", "IDENT(a)@1:1 IDENT(b)@3:3 EOF@3:4"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.want, lex(c.src, true)) << "source: " << c.src;

@@ -12,6 +12,7 @@
 #include "internal/base/fs.h"
 #include "internal/base/strings.h"
 #include "internal/base/utf8.h"
+#include "internal/lexer/encoding.h"
 #include "internal/lexer/lexer.h"
 #include "internal/metrics/analyzer.h"
 
@@ -194,8 +195,8 @@ DuplicateLines HashLines(std::string_view text, int64_t minLines) {
 std::optional<std::string> ReadSourceText(const std::string& path) {
   auto bytes = base::ReadFile(path);
   if (!bytes) return std::nullopt;
-  std::string text = lexer::DecodeUTF8(std::move(*bytes));
-  lexer::NormalizeLineEnds(text);
+  std::optional<std::string> text = lexer::DecodeSource(std::move(*bytes));
+  if (text) lexer::NormalizeLineEnds(*text);
   return text;
 }
 

@@ -2,7 +2,8 @@
 // enum constant bodies are skipped by counting brackets; method bodies go to
 // the body parser. Nested type declarations are the only recursion, and it is
 // bounded: types nested deeper than kMaxTypeDepth keep their header but their
-// members are skipped, so no input can exhaust the stack.
+// members are skipped, so no input can exhaust the stack; the first such type
+// costs the file one message, for code went unread.
 #include "internal/parser/parser.h"
 
 #include <string>
@@ -95,9 +96,6 @@ class Parser {
   ParseOutput Parse() {
     auto unit = std::make_unique<ast::CompilationUnit>();
     unit->File = std::string(file_);
-    // A byte-order mark reaches us as a leading ILLEGAL token; it must not
-    // hide the package clause and the imports.
-    if (r_.at(T::ILLEGAL) && r_.cur().Value() == "\xEF\xBB\xBF") r_.advance();
     if (r_.at(T::PACKAGE)) unit->Package = parsePackage();
     while (r_.at(T::IMPORT)) unit->Imports.push_back(parseImport());
     while (!r_.atEOF()) {
@@ -414,6 +412,11 @@ class Parser {
 
   void parseClassMembers(ast::TypeDecl& t) {
     if (depth_ > kMaxTypeDepth) {
+      if (!tooDeep_) {
+        r_.errors().push_back(fmt::format("types nested deeper than {} at line {}: their members are skipped",
+                                          kMaxTypeDepth, t.Line));
+        tooDeep_ = true;
+      }
       skipMembers();
       return;
     }
@@ -880,6 +883,7 @@ class Parser {
   Reader r_;
   std::string_view file_;
   int depth_ = 0;
+  bool tooDeep_ = false;
   std::vector<std::string> bareNames_;  // of the body read last, until its type takes them
 };
 

@@ -135,11 +135,13 @@ TEST(ParserTest, Corpus) {
 TEST(ParserTest, DeepNestingIsBounded) {
   const int n = 5000;
   std::string classes, braces, generics;
-  for (int i = 0; i < n; ++i) classes += "class C" + std::to_string(i) + " { ";
+  for (int i = 0; i < n; ++i) classes += "class C" + std::to_string(i) + " {\n";
   classes += "int x;";
   for (int i = 0; i < n; ++i) classes += " }";
   auto p = parse(classes);
-  EXPECT_TRUE(p.Errors.empty());
+  // Code went unread: said once, at the first type cut short (the 257th, on line 257).
+  EXPECT_EQ(std::vector<std::string>{"types nested deeper than 256 at line 257: their members are skipped"},
+            p.Errors);
   int depth = 0;
   for (const ast::TypeDecl* t = p.Unit->Types.at(0).get(); t != nullptr;
        t = t->InnerTypes.empty() ? nullptr : t->InnerTypes[0].get())

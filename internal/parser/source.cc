@@ -1,9 +1,11 @@
 #include "internal/parser/source.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "internal/lexer/escapes.h"
 #include "internal/lexer/lexer.h"
 #include "internal/parser/marking.h"
 #include "internal/parser/parser.h"
@@ -28,7 +30,14 @@ void markType(ast::TypeDecl& type, std::span<const lexer::Token> tokens) {
 
 ParsedSource ParseSource(std::string_view text, std::string_view file, std::vector<lexer::Token> reuse) {
   ParsedSource out;
-  out.Tokens = lexer::Tokenize(text, std::move(reuse), &out.Comments);
+  std::optional<lexer::Unescaped> unescaped = lexer::TranslateEscapes(text);
+  if (unescaped) out.Translated = std::make_unique<const std::string>(std::move(unescaped->Text));
+  out.Tokens = lexer::Tokenize(out.Translated ? std::string_view(*out.Translated) : text, std::move(reuse),
+                               &out.Comments);
+  if (unescaped) {
+    unescaped->RestoreLines(out.Tokens);
+    unescaped->RestoreLines(out.Comments);
+  }
   ParseOutput parsed = Parse(out.Tokens, file);
   for (auto& type : parsed.Unit->Types) markType(*type, out.Tokens);
   parsed.Unit->Suppressions = CollectSuppressions(out.Tokens, out.Comments);

@@ -1,5 +1,6 @@
-// One file through the front end: tokenize, parse the code tokens, then
-// complete each method body from them (marking.h). The engine,
+// One file through the front end: translate Unicode escapes (escapes.h),
+// tokenize, parse the code tokens, then complete each method body from them
+// (marking.h). The engine,
 // the fuzz target, the benchmarks and the tests all take this one path, so
 // they all see the same model.
 #pragma once
@@ -15,12 +16,16 @@
 namespace corvantis::parser {
 
 struct ParsedSource {
-  /// The code tokens and, apart, the comments. They view the text given to
-  /// ParseSource, which must outlive them; the unit keeps its own strings.
+  /// The code tokens and, apart, the comments, with the lines of the text as
+  /// written. They view the text given to ParseSource, which must outlive
+  /// them, or Translated when it is set; the unit keeps its own strings.
   std::vector<lexer::Token> Tokens;
   std::vector<lexer::Token> Comments;
   std::unique_ptr<ast::CompilationUnit> Unit;  // never null; bodies marked
   std::vector<std::string> Errors;             // the parser's messages, in order
+  /// The text with its Unicode escapes translated, which the tokens view;
+  /// null when it had none. Held apart so that it never moves.
+  std::unique_ptr<const std::string> Translated;
 };
 
 /// Parses decoded text; the tokens are built in reuse (see lexer::Tokenize).

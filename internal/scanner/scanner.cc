@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 #include <re2/re2.h>
@@ -83,6 +85,25 @@ std::optional<std::string> realPath(const std::string& path) {
   return out;
 }
 
+// Files by device and inode: a file reached again through a link or a hard
+// link is analysed once, under the path met first, so the output never
+// depends on which of its names a walk would prefer.
+class SameFiles {
+ public:
+  /// The path first recorded for the file st describes; nothing, and path
+  /// recorded, when it is the first.
+  std::optional<std::string> seen(const struct stat& st, const std::string& path) {
+    auto [it, fresh] = first_.try_emplace({st.st_dev, st.st_ino}, path);
+    if (fresh) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  std::map<std::pair<dev_t, ino_t>, std::string> first_;
+};
+
+std::string sameFileReason(const std::string& first) { return "the same file as " + base::Quoted(first); }
+
 class Walker {
  public:
   Walker(const config::Filters* filters, std::vector<Skipped>* skipped)
@@ -122,6 +143,7 @@ class Walker {
       return skip(path, fmt::format("{} bytes, over the {}-byte limit (filters.max_file_bytes)", st.st_size,
                                     filters_->MaxFileBytes));
     }
+    if (auto first = same_.seen(st, path)) return skip(path, sameFileReason(*first));
     found_.push_back(path);
   }
 
@@ -153,6 +175,7 @@ class Walker {
   std::vector<Skipped>* skipped_;
   std::string rootReal_;
   std::vector<std::string> found_;
+  SameFiles same_;
 };
 
 }  // namespace
@@ -162,6 +185,23 @@ Result<std::vector<std::string>> FindJavaFiles(const std::string& root, const co
   Walker walker(filters, skipped);
   walker.walkRoot(root);
   return walker.take();
+}
+
+std::vector<std::string> DistinctFiles(std::vector<std::string> files, std::vector<Skipped>* skipped) {
+  SameFiles same;
+  std::vector<std::string> out;
+  out.reserve(files.size());
+  for (std::string& f : files) {
+    struct stat st {};
+    if (::stat(f.c_str(), &st) == 0) {
+      if (auto first = same.seen(st, f)) {
+        if (skipped != nullptr) skipped->push_back({std::move(f), sameFileReason(*first)});
+        continue;
+      }
+    }
+    out.push_back(std::move(f));
+  }
+  return out;
 }
 
 bool matchesGlob(const std::string& pattern, const std::string& name) {

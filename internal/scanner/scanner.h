@@ -22,12 +22,19 @@ struct Skipped {
 /// directory in byte order of their names, depth first. Build-output and
 /// version-control directories are never entered and symbolic links to
 /// directories are not followed (except a root that is one). Only regular
-/// files are kept, a link only when its target lies inside root, and only
-/// files within filters->MaxFileBytes; those passed over, and directories and
-/// entries that cannot be read, go to skipped when it is given. A null
-/// filters accepts every regular file.
+/// files are kept, a link only when its target lies inside root, only files
+/// within filters->MaxFileBytes, and each file once (by device and inode)
+/// under the path met first; those passed over, and directories and entries
+/// that cannot be read, go to skipped when it is given. A null filters
+/// accepts every regular file.
 Result<std::vector<std::string>> FindJavaFiles(const std::string& root, const config::Filters* filters,
                                                std::vector<Skipped>* skipped = nullptr);
+
+/// files without those that are the same file (by device and inode) as one
+/// named before them, which go to skipped when it is given; a file that
+/// cannot be examined stays, for the reader to report.
+std::vector<std::string> DistinctFiles(std::vector<std::string> files,
+                                       std::vector<Skipped>* skipped = nullptr);
 
 /// True when path passes filters: exclusions first, then the non-empty include lists.
 bool matchesFilter(std::string_view path, const config::Filters& filters);

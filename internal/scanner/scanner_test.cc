@@ -83,9 +83,35 @@ TEST(FindJavaFiles, DoesNotFollowLinksToDirectories) {
   fs::create_symlink(t.root() + "/real/R.java", t.root() + "/L.java");
   fs::create_directory_symlink(t.root(), t.root() + "/real/loop");
   // A link to a file is an ordinary entry; links to directories are not entered.
-  EXPECT_EQ(t.find(nullptr), (Paths{"L.java", "real/R.java"}));
+  // The file it names counts once, under the name the walk meets first.
+  EXPECT_EQ(t.find(nullptr), (Paths{"L.java"}));
   // The root itself is followed: the user named it.
   EXPECT_EQ(t.find(nullptr, t.root() + "/link"), Paths{"link/R.java"});
+}
+
+TEST(FindJavaFiles, AFileReachedAgainIsNamedAndLeftOut) {
+  Tree t({"a/A.java", "b/B.java"});
+  fs::create_symlink("../a/A.java", t.root() + "/b/Link.java");
+  fs::create_hard_link(t.root() + "/b/B.java", t.root() + "/b/Hard.java");
+  std::vector<Skipped> skipped;
+  auto found = FindJavaFiles(t.root(), nullptr, &skipped);
+  ASSERT_TRUE(found.has_value());
+  const std::string r = t.root() + "/";
+  EXPECT_EQ(*found, (Paths{r + "a/A.java", r + "b/B.java"}));
+  ASSERT_EQ(skipped.size(), 2u);
+  EXPECT_EQ(skipped[0].Path, r + "b/Hard.java");
+  EXPECT_EQ(skipped[0].Reason, "the same file as \"" + r + "b/B.java\"");
+  EXPECT_EQ(skipped[1].Path, r + "b/Link.java");
+
+  // Named one by one, a file counts once too; one that cannot be examined stays for the reader.
+  skipped.clear();
+  EXPECT_EQ(
+      DistinctFiles({r + "a/A.java", r + "b/Link.java", r + "a/../a/A.java", "missing.java", r + "b/B.java"},
+                    &skipped),
+      (Paths{r + "a/A.java", "missing.java", r + "b/B.java"}));
+  ASSERT_EQ(skipped.size(), 2u);
+  EXPECT_EQ(skipped[1].Path, r + "a/../a/A.java");
+  EXPECT_EQ(skipped[1].Reason, "the same file as \"" + r + "a/A.java\"");
 }
 
 TEST(FindJavaFiles, SkipsUnreadableDirectoriesSilently) {

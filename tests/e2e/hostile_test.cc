@@ -25,25 +25,27 @@ TEST(Hostile, SpecialFilesLinksOutAndHugeFilesArePassedOverAndNamed) {
   ASSERT_EQ(::mkfifo((src / "Fifo.java").c_str(), 0644), 0);
   fs::create_symlink("/dev/zero", src / "Zero.java");
   fs::create_symlink(away, src / "Away.java");
-  fs::create_symlink("Ok.java", src / "Again.java");  // a link that stays inside is analysed
+  // A link that stays inside is analysed, once: under the name the walk meets first.
+  fs::create_symlink("Ok.java", src / "Again.java");
   dir.Write("src/Big.java", "class Big {}\n" + std::string(11u << 20, '/'));
   dir.Write("c.yaml", "filters:\n  max_file_bytes: 1000000\n");
 
   RunResult r = RunCorvantis({"analyze", "src", "--format", "json", "--color", "never", "--config", "c.yaml"},
                              {.cwd = dir.path(), .env = {}});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("Skipped 4 path(s):\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Skipped 5 path(s):\n"), std::string::npos) << r.err;
   for (const char* line :
        {"  \"src/Big.java\": 11534349 bytes, over the 1000000-byte limit (filters.max_file_bytes)\n",
         "  \"src/Fifo.java\": not a regular file\n",
         "  \"src/Away.java\": a link out of the analysed directory\n",
-        "  \"src/Zero.java\": a link out of the analysed directory\n"}) {
+        "  \"src/Zero.java\": a link out of the analysed directory\n",
+        "  \"src/Ok.java\": the same file as \"src/Again.java\"\n"}) {
     EXPECT_NE(r.err.find(line), std::string::npos) << line << r.err;
   }
   auto report = nlohmann::json::parse(Slurp(dir.path() + "/out/report.json"));
   std::vector<std::string> files;
   for (const auto& v : report["violations"]) files.push_back(v["file"]);
-  EXPECT_EQ(files, (std::vector<std::string>{"src/Again.java", "src/Ok.java"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"src/Again.java"}));
 
   // Named on the command line, a FIFO is refused without blocking.
   r = RunCorvantis({"analyze", "src/Fifo.java", "src/Ok.java", "--format", "json", "--color", "never"},
