@@ -27,24 +27,37 @@ int32_t lineCount(std::string_view text) {
 }
 
 // The translated text has a line of the text as written for each of its own,
-// never going back, and the last is the last line as written.
-void checkTranslation(const std::string& text) {
-  std::optional<lexer::Unescaped> t = lexer::TranslateEscapes(text);
-  if (!t) return;
-  check(t->Line.size() == static_cast<size_t>(lineCount(t->Text)) + 1);
-  check(t->Line[1] == 1 && std::is_sorted(t->Line.begin() + 1, t->Line.end()));
-  check(t->Line.back() == lineCount(text));
+// never going back, and the last is the last line as written; each escape
+// ends further on in both texts, and shortens the text.
+void checkTranslation(const lexer::Unescaped& t, std::string_view text) {
+  check(t.Line.size() == static_cast<size_t>(lineCount(t.Text)) + 1);
+  check(t.Line[1] == 1 && std::is_sorted(t.Line.begin() + 1, t.Line.end()));
+  check(t.Line.back() == lineCount(text));
+  size_t translated = 0, written = 0;
+  for (const lexer::Unescaped::Shift& s : t.Shifts) {
+    check(s.Translated > translated && s.Written > written &&
+          s.Written - s.Translated > written - translated);
+    translated = s.Translated;
+    written = s.Written;
+  }
+  check(t.Text.size() - translated == text.size() - written);
+}
+
+bool within(std::string_view v, std::string_view text) {
+  const auto at = reinterpret_cast<uintptr_t>(v.data()), from = reinterpret_cast<uintptr_t>(text.data());
+  return at >= from && at + v.size() <= from + text.size();
 }
 
 void run(const std::string& text) {
-  checkTranslation(text);
   parser::ParsedSource parsed = parser::ParseSource(text, "fuzz.java");
+  if (parsed.Translated) checkTranslation(*parsed.Translated, text);
   const std::vector<lexer::Token>& tokens = parsed.Tokens;
   check(!tokens.empty() && tokens.back().Type == lexer::TokenType::EOF_);
-  // Tokens view the text lexed in order. Without escapes each one's line is
-  // the count of line feeds before it plus one; with them, lines as written
-  // never go back and stay within the text.
-  const std::string_view lexed = parsed.Translated ? std::string_view(*parsed.Translated) : text;
+  // Tokens view the text lexed in order, but for literals holding an escape,
+  // which view their spelling in the text as written. Without escapes each
+  // token's line is the count of line feeds before it plus one; with them,
+  // lines as written never go back and stay within the text.
+  const std::string_view lexed = parsed.Translated ? std::string_view(parsed.Translated->Text) : text;
   const int32_t lines = lineCount(text);
   for (const std::vector<lexer::Token>* list :
        {&tokens, static_cast<const std::vector<lexer::Token>*>(&parsed.Comments)}) {
@@ -54,6 +67,13 @@ void run(const std::string& text) {
       const auto& t = (*list)[i];
       std::string_view v = t.Value();
       check((t.Type == lexer::TokenType::EOF_) == (list == &tokens && i + 1 == list->size()));
+      if (parsed.Translated && !within(v, lexed)) {
+        check(within(v, text) &&
+              (t.Type == lexer::TokenType::STRING_LIT || t.Type == lexer::TokenType::CHAR_LIT));
+        check(t.Line >= line && t.Line <= lines);
+        line = t.Line;
+        continue;
+      }
       check(v.data() >= end && v.data() + v.size() <= lexed.data() + lexed.size());
       if (parsed.Translated) {
         check(t.Line >= line && t.Line <= lines);

@@ -1,6 +1,8 @@
 #include "internal/lexer/escapes.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "internal/lexer/encoding.h"
 
@@ -66,6 +68,26 @@ void Unescaped::RestoreLines(std::span<Token> tokens) const {
   }
 }
 
+size_t Unescaped::writtenOffset(size_t translated) const {
+  auto after = std::upper_bound(Shifts.begin(), Shifts.end(), translated,
+                                [](size_t t, const Shift& s) { return t < s.Translated; });
+  if (after == Shifts.begin()) return translated;
+  const Shift& last = *std::prev(after);
+  return translated - last.Translated + last.Written;
+}
+
+void Unescaped::RestoreSpelling(std::span<Token> tokens, std::string_view written) const {
+  for (Token& t : tokens) {
+    if (t.Type != TokenType::STRING_LIT && t.Type != TokenType::CHAR_LIT) continue;
+    const std::string_view v = t.Value();
+    const auto begin = static_cast<size_t>(v.data() - Text.data());
+    const size_t from = writtenOffset(begin), to = writtenOffset(begin + v.size());
+    // An escape is always longer than what it stands for: same length, no escape.
+    if (to - from == v.size() || to - from > Token::kMaxBytes || to > written.size()) continue;
+    t = Token(t.Type, written.substr(from, to - from), t.Line);
+  }
+}
+
 std::optional<Unescaped> TranslateEscapes(std::string_view text) {
   // Most files: one search, no copy.
   if (text.find("\\u") == std::string_view::npos) return std::nullopt;
@@ -106,6 +128,7 @@ std::optional<Unescaped> TranslateEscapes(std::string_view text) {
     } else {
       AppendCodePoint(out.Text, cp);
     }
+    out.Shifts.push_back({out.Text.size(), done});
   }
   copyTo(text.size());
   return out;

@@ -6,6 +6,7 @@
 // written: an escaped line feed ends a line for the lexer, and for nobody else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,12 +19,29 @@
 namespace corvantis::lexer {
 
 struct Unescaped {
+  /// Where an escape ends, in Text and in the text as written.
+  struct Shift {
+    size_t Translated;
+    size_t Written;
+  };
+
   std::string Text;
   /// Line[l] is the line as written that line l of Text lies on (Line[0] is unused).
   std::vector<int32_t> Line;
+  std::vector<Shift> Shifts;  // one per escape, in order
 
   /// Gives each token lexed from Text the line it has in the text as written.
   void RestoreLines(std::span<Token> tokens) const;
+
+  /// Points each string and character literal lexed from Text that holds an
+  /// escape at its spelling in written, the text Text was translated from:
+  /// a literal is quoted and compared as written, as one without escapes is.
+  /// Such tokens no longer view Text, so this comes after anything that
+  /// orders tokens by where they lie.
+  void RestoreSpelling(std::span<Token> tokens, std::string_view written) const;
+
+ private:
+  size_t writtenOffset(size_t translated) const;
 };
 
 /// text with its Unicode escapes translated; nothing when it has none. A

@@ -30,17 +30,26 @@ void markType(ast::TypeDecl& type, std::span<const lexer::Token> tokens) {
 
 ParsedSource ParseSource(std::string_view text, std::string_view file, std::vector<lexer::Token> reuse) {
   ParsedSource out;
-  std::optional<lexer::Unescaped> unescaped = lexer::TranslateEscapes(text);
-  if (unescaped) out.Translated = std::make_unique<const std::string>(std::move(unescaped->Text));
-  out.Tokens = lexer::Tokenize(out.Translated ? std::string_view(*out.Translated) : text, std::move(reuse),
-                               &out.Comments);
+  if (std::optional<lexer::Unescaped> u = lexer::TranslateEscapes(text)) {
+    out.Translated = std::make_unique<const lexer::Unescaped>(std::move(*u));
+  }
+  const lexer::Unescaped* unescaped = out.Translated.get();
+  out.Tokens =
+      lexer::Tokenize(unescaped ? std::string_view(unescaped->Text) : text, std::move(reuse), &out.Comments);
+  // Suppressions find a comment's place among the tokens by where they lie,
+  // so they are read before literals go back to their spelling as written.
+  std::vector<ast::Suppression> suppressions;
   if (unescaped) {
     unescaped->RestoreLines(out.Tokens);
     unescaped->RestoreLines(out.Comments);
+    suppressions = CollectSuppressions(out.Tokens, out.Comments);
+    unescaped->RestoreSpelling(out.Tokens, text);
+  } else {
+    suppressions = CollectSuppressions(out.Tokens, out.Comments);
   }
   ParseOutput parsed = Parse(out.Tokens, file);
   for (auto& type : parsed.Unit->Types) markType(*type, out.Tokens);
-  parsed.Unit->Suppressions = CollectSuppressions(out.Tokens, out.Comments);
+  parsed.Unit->Suppressions = std::move(suppressions);
   out.Unit = std::move(parsed.Unit);
   out.Errors = std::move(parsed.Errors);
   return out;

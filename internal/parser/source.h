@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "internal/ast/model.h"
+#include "internal/lexer/escapes.h"
 #include "internal/lexer/token.h"
 
 namespace corvantis::parser {
@@ -18,14 +19,15 @@ namespace corvantis::parser {
 struct ParsedSource {
   /// The code tokens and, apart, the comments, with the lines of the text as
   /// written. They view the text given to ParseSource, which must outlive
-  /// them, or Translated when it is set; the unit keeps its own strings.
+  /// them, or Translated->Text when it is set (but for literals holding an
+  /// escape, which keep their spelling as written); the unit keeps its own strings.
   std::vector<lexer::Token> Tokens;
   std::vector<lexer::Token> Comments;
   std::unique_ptr<ast::CompilationUnit> Unit;  // never null; bodies marked
   std::vector<std::string> Errors;             // the parser's messages, in order
   /// The text with its Unicode escapes translated, which the tokens view;
   /// null when it had none. Held apart so that it never moves.
-  std::unique_ptr<const std::string> Translated;
+  std::unique_ptr<const lexer::Unescaped> Translated;
 };
 
 /// Parses decoded text; the tokens are built in reuse (see lexer::Tokenize).
