@@ -27,20 +27,25 @@ int32_t lineCount(std::string_view text) {
 }
 
 // The translated text has a line of the text as written for each of its own,
-// never going back, and the last is the last line as written; each escape
-// ends further on in both texts, and shortens the text.
+// never going back, and the last is the last line as written. Runs of escapes
+// come in order with text between them, each shorter translated than written,
+// and the text between them is the same in both.
 void checkTranslation(const lexer::Unescaped& t, std::string_view text) {
   check(t.Line.size() == static_cast<size_t>(lineCount(t.Text)) + 1);
   check(t.Line[1] == 1 && std::is_sorted(t.Line.begin() + 1, t.Line.end()));
   check(t.Line.back() == lineCount(text));
   size_t translated = 0, written = 0;
-  for (const lexer::Unescaped::Shift& s : t.Shifts) {
-    check(s.Translated > translated && s.Written > written &&
-          s.Written - s.Translated > written - translated);
-    translated = s.Translated;
-    written = s.Written;
+  for (const lexer::Unescaped::Run& r : t.Runs) {
+    check(r.TranslatedBegin >= translated && r.WrittenBegin - r.TranslatedBegin == written - translated);
+    check(r.TranslatedBegin > translated || translated == 0);
+    check(t.Text.substr(translated, r.TranslatedBegin - translated) ==
+          text.substr(written, r.WrittenBegin - written));
+    check(r.TranslatedEnd > r.TranslatedBegin &&
+          r.WrittenEnd - r.WrittenBegin > r.TranslatedEnd - r.TranslatedBegin);
+    translated = r.TranslatedEnd;
+    written = r.WrittenEnd;
   }
-  check(t.Text.size() - translated == text.size() - written);
+  check(t.Text.substr(translated) == text.substr(written));
 }
 
 bool within(std::string_view v, std::string_view text) {
@@ -49,7 +54,9 @@ bool within(std::string_view v, std::string_view text) {
 }
 
 void run(const std::string& text) {
-  parser::ParsedSource parsed = parser::ParseSource(text, "fuzz.java");
+  // As on an engine worker, each parse is built in the memory of the last.
+  static parser::Spare spare;
+  parser::ParsedSource parsed = parser::ParseSource(text, "fuzz.java", &spare);
   if (parsed.Translated) checkTranslation(*parsed.Translated, text);
   const std::vector<lexer::Token>& tokens = parsed.Tokens;
   check(!tokens.empty() && tokens.back().Type == lexer::TokenType::EOF_);
@@ -87,6 +94,7 @@ void run(const std::string& text) {
     }
   }
   check(parsed.Unit != nullptr && parsed.Unit->File == "fuzz.java");
+  spare.Reclaim(parsed);
 }
 
 }  // namespace

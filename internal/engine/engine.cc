@@ -86,11 +86,11 @@ parseResult parseFile(const std::string& path, bool keepText, int64_t duplicateW
   {
     // The tokens view text and path, so they go before the text may move;
     // their memory stays with the worker for its next file.
-    thread_local std::vector<lexer::Token> spare;
-    parser::ParsedSource parsed = parser::ParseSource(text, path, std::move(spare));
+    thread_local parser::Spare spare;
+    parser::ParsedSource parsed = parser::ParseSource(text, path, &spare);
     r.unit = std::move(parsed.Unit);
     r.errors = std::move(parsed.Errors);
-    spare = std::move(parsed.Tokens);
+    spare.Reclaim(parsed);
   }
   // A file of generated types only has no lines of the team's to duplicate.
   if (checks != nullptr && checks->Filters.SkipGenerated && !r.unit->Types.empty() &&

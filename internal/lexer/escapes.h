@@ -19,36 +19,36 @@
 namespace corvantis::lexer {
 
 struct Unescaped {
-  /// Where an escape ends, in Text and in the text as written.
-  struct Shift {
-    size_t Translated;
-    size_t Written;
+  /// Escapes side by side: where they begin and end, in Text and as written.
+  struct Run {
+    size_t TranslatedBegin, TranslatedEnd;
+    size_t WrittenBegin, WrittenEnd;
   };
 
   std::string Text;
   /// Line[l] is the line as written that line l of Text lies on (Line[0] is unused).
   std::vector<int32_t> Line;
-  std::vector<Shift> Shifts;  // one per escape, in order
+  std::vector<Run> Runs;  // in order, text as written between them
 
   /// Gives each token lexed from Text the line it has in the text as written.
   void RestoreLines(std::span<Token> tokens) const;
 
   /// Points each string and character literal lexed from Text that holds an
   /// escape at its spelling in written, the text Text was translated from:
-  /// a literal is quoted and compared as written, as one without escapes is.
+  /// a literal is quoted and compared as written, as one without escapes is
+  /// (but for one that begins or ends between two escapes side by side).
   /// Such tokens no longer view Text, so this comes after anything that
-  /// orders tokens by where they lie.
+  /// orders tokens by where they lie. tokens must be in the order lexed.
   void RestoreSpelling(std::span<Token> tokens, std::string_view written) const;
-
- private:
-  size_t writtenOffset(size_t translated) const;
 };
 
-/// text with its Unicode escapes translated; nothing when it has none. A
+/// text with its Unicode escapes translated; nothing when it has none. The
+/// translation is built in the memory of *reuse, when given, which it takes
+/// only then. A
 /// backslash starts an escape only after an even number of backslashes, and
 /// "u" may repeat; a malformed escape stays as written. An escaped surrogate
 /// pair becomes one character and an unpaired surrogate U+FFFD; an escaped
 /// carriage return becomes a line feed, the one line end the lexer counts.
-std::optional<Unescaped> TranslateEscapes(std::string_view text);
+std::optional<Unescaped> TranslateEscapes(std::string_view text, std::string* reuse = nullptr);
 
 }  // namespace corvantis::lexer

@@ -58,16 +58,18 @@ TEST(TranslateEscapesTest, LinesStayAsWritten) {
 }
 
 // Code is read as translated, but a literal holding an escape keeps its
-// spelling as written, as the hard-coded literal check quotes it.
+// spelling as written, as the hard-coded literal check quotes it; one that
+// opens between two escapes side by side is left translated.
 TEST(TranslateEscapesTest, LiteralsKeepTheirSpelling) {
-  const std::string src = R"(c = '\u0041'; s = "x\u0022 + \u0079 + \u0022\u00e9"; t = "plain";)";
+  const std::string src =
+      R"(c = '\u0041'; s = "x\u0022 + \u0079 + \u0022\u00e9\u00e9"; t = "plain\uuu00e9\t";)";
   std::optional<Unescaped> u = TranslateEscapes(src);
   ASSERT_TRUE(u.has_value());
   std::vector<Token> tokens = Tokenize(u->Text);
   u->RestoreSpelling(tokens, src);
   std::string got;
   for (const Token& t : tokens) got += "[" + std::string(t.Value()) + "]";
-  EXPECT_EQ(R"([c][=][\u0041][;][s][=][x][+][y][+][\u00e9][;][t][=][plain][;][])", got);
+  EXPECT_EQ("[c][=][\\u0041][;][s][=][x][+][y][+][\u00e9\u00e9][;][t][=][plain\\uuu00e9\\t][;][]", got);
 }
 
 }  // namespace

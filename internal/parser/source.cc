@@ -28,14 +28,21 @@ void markType(ast::TypeDecl& type, std::span<const lexer::Token> tokens) {
 
 }  // namespace
 
-ParsedSource ParseSource(std::string_view text, std::string_view file, std::vector<lexer::Token> reuse) {
+void Spare::Reclaim(ParsedSource& parsed) {
+  Tokens = std::move(parsed.Tokens);
+  if (parsed.Translated) Translated = std::move(parsed.Translated->Text);
+}
+
+ParsedSource ParseSource(std::string_view text, std::string_view file, Spare* spare) {
   ParsedSource out;
-  if (std::optional<lexer::Unescaped> u = lexer::TranslateEscapes(text)) {
-    out.Translated = std::make_unique<const lexer::Unescaped>(std::move(*u));
+  if (std::optional<lexer::Unescaped> u =
+          lexer::TranslateEscapes(text, spare != nullptr ? &spare->Translated : nullptr)) {
+    out.Translated = std::make_unique<lexer::Unescaped>(std::move(*u));
   }
   const lexer::Unescaped* unescaped = out.Translated.get();
-  out.Tokens =
-      lexer::Tokenize(unescaped ? std::string_view(unescaped->Text) : text, std::move(reuse), &out.Comments);
+  out.Tokens = lexer::Tokenize(unescaped ? std::string_view(unescaped->Text) : text,
+                               spare != nullptr ? std::move(spare->Tokens) : std::vector<lexer::Token>{},
+                               &out.Comments);
   // Suppressions find a comment's place among the tokens by where they lie,
   // so they are read before literals go back to their spelling as written.
   std::vector<ast::Suppression> suppressions;

@@ -27,10 +27,21 @@ struct ParsedSource {
   std::vector<std::string> Errors;             // the parser's messages, in order
   /// The text with its Unicode escapes translated, which the tokens view;
   /// null when it had none. Held apart so that it never moves.
-  std::unique_ptr<const lexer::Unescaped> Translated;
+  std::unique_ptr<lexer::Unescaped> Translated;
 };
 
-/// Parses decoded text; the tokens are built in reuse (see lexer::Tokenize).
-ParsedSource ParseSource(std::string_view text, std::string_view file, std::vector<lexer::Token> reuse = {});
+/// Memory one parse leaves for the next: a worker that hands it back file
+/// after file never faults in new pages for the tokens or a translation.
+struct Spare {
+  std::vector<lexer::Token> Tokens;
+  std::string Translated;
+
+  /// Takes back the memory of parsed's tokens and translation, which go dead.
+  void Reclaim(ParsedSource& parsed);
+};
+
+/// Parses decoded text, building the tokens and any translation in spare's
+/// memory when it is given (see lexer::Tokenize).
+ParsedSource ParseSource(std::string_view text, std::string_view file, Spare* spare = nullptr);
 
 }  // namespace corvantis::parser
