@@ -331,7 +331,17 @@ class BodyParser {
         if (r_.prev().Type != T::DOT) pendingClass_ = true;
         return;
       case T::RECORD:
-        if (r_.peek().Type == T::IDENT) pendingClass_ = true;
+        if (r_.peek().Type == T::IDENT) {
+          pendingClass_ = true;
+          return;
+        }
+        collectName(t);
+        return;
+      case T::VAR:
+      case T::YIELD:
+      case T::SEALED:
+      case T::PERMITS:
+        if (contextualName(t)) collectName(t);
         return;
       case T::LPAREN:
         openParen();
@@ -340,8 +350,29 @@ class BodyParser {
         closeParen();
         return;
       default:
-        if (isPrimitive(t.Type) && r_.peek().Type == T::IDENT) declare(r_.peek().Value());
+        if (isPrimitive(t.Type) && isName(r_.peek())) declare(r_.peek().Value());
         return;
+    }
+  }
+
+  // Whether a word that is a keyword only in some places (`var x`, `yield
+  // v;`, `sealed class`, `permits A`) stands here as a plain name, such as a
+  // field called `var` or `yield`: it is followed by nothing a name could be.
+  bool contextualName(const lexer::Token& t) const {
+    const T next = r_.peek().Type;
+    switch (t.Type) {
+      case T::VAR:
+      case T::PERMITS:
+        return !isName(r_.peek());
+      case T::SEALED:
+        return !isName(r_.peek()) && next != T::CLASS && next != T::INTERFACE && !isModifier(next);
+      case T::YIELD:
+        // `yield x;` in a switch expression starts its statement; a field
+        // named yield can still be assigned or read in one.
+        return !(startsStatement(r_.prev()) || r_.prev().Type == T::COLON || r_.prev().Type == T::ARROW) ||
+               next == T::ASSIGN || next == T::DOT || next == T::LBRACKET || next == T::SEMICOLON;
+      default:
+        return true;
     }
   }
 
@@ -349,7 +380,7 @@ class BodyParser {
     const lexer::Token& before = r_.prev();
     const lexer::Token& next = r_.peek();
     if (namesType(t)) types_.add(t.Value());
-    if (next.Type == T::IDENT && before.Type != T::AT) {
+    if (isName(next) && before.Type != T::AT) {
       // `Type name(` declares a method of a local or anonymous class.
       if (r_.peek(2).Type == T::LPAREN) return;
       declare(next.Value());

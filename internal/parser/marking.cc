@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "internal/lexer/lexer.h"
+#include "internal/parser/reader.h"
 
 namespace corvantis::parser {
 namespace {
@@ -120,7 +121,7 @@ void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens) {
         declared.pop_back();
       }
     }
-    if (t.Type != TokenType::IDENT) continue;
+    if (!isName(t)) continue;  // `var`, `record` and kin name locals too
     if (i > 0 && tokens[i - 1].Type == TokenType::DOT) continue;
     auto it = std::lower_bound(names.begin(), names.end(), t.Value(),
                                [](const NameUse& u, std::string_view v) { return u.name < v; });
