@@ -3,7 +3,9 @@
 # SIZE_MB megabytes (default 10) that repeats a short unit, runs
 # `corvantis analyze --format json` on it, and prints the peak resident memory
 # with its multiple of the file's size, after taking off the run's fixed base
-# (the same analysis of an empty class). Usage: bench/memory_bench.sh [shape...]
+# (the same analysis of an empty class). The shapes ending in "-x6" write six
+# such files, and their multiple is still of one file's size: memory should
+# follow the largest file, not the tree. Usage: bench/memory_bench.sh [shape...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/bench}
@@ -30,6 +32,11 @@ shapes=(
   'classes||class A{}|\n'
   'comments|class A {}\n|//\n|'
   'lines|class A {}\n|\n|'
+  'enum|enum A {\n|B,|}\n'
+  'throws|class A { void f() throws\n|E,|E {}}\n'
+  'annotations|class A {\n|@A |void f() {}}\n'
+  'methods-x6|class A {\n|void f(){}|}\n'
+  'enum-x6|enum A {\n|B,|}\n'
 )
 
 # peak DIR: peak resident KiB of one analysis of DIR.
@@ -47,13 +54,17 @@ for entry in "${shapes[@]}"; do
   IFS='|' read -r name head unit tail <<<"$entry"
   if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
   mkdir -p "$tmp/$name"
-  python3 - "$tmp/$name/A.java" "$size" "$head" "$unit" "$tail" <<'EOF'
+  copies=1
+  if [[ $name == *-x6 ]]; then copies=6; fi
+  python3 - "$tmp/$name" "$copies" "$size" "$head" "$unit" "$tail" <<'EOF'
 import sys
-path, size, head, unit, tail = sys.argv[1], int(sys.argv[2]), *(a.encode().decode('unicode_escape') for a in sys.argv[3:])
-with open(path, 'w') as f:
-    f.write(head + unit * (size // len(unit)) + tail)
+folder, copies, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+head, unit, tail = (a.encode().decode('unicode_escape') for a in sys.argv[4:])
+for i in range(copies):
+    with open(f'{folder}/A{i}.java', 'w') as f:
+        f.write(head + unit * (size // len(unit)) + tail)
 EOF
-  bytes=$(stat -c %s "$tmp/$name/A.java")
+  bytes=$(stat -c %s "$tmp/$name/A0.java")
   kib=$(peak "$tmp/$name")
   awk -v n="$name" -v b="$bytes" -v k="$kib" -v base="$base" \
     'BEGIN {printf "%-11s %10d %10.1f %8.1f\n", n, b, k / 1024, (k - base) * 1024 / b}'

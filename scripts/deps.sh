@@ -16,9 +16,10 @@ packages=(
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 if [ "${1:-}" = "--test" ]; then
   # Diagram rendering, browser tests, shell completion checks, the lint, the
-  # formatting check, and the PostgreSQL server the results service's tests
-  # start for themselves.
-  packages+=(graphviz chromium zsh fish python3 python3-jsonschema postgresql clang-format)
+  # formatting check, the PostgreSQL server the results service's tests
+  # start for themselves, and the clang that builds the fuzz targets.
+  packages+=(graphviz chromium zsh fish python3 python3-jsonschema postgresql clang-format
+    clang-19 libclang-rt-19-dev)
 fi
 
 missing=()

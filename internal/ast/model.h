@@ -81,6 +81,8 @@ struct LocalVar {
   std::string Type;
   int64_t Line = 0;
   bool Used = false;
+  /// Where the name is declared: its index in the file's token list.
+  size_t Token = 0;
 };
 
 /// The occurrences of one literal text inside a method's lines, gathered for

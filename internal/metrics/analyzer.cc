@@ -46,12 +46,14 @@ void Analyzer::analyzeType(const ast::TypeDecl& type) {
   for (const auto& p : type.TypeParams) {
     outerTypeParams_.push_back(std::string_view(p).substr(0, std::string_view(p).find_first_of(" <&")));
   }
+  enclosing_.push_back(&type);
   for (const auto& inner : type.InnerTypes) analyzeType(*inner);
+  enclosing_.pop_back();
   outerTypeParams_.resize(outer);
 }
 
 void Analyzer::runChecks(const ast::TypeDecl& type, const std::string& key) {
-  const Scope scope{outerTypeParams_, staticImports_, staticStarImport_};
+  const Scope scope{outerTypeParams_, staticImports_, staticStarImport_, enclosing_};
   Checking checking(*config_, scope, result_.ClassStats[key], *this);
   for (const auto& step : kTypeChecks) {
     if (config_->Rules[step.check]) step.run(checking, type);

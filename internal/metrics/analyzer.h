@@ -50,6 +50,7 @@ class Analyzer {
   // The type parameters of the types enclosing the one being analysed: an
   // inner class names its outer class's E without depending on a type E.
   std::vector<std::string_view> outerTypeParams_;
+  std::vector<const ast::TypeDecl*> enclosing_;  // of the type being checked, outermost first
   // The members the current unit imports statically by name, and whether it
   // imports any with "*".
   std::vector<std::string_view> staticImports_;

@@ -24,6 +24,8 @@ struct Scope {
   /// any with "*".
   std::span<const std::string_view> StaticImports;
   bool StaticStarImport = false;
+  /// The types this one is nested in, outermost first.
+  std::span<const ast::TypeDecl* const> Enclosing;
 };
 
 /// What a check is given besides the type it judges.

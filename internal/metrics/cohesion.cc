@@ -32,11 +32,13 @@ struct cohesionGroup {
   FieldSet fields;
 };
 
-// Instance methods with a return type: constructors have none and stay out.
+// Instance methods with a return type and a body: constructors have no
+// return type, and an abstract, interface or native method has no body to
+// use a field in, so counting it would only split the type on paper.
 std::vector<const ast::Method*> cohesionMethods(const ast::TypeDecl& type) {
   std::vector<const ast::Method*> out;
   for (const auto& m : type.Methods) {
-    if (!m.IsStatic && !m.ReturnType.empty()) out.push_back(&m);
+    if (!m.IsStatic && !m.ReturnType.empty() && m.Body) out.push_back(&m);
   }
   return out;
 }

@@ -1,10 +1,11 @@
 // Coupling between objects (CBO): the number of distinct other types a type
 // depends on through its fields, signatures, throws clauses and the type
 // names its method bodies mention. Names are not resolved, so anything that
-// is not a primitive, a java.lang type, a type parameter in scope, one of the
-// type's own fields or enum constants, or a constant (by its spelling or a
-// static import) counts; a nested type counts as its outermost type. A type
-// past the threshold breaks whenever any of many others changes.
+// is not a primitive, a java.lang type, a type parameter in scope, a type it
+// is nested in or that is nested in it, a field or enum constant of it or of
+// an enclosing type, or a constant (by its spelling or a static import)
+// counts; a nested type counts as its outermost type. A type past the
+// threshold breaks whenever any of many others changes.
 
 #include <algorithm>
 #include <span>
@@ -67,16 +68,25 @@ std::string_view declaredName(std::string_view param) {
 }
 
 // Names that denote no other type here: the type's own and enclosing type
-// parameters, and the type's own fields (constants named in bodies).
+// parameters, the types it is nested in and those nested in it, which are
+// parts of one design rather than dependencies on others.
 struct NotTypes {
   std::span<const std::string_view> outerParams;
   std::vector<std::string_view> names;
+  std::unordered_set<std::string_view> family;
 
   bool contains(std::string_view name) const {
-    return std::find(names.begin(), names.end(), name) != names.end() ||
+    return family.contains(name) || std::find(names.begin(), names.end(), name) != names.end() ||
            std::find(outerParams.begin(), outerParams.end(), name) != outerParams.end();
   }
 };
+
+void addNested(std::unordered_set<std::string_view>& names, const ast::TypeDecl& type) {
+  for (const auto& inner : type.InnerTypes) {
+    names.insert(inner->Name);
+    addNested(names, *inner);
+  }
+}
 
 // UPPER_CASE with an underscore is how Java spells constants, never types; a
 // body names inherited and star-imported ones bare. Behind "import static
@@ -99,15 +109,23 @@ void addTypeText(CouplingTable& table, std::string_view text, std::string_view o
   }
 }
 
-CouplingTable couplingOf(const ast::TypeDecl& type, std::span<const std::string_view> outerParams,
-                         std::span<const std::string_view> staticImports, bool staticStarImport,
-                         bool withReasons) {
+CouplingTable couplingOf(const ast::TypeDecl& type, const Scope& scope, bool withReasons) {
   const std::string_view own = type.Name;
-  NotTypes skip{outerParams, {}};
+  const std::span<const std::string_view> staticImports = scope.StaticImports;
+  const bool staticStarImport = scope.StaticStarImport;
+  NotTypes skip{scope.OuterTypeParams, {}, {}};
   for (const auto& p : type.TypeParams) skip.names.push_back(declaredName(p));
   const size_t typeLevel = skip.names.size();
-  // The type's own fields and enum constants, named bare in its bodies.
-  std::unordered_set<std::string_view> members(type.EnumConstants.begin(), type.EnumConstants.end());
+  addNested(skip.family, type);
+  // The fields and enum constants of the type and of those it is nested in,
+  // named bare in its bodies (LOGGER.debug(...) in a nested class).
+  std::unordered_set<std::string_view> members;
+  for (const ast::TypeDecl* t : scope.Enclosing) {
+    skip.family.insert(t->Name);
+    members.insert(t->EnumConstants.begin(), t->EnumConstants.end());
+    for (const auto& f : t->Fields) members.insert(f.Name);
+  }
+  members.insert(type.EnumConstants.begin(), type.EnumConstants.end());
   for (const auto& f : type.Fields) members.insert(f.Name);
   CouplingTable table(withReasons);
   for (const auto& f : type.Fields) {
@@ -162,13 +180,11 @@ std::vector<std::string> extractTypeRefs(std::string_view text, std::string_view
 
 void checkCoupling(Checking& checking, const ast::TypeDecl& type) {
   const Scope& scope = checking.Scope;
-  const int64_t cbo =
-      couplingOf(type, scope.OuterTypeParams, scope.StaticImports, scope.StaticStarImport, false).Size();
+  const int64_t cbo = couplingOf(type, scope, false).Size();
   checking.Stats.CBO = cbo;
   const int64_t threshold = checking.Count(model::Threshold::MaxCBO);
   if (cbo <= threshold) return;
-  CouplingTable table =
-      couplingOf(type, scope.OuterTypeParams, scope.StaticImports, scope.StaticStarImport, true);
+  CouplingTable table = couplingOf(type, scope, true);
 
   std::string names;
   std::string breakdown;

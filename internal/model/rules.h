@@ -106,8 +106,9 @@ inline constexpr Rule kRules[] = {
      ViolationType::LowCoupling,
      "A class depends on more other types than the threshold (CBO).",
      "Counts the distinct project and library types a class names in its fields, signatures, "
-     "supertypes and method bodies (Coupling Between Objects); java.lang, primitives, its own type "
-     "parameters and constants do not count. Each dependency is a reason for the class to change.",
+     "supertypes and method bodies (Coupling Between Objects); java.lang, primitives, type parameters "
+     "in scope, constants, the types it is nested in or that are nested in it, and the fields of those "
+     "do not count: they are parts of one design. Each dependency is a reason for the class to change.",
      "Apply Indirection or Pure Fabrication to decouple dependencies",
      "high_coupling",
      true,
@@ -119,8 +120,9 @@ inline constexpr Rule kRules[] = {
      ViolationType::HighCohesion,
      "The methods of a class share too few fields (LCOM above the threshold).",
      "Measures the lack of cohesion of methods: the share of method pairs that use no field in common, "
-     "from 0 (every pair shares a field) to 1. A high value means the class holds several unrelated "
-     "responsibilities; the finding lists the groups of methods that belong together.",
+     "from 0 (every pair shares a field) to 1. Constructors, static methods and methods without a body "
+     "(abstract, interface and native ones) take no part. A high value means the class holds several "
+     "unrelated responsibilities; the finding lists the groups of methods that belong together.",
      "Apply Pure Fabrication — extract unrelated behaviors into cohesive, reusable classes",
      "low_cohesion",
      true,
@@ -183,9 +185,10 @@ inline constexpr Rule kRules[] = {
      "UnusedVariable",
      ViolationType::InformationExpert,
      "A local variable is declared and never used.",
-     "Reports local variables that are never named again after their declaration. Catch and lambda "
-     "parameters, resources and the names _, ignored and unused are never reported. The method "
-     "acquires information it does not use.",
+     "Reports local variables of any type (primitive, generic, array, var; every declarator; "
+     "enhanced-for variables) that are never named again in their scope after their declaration. "
+     "Catch and lambda parameters, resources and the names _, ignored and unused are never reported. "
+     "The method acquires information it does not use.",
      "Reassess responsibility assignment — remove or use acquired information",
      "unused_variables",
      true,

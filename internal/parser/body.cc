@@ -179,7 +179,7 @@ class BodyParser {
     Frame kind = Frame::Parens;
     if (before.Type == T::CATCH || before.Type == T::TRY || pendingClass_) {
       kind = Frame::Header;
-    } else if (pendingNew_ && (before.Type == T::IDENT || before.Type == T::GT)) {
+    } else if (pendingNew_ && (before.Type == T::IDENT || isGenericClose(before.Type))) {
       kind = Frame::NewArgs;
     }
     pendingNew_ = false;
@@ -331,7 +331,24 @@ class BodyParser {
         if (r_.prev().Type != T::DOT) pendingClass_ = true;
         return;
       case T::RECORD:
-        if (r_.peek().Type == T::IDENT) pendingClass_ = true;
+        if (r_.peek().Type == T::IDENT) {
+          pendingClass_ = true;
+          return;
+        }
+        collectName(t);
+        return;
+      case T::VAR:
+        if (isName(r_.peek())) {
+          declare(r_.peek().Value());
+          addLocal(r_.pos() + 1, t.Value());
+        } else {
+          collectName(t);
+        }
+        return;
+      case T::YIELD:
+      case T::SEALED:
+      case T::PERMITS:
+        if (contextualName(t)) collectName(t);
         return;
       case T::LPAREN:
         openParen();
@@ -340,8 +357,32 @@ class BodyParser {
         closeParen();
         return;
       default:
-        if (isPrimitive(t.Type) && r_.peek().Type == T::IDENT) declare(r_.peek().Value());
+        // `int size()` declares a method of a local or anonymous class.
+        if (isPrimitive(t.Type) && isName(r_.peek()) && r_.peek(2).Type != T::LPAREN) {
+          declare(r_.peek().Value());
+          addLocal(r_.pos() + 1, t.Value());
+        }
         return;
+    }
+  }
+
+  // Whether a word that is a keyword only in some places (`var x`, `yield
+  // v;`, `sealed class`, `permits A`) stands here as a plain name, such as a
+  // field called `var` or `yield`: it is followed by nothing a name could be.
+  bool contextualName(const lexer::Token& t) const {
+    const T next = r_.peek().Type;
+    switch (t.Type) {
+      case T::PERMITS:
+        return !isName(r_.peek());
+      case T::SEALED:
+        return !isName(r_.peek()) && next != T::CLASS && next != T::INTERFACE && !isModifier(next);
+      case T::YIELD:
+        // `yield x;` in a switch expression starts its statement; a field
+        // named yield can still be assigned or read in one.
+        return !(startsStatement(r_.prev()) || r_.prev().Type == T::COLON || r_.prev().Type == T::ARROW) ||
+               next == T::ASSIGN || next == T::DOT || next == T::LBRACKET || next == T::SEMICOLON;
+      default:
+        return true;
     }
   }
 
@@ -349,19 +390,22 @@ class BodyParser {
     const lexer::Token& before = r_.prev();
     const lexer::Token& next = r_.peek();
     if (namesType(t)) types_.add(t.Value());
-    if (next.Type == T::IDENT && before.Type != T::AT) {
+    if (isName(next) && before.Type != T::AT) {
       // `Type name(` declares a method of a local or anonymous class.
       if (r_.peek(2).Type == T::LPAREN) return;
       declare(next.Value());
-      if (inClass() || stack_.back().kind == Frame::Header) return;
-      body_.LocalVars.push_back(
-          ast::LocalVar{std::string(next.Value()), std::string(t.Value()), t.Line, false});
+      addLocal(r_.pos() + 1, t.Value());
       return;
     }
     if (before.Type == T::DOT || before.Type == T::DOUBLE_COLON || before.Type == T::AT) return;
     if (next.Type == T::LPAREN) return;
     if (declaredHere(before, next)) {
       declare(t.Value());
+      // `List<String> names`, `String[] parts`; a lambda's parameter is none.
+      if (next.Type != T::ARROW) {
+        std::string type = typeBefore(r_.pos());
+        if (!type.empty()) addLocal(r_.pos(), type);
+      }
       return;
     }
     if (next.Type == T::LT && startsStatement(before)) genericStatement_ = stack_.size();
@@ -459,6 +503,19 @@ class BodyParser {
   void declare(std::string_view name) {
     hide(name);
     declarators_ = stack_.size();
+    declaredType_.clear();
+  }
+
+  // Records the local variable whose name is the token at namePos. Catch
+  // parameters, resources and the members of local and anonymous classes are
+  // no locals of this body; lambda parameters are taken back when the
+  // arrow shows them.
+  void addLocal(size_t namePos, std::string_view type) {
+    if (inClass() || stack_.back().kind == Frame::Header) return;
+    const lexer::Token& name = r_.token(namePos);
+    body_.LocalVars.push_back(
+        ast::LocalVar{std::string(name.Value()), std::string(type), name.Line, false, namePos});
+    declaredType_ = type;
   }
 
   // After `Type a = x,` the name that follows is another declarator.
@@ -467,8 +524,62 @@ class BodyParser {
     T after = r_.peek(2).Type;
     if (after == T::ASSIGN || after == T::COMMA || after == T::SEMICOLON || after == T::LBRACKET) {
       hide(r_.peek().Value());
+      if (!declaredType_.empty()) {
+        std::string type = std::move(declaredType_);
+        addLocal(r_.pos() + 1, type);
+      }
     }
   }
+
+  // The text of the generic or array type that ends right before the name
+  // at namePos (`Map<K, List<V>>`, `String[][]`, `java.util.List<T>`), or
+  // empty when the tokens there are no such type. Looks back a bounded way,
+  // never past the body.
+  std::string typeBefore(size_t namePos) const {
+    const size_t floor = body_.FirstToken;
+    const size_t limit = namePos > floor + kTypeLookback ? namePos - kTypeLookback : floor;
+    auto type = [&](size_t at) { return at >= limit && at < namePos ? r_.token(at).Type : T::EOF_; };
+    size_t k = namePos - 1;
+    bool shaped = false;
+    while (type(k) == T::RBRACKET && type(k - 1) == T::LBRACKET && k >= limit + 2) {
+      k -= 2;
+      shaped = true;
+    }
+    if (isGenericClose(type(k))) {
+      int depth = 0;
+      for (;; --k) {
+        const T at = type(k);
+        if (at == T::GT)
+          depth += 1;
+        else if (at == T::SHR)
+          depth += 2;
+        else if (at == T::USHR)
+          depth += 3;
+        else if (at == T::LT)
+          depth -= 1;
+        else if (at == T::EOF_ || at == T::SEMICOLON || at == T::LBRACE || at == T::RBRACE)
+          return {};
+        if (depth == 0 || k == limit) break;
+      }
+      if (depth != 0 || k == limit) return {};
+      --k;
+      shaped = true;
+    }
+    if (!shaped || !isName(r_.token(k)) || k < limit) return {};
+    while (k >= limit + 2 && type(k - 1) == T::DOT && isName(r_.token(k - 2))) k -= 2;
+    std::string text;
+    T prior = T::EOF_;
+    for (size_t at = k; at < namePos; ++at) {
+      const lexer::Token& tok = r_.token(at);
+      if (isWord(prior) && isWord(tok.Type)) text += ' ';
+      text.append(tok.Value());
+      prior = tok.Type;
+    }
+    return text;
+  }
+
+  // Words a type's text keeps apart with a space: `? extends Foo`.
+  static bool isWord(T t) { return t == T::QUESTION || t == T::EXTENDS || t == T::SUPER || t == T::IDENT; }
 
   // `<T, U extends Foo<T>>` before a method of a local or anonymous class (or
   // after a local class's name) declares type parameters, which are no
@@ -539,6 +650,10 @@ class BodyParser {
   // How far `<...>` is read for type parameters; they are short, and a stray
   // "<" must not cost a scan of the rest of the body.
   static constexpr size_t kTypeParamLookahead = 64;
+  // How far back a local's generic or array type is read, for the same reason.
+  static constexpr size_t kTypeLookback = 128;
+  // The type of the statement's last local, for its further declarators.
+  std::string declaredType_;
 };
 
 }  // namespace

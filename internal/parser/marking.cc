@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "internal/lexer/lexer.h"
+#include "internal/parser/reader.h"
 
 namespace corvantis::parser {
 namespace {
@@ -41,10 +42,6 @@ struct NameUse {
 
 // A declaration is the name right after its type identifier, on the
 // variable's line.
-bool declares(const Token* prev, const ast::LocalVar& var) {
-  return prev != nullptr && prev->Type == TokenType::IDENT && prev->Value() == var.Type &&
-         prev->Line == var.Line;
-}
 
 bool isLiteral(TokenType t) { return t >= TokenType::INT_LIT && t <= TokenType::NULL_LIT; }
 
@@ -120,25 +117,20 @@ void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens) {
         declared.pop_back();
       }
     }
-    if (t.Type != TokenType::IDENT) continue;
+    if (!isName(t)) continue;  // `var`, `record` and kin name locals too
     if (i > 0 && tokens[i - 1].Type == TokenType::DOT) continue;
     auto it = std::lower_bound(names.begin(), names.end(), t.Value(),
                                [](const NameUse& u, std::string_view v) { return u.name < v; });
     if (it == names.end() || it->name != t.Value()) continue;
 
-    size_t p = previousCode(i);
-    const Token* prev = p == kNone ? nullptr : &tokens[p];
-    bool isDecl = false;
-    for (size_t k = it->nextDecl; k < it->vars.size(); ++k) {
-      if (declares(prev, vars[it->vars[k]])) {
-        it->open.push_back(k);
-        declared.emplace_back(&*it, depth);
-        it->nextDecl = k + 1;
-        isDecl = true;
-        break;
-      }
+    // The body parser noted where each local is declared; every other
+    // occurrence in its scope reads or writes it.
+    if (it->nextDecl < it->vars.size() && vars[it->vars[it->nextDecl]].Token == body->FirstToken + i) {
+      it->open.push_back(it->nextDecl++);
+      declared.emplace_back(&*it, depth);
+    } else if (!it->open.empty()) {
+      vars[it->vars[it->open.back()]].Used = true;
     }
-    if (!isDecl && !it->open.empty()) vars[it->vars[it->open.back()]].Used = true;
   }
 }
 
