@@ -36,29 +36,31 @@ std::string_view TrimSpace(std::string_view s) {
 void AppendInert(std::string& out, std::string_view s, Keep keep) {
   const bool keepLines = keep == Keep::TabsAndLines;
   size_t from = 0;  // the first byte not yet appended
-  for (size_t i = 0; i < s.size();) {
+  for (size_t i = 0;;) {
+    // Printable ASCII is nearly all there is: one comparison a byte.
+    while (i < s.size() && static_cast<unsigned char>(s[i]) - 0x20u < 0x5Fu) ++i;
+    if (i == s.size()) break;
     const auto c = static_cast<unsigned char>(s[i]);
-    // Printable ASCII is nearly all there is: one test, then on.
-    if (c >= 0x20 && c < 0x7F) {
-      ++i;
-      continue;
-    }
-    Rune rune{c, 1};
-    if (c >= 0x80) {
-      rune = DecodeRune(s.data() + i, s.data() + s.size());
-      // Every well-formed sequence passes but a C1 or bidirectional control's.
-      if (rune.Len > 0 && rune.CodePoint >= 0xA0 && !IsBidiControl(rune.CodePoint)) {
-        i += static_cast<size_t>(rune.Len);
+    if (c < 0x80) {
+      if (keepLines && (c == '\t' || c == '\n')) {
+        ++i;
         continue;
       }
-    } else if (keepLines && (c == '\t' || c == '\n')) {
-      ++i;
+      out.append(s, from, i - from);
+      fmt::format_to(std::back_inserter(out), "\\x{:02x}", c);
+      from = ++i;
+      continue;
+    }
+    // Every well-formed sequence passes but a C1 or bidirectional control's.
+    const Rune rune = DecodeRune(s.data() + i, s.data() + s.size());
+    if (rune.Len > 0 && rune.CodePoint >= 0xA0 && !IsBidiControl(rune.CodePoint)) {
+      i += static_cast<size_t>(rune.Len);
       continue;
     }
     out.append(s, from, i - from);
-    if (rune.Len == 0 || c < 0x80) {
-      fmt::format_to(std::back_inserter(out), "\\x{:02x}", c);  // a control, or a byte of no sequence
-      i += 1;
+    if (rune.Len == 0) {
+      fmt::format_to(std::back_inserter(out), "\\x{:02x}", c);  // a byte of no sequence
+      ++i;
     } else {
       fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<uint32_t>(rune.CodePoint));
       i += static_cast<size_t>(rune.Len);
