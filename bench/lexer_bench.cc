@@ -1,10 +1,12 @@
-// Single-threaded tokenizer throughput over the JDK sources (bench/jdk.sh).
-// Rates are per CPU second of the benchmark thread, so a busy machine does not
-// skew them.
+// Single-threaded throughput of the passes over every file's text: the
+// tokenizer, the decoder and the bidirectional-control scan, over the JDK
+// sources (bench/jdk.sh). Rates are per CPU second of the benchmark thread,
+// so a busy machine does not skew them.
 #include <benchmark/benchmark.h>
 
 #include "bench/jdk_corpus.h"
 #include "internal/lexer/lexer.h"
+#include "internal/metrics/analyzer.h"
 
 namespace corvantis::bench {
 namespace {
@@ -48,8 +50,22 @@ void BM_DecodeUTF8(benchmark::State& state) {
   setRates(state, c);
 }
 
+// Runs on every file the checks see: it must stay a small fraction of BM_Tokenize.
+void BM_FindBidiControls(benchmark::State& state) {
+  const Corpus& c = JDK();
+  if (c.files.empty()) {
+    state.SkipWithError("no JDK sources: run bench/jdk.sh first");
+    return;
+  }
+  for (auto _ : state) {
+    for (const auto& f : c.files) benchmark::DoNotOptimize(metrics::findBidiControls(f.text));
+  }
+  setRates(state, c);
+}
+
 BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeUTF8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindBidiControls)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvantis::bench

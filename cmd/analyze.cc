@@ -152,7 +152,7 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
     for (const auto& format : formats()) {
       if (format.name != name) continue;
       if (auto s = format.write(job); !s) {
-        io.err << fmt::format("Error writing {}: {}\n", format.label, s.error().message);
+        io.err << fmt::format("Error writing {}: {}\n", format.label, base::InertText(s.error().message));
         failed = true;
       }
     }
@@ -163,8 +163,8 @@ Outcome runAnalyze(const Options& opts, const std::vector<std::string>& args, co
     if (auto s =
             upload::PushToAPI(result->Analysis, result->ClassDiagram(), opts.dir, opts.apiURL, opts.apiToken);
         !s) {
-      io.err << cli::Warning("Failed to push results to API:") << ' ' << cli::Muted(s.error().message)
-             << '\n';
+      io.err << cli::Warning("Failed to push results to API:") << ' '
+             << cli::Muted(base::InertText(s.error().message)) << '\n';
       failed = true;
     } else {
       io.err << cli::Success("Results pushed to your Corvantis profile") << '\n';

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "internal/base/fs.h"
+#include "internal/base/strings.h"
 #include "internal/cli/style.h"
 #include "internal/report/console.h"
 #include "internal/report/diagram_files.h"
@@ -39,7 +40,9 @@ Status writeSARIF(const Job& job) {
   }
   if (auto s = report::WriteSARIF(job.dir, job.result.Analysis, run); !s) return s;
   // A code-scanning step needs to know which file to upload.
-  job.out << cli::Success(fmt::format("Written: {}", base::JoinPath(job.dir, report::kSARIFFile))) << '\n'
+  job.out << cli::Success(
+                 fmt::format("Written: {}", base::InertText(base::JoinPath(job.dir, report::kSARIFFile))))
+          << '\n'
           << std::flush;
   return {};
 }

@@ -103,7 +103,8 @@ fs::path leadsTo(const fs::path& path, int& hops) {
 
 void warnAll(std::ostream* warnings, const std::string& path, const std::vector<std::string>& found) {
   if (warnings == nullptr) return;
-  for (const std::string& w : found) *warnings << cli::Warning(path + ": " + w) << '\n';
+  for (const std::string& w : found)
+    *warnings << cli::Warning(base::InertText(path) + ": " + base::InertText(w)) << '\n';
 }
 
 // Defaults, the user's file, then the project's (trusted as given), the

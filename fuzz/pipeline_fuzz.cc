@@ -11,6 +11,7 @@
 // so they are written into a temporary directory.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +107,17 @@ bool inert(std::string_view s, const std::vector<std::string_view>& allowed = {}
     if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) return false;
     if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA0) return false;
     ++i;
+  }
+  return true;
+}
+
+// No bidirectional control, which would reorder the line it stands on: what
+// the console and the text report show of a name must read as it is.
+bool inOrder(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const base::Rune rune = base::DecodeRune(s.data() + i, s.data() + s.size());
+    if (base::IsBidiControl(rune.CodePoint)) return false;
+    i += static_cast<size_t>(std::max(rune.Len, 1));
   }
   return true;
 }
@@ -353,6 +365,7 @@ void render(const engine::Result& result, const std::string& root) {
   std::ostringstream coloured;
   report::WriteConsole(coloured, analysis);
   check(inert(coloured.str(), palette()), "control byte in the coloured console report");
+  check(inOrder(coloured.str()), "bidirectional control in the console report");
   std::ostringstream plain;
   {
     cli::PlainStream stream(plain);
@@ -364,7 +377,9 @@ void render(const engine::Result& result, const std::string& root) {
   check(plain.str() == withoutPalette(coloured.str()),
         "plain console report is not the coloured one less its colours");
 
-  check(inert(report::RenderTXT(analysis)), "control byte in the TXT report");
+  const std::string txt = report::RenderTXT(analysis);
+  check(inert(txt), "control byte in the TXT report");
+  check(inOrder(txt), "bidirectional control in the TXT report");
 
   auto json = report::RenderJSON(analysis);
   check(json.has_value(), "JSON report not rendered");

@@ -142,6 +142,18 @@ void Project::AddUnit(std::unique_ptr<CompilationUnit> unit) {
   Units.push_back(std::move(unit));
 }
 
+const TypeDecl* TypeAt(const CompilationUnit& unit, int64_t line) {
+  const TypeDecl* best = nullptr;
+  auto visit = [&](auto& self, const TypeDecl& t) -> void {
+    if (t.Line > line || t.EndLine < line) return;
+    best = &t;
+    for (const auto& inner : t.InnerTypes) self(self, *inner);
+  };
+  for (const auto& t : unit.Types) visit(visit, *t);
+  if (best == nullptr && !unit.Types.empty()) best = unit.Types.front().get();
+  return best;
+}
+
 std::unique_ptr<Project> NewProject() { return std::make_unique<Project>(); }
 
 }  // namespace corvantis::ast

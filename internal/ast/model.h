@@ -230,4 +230,9 @@ std::unique_ptr<Project> NewProject();
 /// enclosing names, which findings and keys are made of.
 void StampTypes(CompilationUnit& unit);
 
+/// The innermost type of the unit whose lines hold line; the unit's first
+/// type when none does, and null when it declares none. For a finding about
+/// a place in the file rather than a declaration.
+const TypeDecl* TypeAt(const CompilationUnit& unit, int64_t line);
+
 }  // namespace corvantis::ast

@@ -33,34 +33,38 @@ std::string_view TrimSpace(std::string_view s) {
   return s.substr(first, last - first);
 }
 
-void AppendInert(std::string& out, std::string_view s) {
-  size_t from = 0;
-  for (size_t i = 0; i < s.size();) {
+void AppendInert(std::string& out, std::string_view s, Keep keep) {
+  const bool keepLines = keep == Keep::TabsAndLines;
+  size_t from = 0;  // the first byte not yet appended
+  for (size_t i = 0;;) {
+    // Printable ASCII is nearly all there is: one comparison a byte.
+    while (i < s.size() && static_cast<unsigned char>(s[i]) - 0x20u < 0x5Fu) ++i;
+    if (i == s.size()) break;
     const auto c = static_cast<unsigned char>(s[i]);
-    // Printable ASCII, tab and line feed pass; so does every well-formed
-    // UTF-8 sequence but that of a C1 control.
-    if ((c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n') {
-      ++i;
-      continue;
-    }
-    size_t len = 1;
-    if (c >= 0x80) {
-      const size_t n = RuneLength(s, i);
-      if (n == 2 && ControlLength(s, i) == 2) {
-        len = 2;
-      } else if (n > 0 || c > 0x9F) {
-        // A whole sequence, or a stray byte no terminal takes for a control.
-        i += std::max<size_t>(n, 1);
+    if (c < 0x80) {
+      if (keepLines && (c == '\t' || c == '\n')) {
+        ++i;
         continue;
       }
+      out.append(s, from, i - from);
+      fmt::format_to(std::back_inserter(out), "\\x{:02x}", c);
+      from = ++i;
+      continue;
+    }
+    // Every well-formed sequence passes but a C1 or bidirectional control's.
+    const Rune rune = DecodeRune(s.data() + i, s.data() + s.size());
+    if (rune.Len > 0 && rune.CodePoint >= 0xA0 && !IsBidiControl(rune.CodePoint)) {
+      i += static_cast<size_t>(rune.Len);
+      continue;
     }
     out.append(s, from, i - from);
-    if (len == 2) {
-      fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned char>(s[i + 1]));
+    if (rune.Len == 0) {
+      fmt::format_to(std::back_inserter(out), "\\x{:02x}", c);  // a byte of no sequence
+      ++i;
     } else {
-      fmt::format_to(std::back_inserter(out), "\\x{:02x}", c);
+      fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<uint32_t>(rune.CodePoint));
+      i += static_cast<size_t>(rune.Len);
     }
-    i += len;
     from = i;
   }
   out.append(s, from, s.size() - from);
@@ -69,26 +73,22 @@ void AppendInert(std::string& out, std::string_view s) {
 std::string Quoted(std::string_view s) {
   std::string out = "\"";
   size_t from = 0;  // the first byte not yet appended
-  auto escape = [&](size_t at, std::string_view text) {
-    AppendInert(out, s.substr(from, at - from));
-    out += text;
-    from = at + 1;
-  };
-  for (size_t i = 0; i < s.size();) {
+  // Only ASCII bytes are looked at here, and none of them can stand inside a
+  // UTF-8 sequence: the pieces between them go whole to AppendInert.
+  for (size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
     constexpr std::string_view kNamed[] = {"\\a", "\\b", "\\t", "\\n", "\\v", "\\f", "\\r"};
+    std::string_view named;
     if (c == '"' || c == '\\') {
-      escape(i, c == '"' ? "\\\"" : "\\\\");
+      named = c == '"' ? "\\\"" : "\\\\";
     } else if (c >= '\a' && c <= '\r') {
-      escape(i, kNamed[c - '\a']);
-    } else if (c >= 0x80 && RuneLength(s, i) == 0) {
-      escape(i, fmt::format("\\x{:02x}", c));
+      named = kNamed[c - '\a'];
     } else {
-      // Other controls are left to AppendInert; a whole sequence moves on at once.
-      i += c < 0x80 ? 1 : RuneLength(s, i);
       continue;
     }
-    ++i;
+    AppendInert(out, s.substr(from, i - from));
+    out += named;
+    from = i + 1;
   }
   AppendInert(out, s.substr(from));
   out += '"';
@@ -122,10 +122,10 @@ std::string CutWithHash(std::string_view text, size_t maxBytes) {
   return fmt::format("{}-{:08x}", text.substr(0, cut), static_cast<uint32_t>(h ^ (h >> 32)));
 }
 
-std::string InertText(std::string_view s) {
+std::string InertText(std::string_view s, Keep keep) {
   std::string out;
   out.reserve(s.size());
-  AppendInert(out, s);
+  AppendInert(out, s, keep);
   return out;
 }
 

@@ -16,13 +16,24 @@ std::string_view Trim(std::string_view s, std::string_view cutset);
 /// form feed) at either end.
 std::string_view TrimSpace(std::string_view s);
 
-/// s with every control character a terminal would act on made visible:
-/// C0 controls other than tab and line feed, and DEL, as "\x1b"; C1
-/// controls (U+0080 to U+009F) as "\u009b"; and a byte from 0x80 to 0x9F
-/// that is no part of a UTF-8 sequence, which a terminal not in UTF-8 mode
-/// reads as a C1 control (0x9B is the 8-bit CSI), as "\x9b". For text from
-/// outside (analysed code, servers) on its way to a terminal or a text report.
-std::string InertText(std::string_view s);
+/// What InertText passes as it is besides printable text.
+enum class Keep : uint8_t {
+  /// Nothing: a name, a path or a message, which must stay on its one line.
+  Nothing,
+  /// Tab and line feed: prose and code, shown as the lines they are.
+  TabsAndLines,
+};
+
+/// s with everything a terminal or a reader could be misled by made visible:
+/// C0 controls (tab and line feed too, unless keep says otherwise) and DEL as
+/// "\x1b"; C1 controls (U+0080 to U+009F) and the bidirectional controls
+/// (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which
+/// reorder what follows them on screen, as "\u202e"; and each byte that is
+/// no part of well-formed UTF-8 as "\xff" (a terminal not in UTF-8 mode reads
+/// 0x9B as the 8-bit CSI). For text from outside (analysed code, file names,
+/// servers) on its way to a terminal or a text report; text with nothing to
+/// escape comes back unchanged.
+std::string InertText(std::string_view s, Keep keep = Keep::Nothing);
 /// How much of a server's reply an error message shows.
 inline constexpr size_t kMaxReplyShown = 300;
 /// A server's reply as an error message shows it: at most maxBytes of it, cut
@@ -34,13 +45,12 @@ std::string ShownReply(std::string_view reply, size_t maxBytes = kMaxReplyShown)
 /// texts with one beginning stay apart. The result is at most maxBytes + 9.
 std::string CutWithHash(std::string_view text, size_t maxBytes);
 
-/// InertText appended to out; text without controls is appended as it is.
-void AppendInert(std::string& out, std::string_view s);
+/// InertText appended to out; text with nothing to escape is appended as it is.
+void AppendInert(std::string& out, std::string_view s, Keep keep = Keep::Nothing);
 
 /// s in double quotes, for naming a path or value in a message: quotes and
-/// backslashes escaped, the common controls as "\n", "\t" and kin, every
-/// other control as InertText shows it, and each byte of invalid UTF-8 as
-/// "\xff".
+/// backslashes escaped, the common controls as "\n", "\t" and kin, and
+/// everything else as InertText shows it.
 std::string Quoted(std::string_view s);
 
 /// Copies of s with ASCII letters mapped; every other byte is kept.

@@ -73,21 +73,37 @@ TEST(Trim, Blanks) {
 
 TEST(InertText, ControlsBecomeVisible) {
   const std::pair<std::string, std::string> cases[] = {
-      {"plain\ttext\n", "plain\ttext\n"},
+      {"src/Main.java é ✓ 📊", "src/Main.java é ✓ 📊"},
+      // A name stays on its line: a file called this cannot print a line of its own.
+      {"a\nError: forged.java", "a\\x0aError: forged.java"},
+      {"plain\ttext\r\n", "plain\\x09text\\x0d\\x0a"},
       {"\033[31mred", "\\x1b[31mred"},
       {std::string("nul\0end", 7), "nul\\x00end"},
-      {"bell\a del\x7f cr\r", "bell\\x07 del\\x7f cr\\x0d"},
+      {"bell\a del\x7f", "bell\\x07 del\\x7f"},
       {"csi \xC2\x9B"
        "2J and \xC2\xA0",
        "csi \\u009b2J and \xC2\xA0"},  // a C1 control, then a no-break space
-      {"é ✓ \xC2", "é ✓ \xC2"},
-      // Raw C1 bytes outside any UTF-8 sequence: an 8-bit CSI, and one left
-      // by a sequence cut short; continuation bytes inside "✓" (E2 9C 93) stay.
+      // Every bidirectional control, and neighbours of theirs that are not.
+      {"\u202A\u202B\u202C\u202D\u202E \u2066\u2067\u2068\u2069 \u200E\u200F\u061C",
+       "\\u202a\\u202b\\u202c\\u202d\\u202e \\u2066\\u2067\\u2068\\u2069 \\u200e\\u200f\\u061c"},
+      {"\u2029\u202F \u2065\u206A \u200D\u2010 \u061B\u061D",
+       "\u2029\u202F \u2065\u206A \u200D\u2010 \u061B\u061D"},
+      // Bytes of no sequence: an 8-bit CSI, one left by a sequence cut short
+      // (continuation bytes inside "✓", E2 9C 93, stay), and Latin-1.
       {"\x9B"
-       "2J \xE2\x9B! \x85 \xFF ✓",
-       "\\x9b2J \xE2\\x9b! \\x85 \xFF ✓"},
+       "2J \xE2\x9B! \x85 \xFF caf\xE9 ✓ \xC2",
+       "\\x9b2J \\xe2\\x9b! \\x85 \\xff caf\\xe9 ✓ \\xc2"},
+      {"\xED\xA0\x80 \xC0\xAF", "\\xed\\xa0\\x80 \\xc0\\xaf"},  // a surrogate, an overlong "/"
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(InertText(in), want) << in;
+}
+
+TEST(InertText, ProseAndCodeKeepTheirTabsAndLines) {
+  EXPECT_EQ(InertText("a\tb\nc\r\n\u202E\xFF", Keep::TabsAndLines), "a\tb\nc\\x0d\n\\u202e\\xff");
+  std::string out = "kept ";
+  AppendInert(out, "x\ty", Keep::TabsAndLines);
+  AppendInert(out, "\ty");
+  EXPECT_EQ(out, "kept x\ty\\x09y");
 }
 
 TEST(Quoted, EscapesWhatWouldMisleadOrDriveATerminal) {
@@ -99,6 +115,7 @@ TEST(Quoted, EscapesWhatWouldMisleadOrDriveATerminal) {
       {std::string("nul\0 esc\033[2J del\x7f", 17), R"("nul\x00 esc\x1b[2J del\x7f")"},
       {"csi \xC2\x9B and nbsp \xC2\xA0", "\"csi \\u009b and nbsp \xC2\xA0\""},
       {"é ✓ 📊", "\"é ✓ 📊\""},
+      {"abc\u202Efed\"\u2066", R"("abc\u202efed\"\u2066")"},
       // Bytes that start no sequence, a cut one at the end, a surrogate.
       {"bad \xFF\xFE \xC0\xAF \xED\xA0\x80 end \xE2\x86",
        R"("bad \xff\xfe \xc0\xaf \xed\xa0\x80 end \xe2\x86")"},

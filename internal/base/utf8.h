@@ -66,6 +66,14 @@ inline constexpr size_t ControlLength(std::string_view s, size_t i) {
   return next >= 0x80 && next <= 0x9F ? 2 : 0;
 }
 
+/// Whether cp is a bidirectional control: an embedding, override or isolate
+/// (U+202A to U+202E, U+2066 to U+2069) or a mark (U+200E, U+200F, U+061C).
+/// Each changes the order in which the text after it is shown.
+inline constexpr bool IsBidiControl(char32_t cp) {
+  return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F ||
+         cp == 0x061C;
+}
+
 /// Whether s is well-formed UTF-8 throughout.
 inline constexpr bool IsValidUTF8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {

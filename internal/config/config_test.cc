@@ -101,7 +101,7 @@ TEST_F(ConfigFiles, Load) {
        "  min_duplicate_lines: 7\n  magic_number_threshold: 8\n"
        "rules:\n  long_params: false\n  high_coupling: false\n  low_cohesion: false\n"
        "  hardcoded_values: false\n  long_methods: false\n  cyclomatic_complexity: false\n"
-       "  large_class: false\n  duplicate_code: false\n  unused_variables: false\n"
+       "  large_class: false\n  duplicate_code: false\n  unused_variables: false\n  bidi_controls: false\n"
        "output:\n  formats: [txt]\n  output_dir: reports\n"
        "filters:\n  include_packages: [com.a]\n  exclude_packages: [com.b]\n"
        "  include_patterns: ['*.java']\n  exclude_patterns: ['*Test.java']\n  exclude_tests: false\n"

@@ -100,7 +100,7 @@ parseResult parseFile(const std::string& path, bool keepText, int64_t duplicateW
   if (checks != nullptr) {
     ast::StampTypes(*r.unit);
     metrics::Analyzer analyzer = metrics::NewAnalyzer(*checks);
-    analyzer.AnalyzeUnit(*r.unit);
+    analyzer.AnalyzeUnit(*r.unit, text);
     r.analysis = std::move(analyzer.Result());
     dropExcluded(r.analysis.Violations, excluded);
     if (!r.unit->Suppressions.empty()) {

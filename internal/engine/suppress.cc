@@ -20,18 +20,10 @@ std::vector<std::string_view> ruleNames() {
   return names;
 }
 
-// The innermost type whose lines hold line, by qualified name; the file's
-// first type when none does.
+// The class whose lines hold line, by qualified name.
 std::string classAt(const ast::CompilationUnit& unit, int64_t line) {
-  const ast::TypeDecl* best = nullptr;
-  auto visit = [&](auto& self, const ast::TypeDecl& t) -> void {
-    if (t.Line > line || t.EndLine < line) return;
-    best = &t;
-    for (const auto& inner : t.InnerTypes) self(self, *inner);
-  };
-  for (const auto& t : unit.Types) visit(visit, *t);
-  if (best == nullptr && !unit.Types.empty()) best = unit.Types.front().get();
-  return best == nullptr ? std::string() : best->QualifiedName();
+  const ast::TypeDecl* type = ast::TypeAt(unit, line);
+  return type == nullptr ? std::string() : type->QualifiedName();
 }
 
 }  // namespace

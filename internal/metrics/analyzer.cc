@@ -12,7 +12,14 @@ void Analyzer::Analyze(const ast::Project& project) {
   for (const auto& unit : project.Units) AnalyzeUnit(*unit);
 }
 
-void Analyzer::AnalyzeUnit(const ast::CompilationUnit& unit) {
+void Analyzer::AnalyzeUnit(const ast::CompilationUnit& unit, std::string_view text) {
+  if (!text.empty()) {
+    std::vector<Violation> found;
+    for (const auto& step : kFileChecks) {
+      if (config_->Rules[step.check]) step.run(unit, text, found);
+    }
+    for (Violation& v : found) addViolation(std::move(v));
+  }
   // "import static java.time.temporal.ChronoField.YEAR" brings a member
   // into scope by its simple name; bodies then name it bare.
   staticImports_.clear();

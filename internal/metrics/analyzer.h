@@ -34,7 +34,8 @@ class Analyzer {
   void Analyze(const ast::Project& project);
   /// The same for one unit: the checks need nothing beyond the file, so
   /// files may be analysed apart and their results joined in file order.
-  void AnalyzeUnit(const ast::CompilationUnit& unit);
+  /// Given the file's decoded text, the checks over the text run first.
+  void AnalyzeUnit(const ast::CompilationUnit& unit, std::string_view text = {});
 
   const AnalysisResult& Result() const { return result_; }
   AnalysisResult& Result() { return result_; }
@@ -90,6 +91,15 @@ Complexity calcComplexityDetailed(const ast::MethodBody& body);
 std::vector<std::string> extractTypeRefs(std::string_view text, std::string_view own);
 
 bool isIgnoredVarName(std::string_view name);
+
+/// The bidirectional controls of a text: how many, and the byte offset and
+/// code point of the first.
+struct BidiControls {
+  size_t Count = 0;
+  size_t First = 0;
+  char32_t CodePoint = 0;
+};
+BidiControls findBidiControls(std::string_view text);
 
 /// Whether the type carries a @Generated annotation, by simple or qualified
 /// name from any package.

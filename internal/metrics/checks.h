@@ -1,11 +1,14 @@
-// The per-type checks and the fixed order the analyzer runs them in. A check
-// is a function over one type: it reads its thresholds from the rule
-// registry's ids, and reports through the Checking it is handed. A new check
-// is its own file, one line in kTypeChecks, and its row in the registry.
+// The checks and the fixed order the analyzer runs them in. A check is a
+// function over one type: it reads its thresholds from the rule registry's
+// ids, and reports through the Checking it is handed. A new check is its own
+// file, one line in kTypeChecks, and its row in the registry. The few checks
+// about what the syntax model does not keep, the characters themselves, are
+// functions over a file's text instead, listed in kFileChecks.
 #pragma once
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "internal/ast/model.h"
 #include "internal/config/config.h"
@@ -59,6 +62,21 @@ void checkLongMethods(Checking& checking, const ast::TypeDecl& type);
 void checkComplexity(Checking& checking, const ast::TypeDecl& type);
 void checkLargeClass(Checking& checking, const ast::TypeDecl& type);
 void checkUnusedVars(Checking& checking, const ast::TypeDecl& type);
+
+/// A check over one file's decoded text; it adds its findings to out.
+using FileCheck = void (*)(const ast::CompilationUnit& unit, std::string_view text,
+                           std::vector<Violation>& out);
+
+void checkBidiControls(const ast::CompilationUnit& unit, std::string_view text, std::vector<Violation>& out);
+
+/// The analyzer's fixed order of checks over a file's text, run before its
+/// types are; each runs only when its rule is on.
+inline constexpr struct {
+  model::Check check;
+  FileCheck run;
+} kFileChecks[] = {
+    {model::Check::BidiControl, checkBidiControls},
+};
 
 /// The analyzer's fixed order of checks over each type; each runs only when
 /// its rule is on. The duplicate search and the unused-suppression report

@@ -77,7 +77,7 @@ TEST(Fixtures, ChecksReportWhereTheFixturesSay) {
       ASSERT_EQ(t == "-", limit.Key.empty()) << name << ": threshold " << t;
       if (!limit.Key.empty()) c.Thresholds.Set(limit.Id, std::stod(t));
       Analyzer analyzer = NewAnalyzer(c);
-      analyzer.Analyze(project);
+      analyzer.AnalyzeUnit(*project.Units.front(), text);
       std::vector<std::string> got;
       for (const auto& v : analyzer.Result().Violations) {
         got.push_back(std::to_string(v.Line) + " " + std::string(ToString(v.Severity)) + " " +
@@ -92,6 +92,9 @@ TEST(Fixtures, ChecksReportWhereTheFixturesSay) {
   EXPECT_GT(fixtures, 0);
   // A check comes with its fixture.
   for (const auto& step : kTypeChecks) {
+    EXPECT_TRUE(covered.contains(step.check)) << "no fixture for " << model::RuleOf(step.check).Name;
+  }
+  for (const auto& step : kFileChecks) {
     EXPECT_TRUE(covered.contains(step.check)) << "no fixture for " << model::RuleOf(step.check).Name;
   }
 }

@@ -40,6 +40,7 @@ enum class Check : uint8_t {
   UnusedVariable,
   DuplicateCode,
   UnusedSuppression,
+  BidiControl,
 };
 
 /// A tunable limit of a check, in the order the configuration lists them; a
@@ -216,6 +217,19 @@ inline constexpr Rule kRules[] = {
      "problem later. Suppressions that name only rules switched off are not reported.",
      "Apply Protected Variations — keep exceptions to the design rules visible and current",
      "unused_suppression",
+     true,
+     {}},
+    {Check::BidiControl,
+     "CV011",
+     "BidiControl",
+     ViolationType::ProtectedVariations,
+     "A source file contains a bidirectional control character.",
+     "Reports each file that holds a Unicode bidirectional control (U+202A to U+202E, U+2066 to U+2069, "
+     "U+200E, U+200F or U+061C) anywhere, in code, comments or literals, at the line of the first. These "
+     "invisible characters reorder how the text after them is shown, so the code a reviewer reads is not "
+     "the order the compiler reads it in (CVE-2021-42574, \"Trojan Source\").",
+     "Apply Protected Variations — keep what the code does visible: remove the bidirectional controls",
+     "bidi_controls",
      true,
      {}},
 };

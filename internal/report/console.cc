@@ -37,14 +37,16 @@ std::string_view detail(const model::Violation& v, std::string_view key) {
   return {};
 }
 
-// Text that comes from the analysed code or a server: its control bytes are
-// shown, never sent to the terminal, so a source file cannot drive it.
+// Text that comes from the analysed code or a server: its controls are shown,
+// never sent to the terminal, so a source file cannot drive it, and a name
+// stays on its line. Only a line of code keeps its tabs.
 struct Outside {
   std::string_view text;
+  base::Keep keep = base::Keep::Nothing;
 };
 
 void append(std::string& out, std::string_view part) { out.append(part); }
-void append(std::string& out, Outside part) { base::AppendInert(out, part.text); }
+void append(std::string& out, Outside part) { base::AppendInert(out, part.text, part.keep); }
 
 // The report is built in one buffer that goes to the stream in large pieces.
 template <typename... Parts>
@@ -133,7 +135,8 @@ void writeViolationDetails(base::OutBuffer& w, const model::Violation& v) {
             line(w, kSnippetIndent, Gray, "│ ...", Reset);
             return false;
           }
-          line(w, kSnippetIndent, Cyan, "│ ", Outside{base::TrimSpace(part)}, Reset);
+          line(w, kSnippetIndent, Cyan, "│ ", Outside{base::TrimSpace(part), base::Keep::TabsAndLines},
+               Reset);
           ++shown;
           return true;
         });
@@ -197,9 +200,9 @@ void writePatternSuggestions(base::OutBuffer& w, const model::AnalysisResult& re
   int64_t number = 0;
   for (const auto& p : result.AI.PatternSuggestions) {
     line(w, "  ", Number(++number), ". ", Blue, Bold, Outside{p.Pattern}, Reset);
-    line(w, "     ", KeyValue("Applies to", base::InertText(p.Applies)));
-    line(w, "     ", KeyValue("Description", base::InertText(p.Description)));
-    line(w, "     ", KeyValue("Rationale", base::InertText(p.Rationale)));
+    line(w, "     ", KeyValue("Applies to", base::InertText(p.Applies, base::Keep::TabsAndLines)));
+    line(w, "     ", KeyValue("Description", base::InertText(p.Description, base::Keep::TabsAndLines)));
+    line(w, "     ", KeyValue("Rationale", base::InertText(p.Rationale, base::Keep::TabsAndLines)));
     line(w);
   }
 }
@@ -234,7 +237,7 @@ void WriteConsole(std::ostream& stream, const model::AnalysisResult& result, boo
   line(w, SectionHeader("📊", "GRASP Analysis Report"));
   line(w);
   if (result.AI.Validated) {
-    line(w, "  ", Success("AI Validation: ENABLED (" + result.AI.Model + ")"));
+    line(w, "  ", Success("AI Validation: ENABLED (" + base::InertText(result.AI.Model) + ")"));
     if (result.AI.Unreviewed > 0) {
       // Findings past the review's size stay in the report, and the reader must know which kind is which.
       line(w, "  ",

@@ -26,7 +26,7 @@ Status writeDiagram(const std::string& dir, const std::string& name, std::string
                     std::ostream& out) {
   std::string path = base::JoinPath(dir, name);
   if (auto s = base::WriteFile(path, text, 0644); !s) return s;
-  out << cli::Success(fmt::format("Written: {}", path)) << '\n' << std::flush;
+  out << cli::Success(fmt::format("Written: {}", base::InertText(path))) << '\n' << std::flush;
   return {};
 }
 

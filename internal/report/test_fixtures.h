@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <string>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "internal/base/error.h"
 #include "internal/base/json.h"
+#include "internal/base/strings.h"
+#include "internal/base/utf8.h"
 #include "internal/model/finding.h"
 #include "internal/report/json.h"
 
@@ -187,11 +190,29 @@ inline model::AnalysisResult ConsoleFixture() {
   return r;
 }
 
+/// A path as report.json writes it: as it is when it is UTF-8, otherwise
+/// each stray byte as "\xff" and its bytes in base64 under key + "_base64".
+inline void TreePath(nlohmann::ordered_json& o, const std::string& key, const std::string& path) {
+  if (base::IsValidUTF8(path)) {
+    o[key] = path;
+    return;
+  }
+  std::string shown, bytes;
+  for (size_t i = 0; i < path.size();) {
+    const size_t n = base::RuneLength(path, i);
+    shown += n > 0 ? path.substr(i, n) : fmt::format("\\x{:02x}", static_cast<unsigned char>(path[i]));
+    i += std::max<size_t>(n, 1);
+  }
+  base::AppendBase64(bytes, path);
+  o[key] = shown;
+  o[key + "_base64"] = bytes;
+}
+
 /// A finding as a document tree, the way report.json was built before it
 /// was streamed.
 inline nlohmann::ordered_json TreeViolation(const model::Violation& v) {
   nlohmann::ordered_json o;
-  o["file"] = v.File;
+  TreePath(o, "file", v.File);
   o["line"] = v.Line;
   o["class"] = v.Class;
   if (!v.Method.empty()) o["method"] = v.Method;
@@ -201,7 +222,13 @@ inline nlohmann::ordered_json TreeViolation(const model::Violation& v) {
   o["metric"] = v.Metric;
   if (!v.Details.empty()) {
     nlohmann::ordered_json details = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : v.Details) details[key] = value;
+    for (const auto& [key, value] : v.Details) {
+      if (key == "source_file" || key == "duplicate_file") {
+        TreePath(details, key, value);
+      } else {
+        details[key] = value;
+      }
+    }
     o["details"] = std::move(details);
   }
   return o;
@@ -209,9 +236,16 @@ inline nlohmann::ordered_json TreeViolation(const model::Violation& v) {
 
 /// A class's statistics as a document tree.
 inline nlohmann::ordered_json TreeClassStats(const model::ClassStats& s) {
-  return nlohmann::ordered_json{{"name", s.Name},       {"file", s.File},     {"package", s.Package},
-                                {"methods", s.Methods}, {"fields", s.Fields}, {"cbo", s.CBO},
-                                {"lcom", s.LCOM},       {"lines", s.Lines},   {"violations", s.Violations}};
+  nlohmann::ordered_json o{{"name", s.Name}};
+  TreePath(o, "file", s.File);
+  o["package"] = s.Package;
+  o["methods"] = s.Methods;
+  o["fields"] = s.Fields;
+  o["cbo"] = s.CBO;
+  o["lcom"] = s.LCOM;
+  o["lines"] = s.Lines;
+  o["violations"] = s.Violations;
+  return o;
 }
 
 /// report.json as it was encoded before it was streamed: a document tree,

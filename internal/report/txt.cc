@@ -22,7 +22,8 @@ void renderTXT(base::OutBuffer& buffer, const model::AnalysisResult& result) {
     out += '[';
     out += Label(v.Severity);
     out += "] ";
-    // Text from the analysed code: a report read with cat or less must not drive the terminal.
+    // Text from the analysed code: a report read with cat or less must not drive the terminal,
+    // and no name may start a line of its own.
     base::AppendInert(out, v.File);
     out += ':';
     base::AppendInt(out, v.Line);

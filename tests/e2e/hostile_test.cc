@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "tests/e2e/run.h"
 
@@ -57,14 +59,27 @@ TEST(Hostile, SpecialFilesLinksOutAndHugeFilesArePassedOverAndNamed) {
   EXPECT_NE((r.out + r.err).find("not a regular file"), std::string::npos) << r.out << r.err;
 }
 
-// The bytes a terminal acts on: C0 controls but tab and line feed, DEL, and C1 controls.
+// What would drive a terminal or mislead its reader: C0 controls but tab and
+// line feed, DEL, C1 controls, bidirectional controls, and bytes that are not
+// UTF-8.
 bool drivesTerminal(const std::string& text) {
+  auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
   for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
+    const unsigned char c = byte(i);
     if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) return true;
-    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0 &&
-        static_cast<unsigned char>(text[i + 1]) >= 0x80)
+    if (c < 0x80) continue;
+    const int n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (n == 0 || c > 0xF4) return true;
+    for (int k = 1; k < n; ++k) {
+      if ((byte(i + k) & 0xC0) != 0x80) return true;
+    }
+    const char32_t cp = n == 2   ? (c & 0x1F) << 6 | (byte(i + 1) & 0x3F)
+                        : n == 3 ? (c & 0x0F) << 12 | (byte(i + 1) & 0x3F) << 6 | (byte(i + 2) & 0x3F)
+                                 : 0x10000;
+    if (cp < 0xA0 || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E ||
+        cp == 0x200F || cp == 0x061C)
       return true;
+    i += static_cast<size_t>(n - 1);
   }
   return false;
 }
@@ -131,6 +146,89 @@ TEST(Hostile, AnnotationStringsStayTextInDiagrams) {
   const std::string drawing = Slurp(svg);
   EXPECT_EQ(drawing.find("<a "), std::string::npos) << drawing;
   EXPECT_EQ(drawing.find("<title>evil</title>"), std::string::npos) << drawing;
+}
+
+// A repository's file names reach every output. On a terminal and in
+// report.txt none may start a line of its own or reorder one; report.json and
+// report.sarif keep each name's bytes, even when they are not UTF-8.
+TEST(Hostile, FileNamesCannotForgeLinesAndReportsKeepTheirBytes) {
+  const struct {
+    std::string file;   // as stored
+    std::string shown;  // in the console, report.txt and validate
+    std::string json;   // report.json's "file"
+  } cases[] = {
+      {"src/a\nError: forged.java", "src/a\\x0aError: forged.java", "src/a\nError: forged.java"},
+      {"src/b\r\nError: forged.java", "src/b\\x0d\\x0aError: forged.java", "src/b\r\nError: forged.java"},
+      {"src/c\u202Eavaj.java", "src/c\\u202eavaj.java", "src/c\u202Eavaj.java"},
+      {"src/d\xE9\xFF.java", "src/d\\xe9\\xff.java", "src/d\\xe9\\xff.java"},
+  };
+  TempDir dir;
+  int n = 0;
+  for (const auto& c : cases) {
+    // A finding, a suppression that draws a warning, and a stray "#" for validate to list.
+    const std::string cls = "K" + std::to_string(n++);
+    dir.Write(c.file, "class " + cls +
+                          " {\n  void f(int a, int b, int c, int d, int e, int f, int g, int h) {}\n"
+                          "  // corvantis:ignore NoSuchRule\n  int x;\n  #\n}\n");
+  }
+  dir.Write("src/Trojan.java",
+            "class Trojan {\n  boolean admin;\n  void run() {\n"
+            "    /*\u202E } \u2066if (admin)\u2069 \u2066 begin admins only */\n"
+            "      System.out.println(\"admin\");\n    /* end admins only \u202E { \u2066*/\n  }\n}\n");
+
+  RunResult analyze =
+      RunCorvantis({"analyze", "src", "--format", "console,txt,json,sarif", "--color", "never"},
+                   {.cwd = dir.path(), .env = {}});
+  ASSERT_EQ(analyze.status, 0) << analyze.err;
+  RunResult validate = RunCorvantis({"validate", "src", "--color", "never"}, {.cwd = dir.path(), .env = {}});
+  EXPECT_EQ(validate.status, 1);
+  std::string txt = Slurp(dir.path() + "/out/report.txt");
+  for (const std::string* text : {&analyze.out, &analyze.err, &validate.out, &validate.err, &txt}) {
+    EXPECT_FALSE(drivesTerminal(*text)) << *text;
+    EXPECT_EQ(text->find("\nError: forged"), std::string::npos) << *text;
+  }
+  for (const auto& c : cases) {
+    EXPECT_NE(analyze.out.find("(" + c.shown + ")"), std::string::npos) << c.shown << analyze.out;
+    EXPECT_NE(analyze.err.find("  " + c.shown + ":3: unknown rule"), std::string::npos)
+        << c.shown << analyze.err;
+    EXPECT_NE(txt.find("] " + c.shown + ":2 ("), std::string::npos) << c.shown << txt;
+    EXPECT_NE(validate.out.find("  " + c.shown + "\n"), std::string::npos) << c.shown << validate.out;
+  }
+
+  auto report = nlohmann::json::parse(Slurp(dir.path() + "/out/report.json"));
+  std::map<std::string, nlohmann::json> byFile;
+  for (const auto& v : report["violations"]) byFile[v["file"]] = v;
+  for (const auto& c : cases) {
+    ASSERT_EQ(byFile.count(c.json), 1u) << c.json << report.dump();
+    const bool utf8 = c.json == c.file;
+    // Only a name that is not UTF-8 has its bytes beside it, in base64.
+    EXPECT_EQ(byFile[c.json].contains("file_base64"), !utf8) << c.json;
+  }
+  EXPECT_EQ(byFile["src/d\\xe9\\xff.java"]["file_base64"], "c3JjL2Tp/y5qYXZh");
+  EXPECT_EQ(report["class_stats"]["K3"]["file_base64"], "c3JjL2Tp/y5qYXZh");
+
+  // SARIF's URIs, relative to the analysed directory, percent-encode every byte that is not
+  // plain ASCII, which keeps each name whole.
+  auto sarif = nlohmann::json::parse(Slurp(dir.path() + "/out/report.sarif"));
+  std::set<std::string> uris;
+  std::string trojanRule;
+  int64_t trojanLine = 0;
+  for (const auto& r : sarif["runs"][0]["results"]) {
+    const auto& where = r["locations"][0]["physicalLocation"];
+    const std::string uri = where["artifactLocation"]["uri"];
+    uris.insert(uri);
+    if (uri == "Trojan.java") {
+      trojanRule = r["ruleId"];
+      trojanLine = where["region"]["startLine"];
+    }
+  }
+  for (const char* uri :
+       {"a%0AError:%20forged.java", "b%0D%0AError:%20forged.java", "c%E2%80%AEavaj.java", "d%E9%FF.java"}) {
+    EXPECT_TRUE(uris.contains(uri)) << uri;
+  }
+  // The comment that shows as closed before an if is one comment to the compiler.
+  EXPECT_EQ(trojanRule, "CV011");
+  EXPECT_EQ(trojanLine, 4);
 }
 
 }  // namespace
