@@ -28,6 +28,8 @@ using model::Violation;
 class Analyzer {
  public:
   explicit Analyzer(const config::Config& config) : config_(&config) {}
+  // The configuration is borrowed, so a temporary one would dangle.
+  explicit Analyzer(const config::Config&& config) = delete;
 
   /// Analyses every top-level type of every unit, nested types after their
   /// enclosing type.
@@ -63,6 +65,7 @@ class Analyzer {
 };
 
 Analyzer NewAnalyzer(const config::Config& config);
+Analyzer NewAnalyzer(const config::Config&& config) = delete;
 
 // Shared formatting and grading.
 

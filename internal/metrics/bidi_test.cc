@@ -52,7 +52,8 @@ TEST(BidiControls, OneFindingPerFileInTheClassOfTheFirst) {
   project.AddUnit(std::move(unit));
   const std::string text = "package p;\nclass A {\n\n  class B {\n  // \u202E\n  }\n  // \u2066\n\n}\n";
 
-  Analyzer analyzer = NewAnalyzer(testing::OnlyRule(model::Check::BidiControl));
+  const config::Config config = testing::OnlyRule(model::Check::BidiControl);
+  Analyzer analyzer = NewAnalyzer(config);
   analyzer.AnalyzeUnit(*project.Units.front(), text);
   const auto& found = analyzer.Result().Violations;
   ASSERT_EQ(found.size(), 1u);
@@ -67,7 +68,7 @@ TEST(BidiControls, OneFindingPerFileInTheClassOfTheFirst) {
 
   ast::CompilationUnit bare;
   bare.File = "package-info.java";
-  Analyzer none = NewAnalyzer(testing::OnlyRule(model::Check::BidiControl));
+  Analyzer none = NewAnalyzer(config);
   none.AnalyzeUnit(bare, "/** \u200F */\npackage p;\n");
   ASSERT_EQ(none.Result().Violations.size(), 1u);
   EXPECT_EQ(none.Result().Violations[0].Class, "");
