@@ -155,9 +155,38 @@ std::string extractLines(std::string_view text, const std::vector<size_t>& start
 
 DuplicateDetector NewDuplicateDetector(int64_t minLines) { return DuplicateDetector(minLines); }
 
-DuplicateLines HashLines(std::string_view text, int64_t minLines) {
+uint32_t CountLineTokens(std::string_view t) {
+  auto isWord = [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || c >= 0x80;
+  };
+  uint32_t n = 0;
+  for (size_t i = 0; i < t.size();) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    if (c == ' ' || c == '\t') {
+      ++i;
+      continue;
+    }
+    if (c == '/' && i + 1 < t.size() && t[i + 1] == '/') break;
+    ++n;
+    if (c == '"' || c == '\'') {
+      for (++i; i < t.size() && static_cast<unsigned char>(t[i]) != c; ++i) {
+        if (t[i] == '\\') ++i;
+      }
+      ++i;
+    } else if (isWord(c)) {
+      while (i < t.size() && isWord(static_cast<unsigned char>(t[i]))) ++i;
+    } else {
+      ++i;
+    }
+  }
+  return n;
+}
+
+DuplicateLines HashLines(std::string_view text, int64_t minLines, bool countTokens) {
   DuplicateLines out;
   if (minLines < 1) return out;
+  if (countTokens) out.TokensBefore.push_back(0);
   // Hashes holds the line hashes until they are rolled into window hashes in place.
   std::vector<uint64_t>& h = out.Hashes;
   uint32_t lineNo = 0;
@@ -168,6 +197,7 @@ DuplicateLines HashLines(std::string_view text, int64_t minLines) {
     if (isSignificant(t)) {
       h.push_back(hashNormalized(t));
       out.RawLine.push_back(lineNo);
+      if (countTokens) out.TokensBefore.push_back(out.TokensBefore.back() + CountLineTokens(t));
     }
     if (nl == std::string_view::npos) break;
     pos = nl + 1;
@@ -189,6 +219,7 @@ DuplicateLines HashLines(std::string_view text, int64_t minLines) {
   // The records live until the search ends; growth slack would be most of the detector's memory.
   h.shrink_to_fit();
   out.RawLine.shrink_to_fit();
+  out.TokensBefore.shrink_to_fit();
   return out;
 }
 
@@ -218,6 +249,7 @@ void DuplicateDetector::Add(std::string_view path, std::string_view className, D
   if (window_ < 1 || !added_.emplace(path).second || lines.Hashes.empty()) return;
   // Lines hashed with another window size would index past RawLine.
   if (lines.RawLine.size() != lines.Hashes.size() + static_cast<uint64_t>(window_) - 1) return;
+  if (CountsTokens() && lines.TokensBefore.size() != lines.RawLine.size() + 1) return;
   sources_.push_back({std::string(path), std::string(className), std::move(lines)});
 }
 
@@ -519,7 +551,14 @@ std::vector<Violation> DuplicateDetector::makeFindings(std::vector<Block> blocks
 std::vector<Violation> DuplicateDetector::FindDuplicates(int threads) const {
   if (window_ < 1 || sources_.empty()) return {};
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return makeFindings(mergeOverlapping(threads), threads);
+  std::vector<Block> blocks = mergeOverlapping(threads);
+  if (CountsTokens()) {
+    std::erase_if(blocks, [&](const Block& b) {
+      const std::vector<uint32_t>& before = sources_[b.srcA].lines.TokensBefore;
+      return before[b.a + b.len + window_ - 1] - before[b.a] < static_cast<uint64_t>(minTokens_);
+    });
+  }
+  return makeFindings(std::move(blocks), threads);
 }
 
 }  // namespace corvantis::metrics
