@@ -28,14 +28,80 @@ constexpr size_t kSnippetBytes = 500;
 // tells the rest.
 constexpr size_t kListedCopies = 5;
 
-// Blank lines, comments, lone braces, imports and the package line carry no
-// behaviour worth extracting.
+// Lone braces, imports and the package line carry no behaviour worth
+// extracting; nor do lines of comments only, which CommentState tells.
 bool isSignificant(std::string_view t) {
-  if (t.empty()) return false;
-  if (t.starts_with("//") || t.starts_with("/*") || t.starts_with("*")) return false;
   if (t == "{" || t == "}" || t == "});") return false;
   return !t.starts_with("import ") && !t.starts_with("package ");
 }
+
+// Where a line starts: in code, in a block comment or in a text block. Every
+// line of a comment is skipped, also one of a block comment that does not
+// start with "*" (a license header, commented-out code), so that comments
+// shared by files never make a block; text after "*/" is code again.
+class CommentState {
+ public:
+  /// Whether the trimmed line holds any code, moving the state past it.
+  bool HasCode(std::string_view t) {
+    size_t i = 0;
+    if (state_ == kCode && t.starts_with('*')) {
+      // A Javadoc line, or the end of a comment whose start was not seen.
+      if (!t.starts_with("*/")) return false;
+      i = 2;
+    }
+    if (state_ == kCode && t.find_first_of("/\"'", i) == std::string_view::npos) return i < t.size();
+    bool code = false;
+    while (i < t.size()) {
+      if (state_ == kBlock || state_ == kText) {
+        const std::string_view end = state_ == kBlock ? "*/" : "\"\"\"";
+        const size_t at = state_ == kBlock ? t.find(end, i) : textBlockEnd(t, i);
+        if (at == std::string_view::npos) break;
+        state_ = kCode;
+        i = at + end.size();
+        continue;
+      }
+      const char c = t[i];
+      if (c == ' ' || c == '\t') {
+        ++i;
+      } else if (t.substr(i).starts_with("//")) {
+        break;
+      } else if (t.substr(i).starts_with("/*")) {
+        state_ = kBlock;
+        i += 2;
+      } else if (t.substr(i).starts_with("\"\"\"")) {
+        code = true;
+        state_ = kText;
+        i += 3;
+      } else if (c == '"' || c == '\'') {
+        code = true;
+        for (++i; i < t.size() && t[i] != c; ++i) {
+          if (t[i] == '\\') ++i;
+        }
+        ++i;
+      } else {
+        code = true;
+        ++i;
+      }
+    }
+    // A line inside a text block is part of its literal, so it is code.
+    return code || (state_ == kText && !t.empty());
+  }
+
+ private:
+  // The closing quotes of a text block, skipping escaped characters.
+  static size_t textBlockEnd(std::string_view t, size_t from) {
+    for (size_t i = from; i < t.size(); ++i) {
+      if (t[i] == '\\') {
+        ++i;
+      } else if (t.substr(i).starts_with("\"\"\"")) {
+        return i;
+      }
+    }
+    return std::string_view::npos;
+  }
+
+  enum : uint8_t { kCode, kBlock, kText } state_ = kCode;
+};
 
 uint64_t mix(uint64_t x) {
   x ^= x >> 30;
@@ -190,11 +256,12 @@ DuplicateLines HashLines(std::string_view text, int64_t minLines, bool countToke
   // Hashes holds the line hashes until they are rolled into window hashes in place.
   std::vector<uint64_t>& h = out.Hashes;
   uint32_t lineNo = 0;
+  CommentState comments;
   for (size_t pos = 0;;) {
     size_t nl = text.find('\n', pos);
     std::string_view t = base::TrimSpace(text.substr(pos, nl == std::string_view::npos ? nl : nl - pos));
     ++lineNo;
-    if (isSignificant(t)) {
+    if (comments.HasCode(t) && isSignificant(t)) {
       h.push_back(hashNormalized(t));
       out.RawLine.push_back(lineNo);
       if (countTokens) out.TokensBefore.push_back(out.TokensBefore.back() + CountLineTokens(t));
