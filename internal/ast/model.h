@@ -91,6 +91,11 @@ struct LiteralUse {
   std::string Text;
   int64_t Line = 0;
   int64_t Count = 1;
+  /// How many of the uses are text for people: the message of an exception
+  /// or a log call, a format string, the name given to requireNonNull; and
+  /// the line of the first use that is not (0: none).
+  int64_t Messages = 0;
+  int64_t PlainLine = 0;
 };
 
 struct MethodBody {

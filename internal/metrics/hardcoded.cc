@@ -60,12 +60,16 @@ void checkHardcoded(Checking& checking, const ast::TypeDecl& type) {
   // findings come in a stable order.
   std::vector<literalUses> table;
   std::unordered_map<std::string_view, size_t> index;
+  // Messages are text for people: written once each, where they are said.
+  const bool skipMessages = checking.Option(model::Option::LiteralSkipMessages);
   for (const auto& m : type.Methods) {
     if (!m.Body) continue;
     for (const auto& lit : m.Body->Literals) {
+      const int64_t count = skipMessages ? lit.Count - lit.Messages : lit.Count;
+      if (count == 0) continue;
       auto [it, fresh] = index.try_emplace(lit.Text, table.size());
-      if (fresh) table.push_back({lit.Text, lit.Line, 0});
-      table[it->second].count += lit.Count;
+      if (fresh) table.push_back({lit.Text, skipMessages ? lit.PlainLine : lit.Line, 0});
+      table[it->second].count += count;
     }
   }
 

@@ -67,6 +67,7 @@ enum class Option : uint8_t {
   CohesionSkipAccessors,
   CohesionSkipDataTypes,
   CouplingCountLibraryTypes,
+  LiteralSkipMessages,
 };
 
 /// A count is a whole number; a ratio any real number within the bounds.
@@ -175,7 +176,9 @@ inline constexpr Rule kRules[] = {
      {{{Threshold::MagicNumberThreshold, "magic_number_threshold", ThresholdKind::Count, 3, 0, kNoLimit,
         "uses of one literal before it is reported"},
        {Threshold::LiteralMinLength, "literal_min_length", ThresholdKind::Count, 0, 0, kNoLimit,
-        "shortest string literal counted", 3}}}},
+        "shortest string literal counted", 3}}},
+     {{{Option::LiteralSkipMessages, "literal_skip_messages", false, true,
+        "CV004: leave out exception, log and format messages"}}}},
     {Check::LongMethod,
      "CV005",
      "LongMethod",

@@ -134,15 +134,68 @@ void MarkUsedVars(ast::MethodBody* body, std::span<const Token> tokens) {
   }
 }
 
+// The calls whose string arguments are text for people rather than values:
+// an exception's message, a log call's, a format string, and the name
+// requireNonNull reports. Only the second argument of requireNonNull is one.
+enum class Takes : uint8_t { Values, Messages, NameSecond };
+
+bool endsWith(std::string_view s, std::string_view tail) {
+  return s.size() > tail.size() && s.ends_with(tail);
+}
+
+Takes callAt(std::span<const Token> tokens, size_t open) {
+  const size_t name = previousCode(open);
+  if (name == kNone || tokens[name].Type != TokenType::IDENT) return Takes::Values;
+  const std::string_view called = tokens[name].Value();
+  const size_t before = previousCode(name);
+  const bool member = before != kNone && tokens[before].Type == TokenType::DOT;
+  if (called == "requireNonNull") return Takes::NameSecond;
+  if (endsWith(called, "Exception") || endsWith(called, "Error")) {
+    // new IllegalStateException(...), new java.io.IOError(...)
+    size_t k = name;
+    while (k >= 2 && tokens[k - 1].Type == TokenType::DOT && tokens[k - 2].Type == TokenType::IDENT) k -= 2;
+    return k >= 1 && tokens[k - 1].Type == TokenType::NEW ? Takes::Messages : Takes::Values;
+  }
+  static constexpr std::string_view kLogCalls[] = {"trace",   "debug", "info",  "warn",
+                                                   "warning", "error", "fatal", "log"};
+  if (member && std::ranges::find(kLogCalls, called) != std::end(kLogCalls)) return Takes::Messages;
+  if (member && called == "formatted") return Takes::Messages;
+  if (member && called == "format" && before >= 1 && tokens[before - 1].Value() == "String") {
+    return Takes::Messages;
+  }
+  return Takes::Values;
+}
+
 void CollectLiterals(ast::MethodBody* body, std::span<const Token> tokens) {
   if (body == nullptr) return;
   // A body of one literal repeated a million times keeps one entry.
   std::unordered_map<std::string, size_t> seen;
   std::string text;
+  // The open calls, innermost last, with the argument being read.
+  struct openCall {
+    Takes takes;
+    uint32_t argument;
+  };
+  std::vector<openCall> calls;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
     if (t.Type == TokenType::AT) {
       i = annotationEnd(tokens, i);
+      continue;
+    }
+    if (t.Type == TokenType::LPAREN) {
+      // A parenthesis that groups, inside a message, is still the message.
+      const bool groups = i == 0 || tokens[i - 1].Type != TokenType::IDENT;
+      const bool inMessage = !calls.empty() && calls.back().takes == Takes::Messages;
+      calls.push_back({groups && inMessage ? Takes::Messages : callAt(tokens, i), 0});
+      continue;
+    }
+    if (t.Type == TokenType::RPAREN) {
+      if (!calls.empty()) calls.pop_back();
+      continue;
+    }
+    if (t.Type == TokenType::COMMA) {
+      if (!calls.empty()) ++calls.back().argument;
       continue;
     }
     if (!isLiteral(t.Type)) continue;
@@ -171,9 +224,17 @@ void CollectLiterals(ast::MethodBody* body, std::span<const Token> tokens) {
     }
     auto [it, fresh] = seen.try_emplace(text, body->Literals.size());
     if (fresh) {
-      body->Literals.push_back({text, t.Line, 1});
-    } else {
-      ++body->Literals[it->second].Count;
+      body->Literals.push_back({text, t.Line, 0});
+    }
+    ast::LiteralUse& use = body->Literals[it->second];
+    ++use.Count;
+    const bool message = t.Type == TokenType::STRING_LIT && !calls.empty() &&
+                         (calls.back().takes == Takes::Messages ||
+                          (calls.back().takes == Takes::NameSecond && calls.back().argument == 1));
+    if (message) {
+      ++use.Messages;
+    } else if (use.PlainLine == 0) {
+      use.PlainLine = t.Line;
     }
   }
 }
