@@ -280,9 +280,11 @@ void checkCohesion(Checking& checking, const ast::TypeDecl& type) {
                          std::ranges::all_of(accessor, std::identity{}));
   if (checking.Option(model::Option::CohesionFollowCalls)) table = followCalls(methods, std::move(table));
   if (checking.Option(model::Option::CohesionSkipAccessors)) {
+    // A method that uses no field, even through the methods it calls (a
+    // constant answer, a default hook), is no responsibility of the fields'.
     size_t kept = 0;
     for (size_t i = 0; i < methods.size(); ++i) {
-      if (accessor[i]) continue;
+      if (accessor[i] || table[i].empty()) continue;
       methods[kept] = methods[i];
       if (kept != i) table[kept] = std::move(table[i]);
       ++kept;

@@ -225,7 +225,8 @@ inline constexpr Rule kRules[] = {
      "A local variable is declared and never used.",
      "Reports local variables of any type (primitive, generic, array, var; every declarator; "
      "enhanced-for variables) that are never named again in their scope after their declaration. "
-     "Catch and lambda parameters, resources and the names _, ignored and unused are never reported. "
+     "Catch and lambda parameters, resources, one-letter names (_ among them) and the names ignored and "
+     "unused are never reported. "
      "The method acquires information it does not use.",
      "Reassess responsibility assignment — remove or use acquired information",
      "unused_variables",

@@ -54,15 +54,28 @@ record Range(int low, int high) { // expect@0.5: warning 1
 }
 
 // Two jobs that share nothing are still two jobs, however they are read.
-class Mixed { // expect@0.5: warning 0.60 expect@0.5/init: warning 0.60
+class Mixed { // expect@0.5: warning 0.71 expect@0.5/init: warning 0.60
     private java.util.List<String> lines;
     private int retries;
     private int timeout;
+    private String title;
     void addLine(String s) { lines.add(s); }
     int lineCount() { return lines.size(); }
     void retry() { if (retries < timeout) retries++; }
     int backoff() { return retries * timeout; }
+    void retitle(String s) { title = s.trim(); }
+    int titleLength() { return title.length(); }
     String describe() { return "lines"; }
+}
+
+// A strategy's hooks answer constants: they are no part of the fields' jobs. Its
+// toString ties it together for the plain metric; set aside, it must not
+// leave matches() and cost() to split it.
+class Matcher {
+    private String tag;
+    boolean matches(String s) { return s.equals(tag); }
+    int cost() { return 3; }
+    public String toString() { return tag; }
 }
 
 // Calls in a cycle share their fields; following them ends.
