@@ -78,16 +78,15 @@ bool isObjectMethod(const ast::Method& m) {
 }
 
 // A getter, is-er or setter of at most one field (getName(), isEmpty(),
-// setName(n), or name() named after its field), or an Object method: these
-// exist for callers, not as the type's behaviour, and each splits from the
-// others on paper.
+// setName(n), or name() and name(n) named after their field), or an Object
+// method: these exist for callers, not as the type's behaviour, and each
+// splits from the others on paper.
 bool isAccessor(const ast::Method& m, const FieldSet& used) {
   if (isObjectMethod(m)) return true;
-  if (used.size() > 1) return false;
-  if (m.Params.empty()) {
-    return startsWord(m.Name, "get") || startsWord(m.Name, "is") || (used.size() == 1 && used[0] == m.Name);
-  }
-  return m.Params.size() == 1 && startsWord(m.Name, "set");
+  if (used.size() > 1 || m.Params.size() > 1) return false;
+  if (used.size() == 1 && used[0] == m.Name) return true;
+  if (m.Params.empty()) return startsWord(m.Name, "get") || startsWord(m.Name, "is");
+  return startsWord(m.Name, "set");
 }
 
 // A method's fields joined with those of every method of the type it calls,

@@ -15,7 +15,7 @@ class Formatter { // expect@0.5: warning 1
 }
 
 // Accessors and the Object methods serve callers; the behaviour shares its fields.
-class Account { // expect@0.5: warning 0.72
+class Account { // expect@0.5: warning 0.71
     private long balance;
     private String owner;
     private String currency;
@@ -28,6 +28,7 @@ class Account { // expect@0.5: warning 0.72
     long getLimit() { return limit; }
     boolean isOpen() { return opened > 0; }
     String getNote() { return note; }
+    Account note(String n) { note = n; return this; }
     void setOwner(String o) { owner = o; }
     void setCurrency(String c) { this.currency = c; }
     void setNote(String n) { note = n; }
