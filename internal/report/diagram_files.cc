@@ -67,10 +67,11 @@ Status WriteDot(const std::string& dir, const ast::Project& project, bool split,
   if (uml::LayoutFor(relations.size()) == uml::DOTLayout::Spring) {
     // Said once, beside the file it is about, so the reader knows why the
     // drawing is not layered and where the readable views are.
-    out << cli::Muted(fmt::format("classes.dot has {} relations, more than dot lays out in reasonable time: it "
-                                  "asks for sfdp ({}). corvantis diagram --level package draws the packages, "
-                                  "--split-packages one diagram per package",
-                                  relations.size(), uml::SpringAttributes()))
+    out << cli::Muted(
+               fmt::format("classes.dot has {} relations, more than dot lays out in reasonable time: it "
+                           "asks for sfdp ({}). corvantis diagram --level package draws the packages, "
+                           "--split-packages one diagram per package",
+                           relations.size(), uml::SpringAttributes()))
         << '\n'
         << std::flush;
   }

@@ -67,11 +67,11 @@ TEST(Fixture, DotJoinsDeclaredNodesOnly) {
     EXPECT_TRUE(g.declared(tail) && g.declared(head)) << tail << " -> " << head;
     if (tail.starts_with("com_shop_Box")) fromBox.insert(tail + " -> " + head);
   }
-  EXPECT_EQ(fromBox, (std::set<std::string>{
-                         "com_shop_Box -> Iterable", "com_shop_Box -> List", "com_shop_Box -> Map",
-                         "com_shop_Box -> com_shop_Order", "com_shop_Box -> Function",
-                         "com_shop_Box -> Optional", "com_shop_Box_Cell -> ArrayList",
-                         "com_shop_Box_Cell -> Comparable"}));
+  EXPECT_EQ(fromBox,
+            (std::set<std::string>{"com_shop_Box -> Iterable", "com_shop_Box -> List", "com_shop_Box -> Map",
+                                   "com_shop_Box -> com_shop_Order", "com_shop_Box -> Function",
+                                   "com_shop_Box -> Optional", "com_shop_Box_Cell -> ArrayList",
+                                   "com_shop_Box_Cell -> Comparable"}));
   for (const char* node : {"com_shop_node", "com_shop_Edge", "com_shop_Subgraph", "com_shop_STRICT",
                            "com_shop_digraph", "com_shop_graph", "com_shop_end", "com_shop_style"})
     EXPECT_TRUE(g.declared(node)) << node;

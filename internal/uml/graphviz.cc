@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -22,10 +23,15 @@ constexpr std::string_view kHeader =
     "  edge [fontname=\"Helvetica\", fontsize=8];\n"
     "\n";
 
-// Past kMaxRankedRelations dot's layering runs for many minutes. sfdp places
-// a java.base-sized graph in seconds; prism removes the overlaps it leaves and
-// straight edges spare the spline router. Measured in bench/dot_bench.sh.
-constexpr std::string_view kSpringAttributes = "\n  layout=sfdp;\n  overlap=prism;\n  splines=false;";
+// Past kMaxRankedRelations dot's layering took from 20 s to minutes (a
+// 6,449-relation project 114 s; java.base's 17,803 did not finish in 120 s,
+// nor with its network-simplex and crossing limits cut). sfdp places
+// java.base in about 20 s: prism removes the overlaps it leaves, straight
+// edges spare the spline router (curved ones alone took 110 s on 1,910
+// relations), and edges drawn first pass under the boxes. Measured with
+// Graphviz 2.43 on 2 cores by bench/dot_bench.sh.
+constexpr std::pair<std::string_view, std::string_view> kSpringAttributes[] = {
+    {"layout", "sfdp"}, {"overlap", "prism"}, {"splines", "false"}, {"outputorder", "edgesfirst"}};
 
 std::string_view edgeAttributes(ast::RelationKind kind) {
   switch (kind) {
@@ -93,7 +99,12 @@ DOTLayout LayoutFor(size_t relations) {
   return relations > kMaxRankedRelations ? DOTLayout::Spring : DOTLayout::Ranked;
 }
 
-std::string_view SpringAttributes() { return "layout=sfdp, overlap=prism, splines=false"; }
+std::string SpringAttributes() {
+  std::string out;
+  for (const auto& [key, value] : kSpringAttributes)
+    out += fmt::format("{}{}={}", out.empty() ? "" : ", ", key, value);
+  return out;
+}
 
 std::string nodeID(std::string_view name) {
   // Graphviz refuses a quoted string of 16 KB; a type text from broken or
@@ -185,7 +196,11 @@ std::string GraphvizGenerator::generate(const std::vector<const ast::TypeDecl*>&
                                         const std::vector<const ast::Relation*>& relations,
                                         const TypeResolver& resolver, DOTLayout layout) const {
   std::string out(kHeader);
-  if (layout == DOTLayout::Spring) out.insert(out.find("\n  node"), kSpringAttributes);
+  if (layout == DOTLayout::Spring) {
+    std::string graph;
+    for (const auto& [key, value] : kSpringAttributes) graph += fmt::format("\n  {}={};", key, value);
+    out.insert(out.find("\n  node"), graph);
+  }
   std::unordered_set<std::string> declared;
   for (const auto* type : types) writeNode(out, *type, declared);
 

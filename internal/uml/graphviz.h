@@ -21,8 +21,8 @@ enum class DOTLayout {
   Spring,  // sfdp's force-directed one, which Graphviz finishes on a large diagram
 };
 
-/// The most relations a diagram is drawn Ranked with; measured in
-/// bench/dot_bench.sh.
+/// The most relations a diagram is drawn Ranked with: dot took 26 s on 1,910
+/// and some graphs of 2,000 took over a minute (bench/dot_bench.sh).
 inline constexpr size_t kMaxRankedRelations = 1500;
 
 /// The layout for a diagram of that many relations.
@@ -30,7 +30,7 @@ DOTLayout LayoutFor(size_t relations);
 
 /// The attributes a Spring diagram adds to the graph, as the one line that
 /// names the choice quotes them.
-std::string_view SpringAttributes();
+std::string SpringAttributes();
 
 class GraphvizGenerator {
  public:
@@ -47,7 +47,8 @@ class GraphvizGenerator {
   std::map<std::string, std::string> GenerateByPackage() const;
 
  private:
-  void writeNode(std::string& out, const ast::TypeDecl& type, std::unordered_set<std::string>& declared) const;
+  void writeNode(std::string& out, const ast::TypeDecl& type,
+                 std::unordered_set<std::string>& declared) const;
   static void writeOtherNode(std::string& out, std::string_view id, std::string_view name, bool library);
   std::string generate(const std::vector<const ast::TypeDecl*>& types,
                        const std::vector<const ast::Relation*>& relations, const TypeResolver& resolver,

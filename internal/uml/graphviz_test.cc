@@ -91,10 +91,14 @@ std::string library(const std::string& id, const std::string& name) {
 
 TEST(Graphviz, Edges) {
   std::vector<ast::Relation> relations = {
-      {"a.B", "C", ast::RelationKind::Extends},           {"a.B", "I", ast::RelationKind::Implements},
-      {"a.B", "D", ast::RelationKind::Association},       {"a.B", "E", ast::RelationKind::Aggregation},
-      {"a.B", "F", ast::RelationKind::Composition},       {"a.B", "G", ast::RelationKind::Uses},
-      {"a.Order.Line", "a-b.X", ast::RelationKind::Uses}, {"a.B", "", ast::RelationKind::Implements},
+      {"a.B", "C", ast::RelationKind::Extends},
+      {"a.B", "I", ast::RelationKind::Implements},
+      {"a.B", "D", ast::RelationKind::Association},
+      {"a.B", "E", ast::RelationKind::Aggregation},
+      {"a.B", "F", ast::RelationKind::Composition},
+      {"a.B", "G", ast::RelationKind::Uses},
+      {"a.Order.Line", "a-b.X", ast::RelationKind::Uses},
+      {"a.B", "", ast::RelationKind::Implements},
       {"a.B", "C", ast::RelationKind::Uses},
   };
   ast::Project p;
@@ -267,7 +271,8 @@ TEST(Graphviz, PerPackageDeclaresEveryEnd) {
   b.imports({"b.B"});
   auto files = GraphvizGenerator(b.get(), BuildRelations(b.get())).GenerateByPackage();
   EXPECT_EQ(files["a"], std::string(kHeader) + "  a_A [label=\"{A|- b : B\\l- bs : List\\<B\\>\\l|}\"];\n" +
-                            "  a_C [label=\"{C|- b : B\\l|}\"];\n\n" + library("B", "B") + library("List", "List") +
+                            "  a_C [label=\"{C|- b : B\\l|}\"];\n\n" + library("B", "B") +
+                            library("List", "List") +
                             "  b_B [label=\"b.B\", shape=box];\n\n"
                             "  a_A -> B [arrowhead=open];\n"
                             "  a_A -> List [arrowhead=open, arrowtail=odiamond, dir=both];\n"
@@ -283,7 +288,8 @@ TEST(Graphviz, LargeProjectIsWrittenWhole) {
     for (int f = 0; f < 50; ++f) {
       const std::string other = "T" + std::to_string((u + 1 + f) % 1000);
       type.decl->Fields.push_back(Field("private", other, "p" + std::to_string(f)));
-      type.decl->Fields.push_back(Field("private", "Lib" + std::to_string(u * 50 + f), "l" + std::to_string(f)));
+      type.decl->Fields.push_back(
+          Field("private", "Lib" + std::to_string(u * 50 + f), "l" + std::to_string(f)));
     }
     b.unit("p" + std::to_string(u % 10), std::move(type));
     b.imports({"p0.*", "p1.*", "p2.*", "p3.*", "p4.*", "p5.*", "p6.*", "p7.*", "p8.*", "p9.*"});

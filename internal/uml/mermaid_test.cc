@@ -188,7 +188,8 @@ TEST(Mermaid, PerPackageDrawsRelationsByQualifiedEnds) {
                              "  Order --> Customer\n  Customer --|> Order\n");
   EXPECT_EQ(out["crm"], std::string(kHead) + "  class Customer\n\n  Customer --|> Order\n");
   EXPECT_EQ(out["default"],
-            std::string(kHead) + "  class App\n\n  class Runnable\n  <<library>> Runnable\n\n  App ..|> Runnable\n");
+            std::string(kHead) +
+                "  class App\n\n  class Runnable\n  <<library>> Runnable\n\n  App ..|> Runnable\n");
 }
 
 TEST(Mermaid, NamesMermaidWouldReject) {
@@ -235,8 +236,8 @@ TEST(Mermaid, RichProject) {
   auto split = diagrams(b, true, &stats);
   std::vector<std::string> names;
   for (const auto& [name, text] : split) names.push_back(name);
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"com.shop", "com.shop.repo", "com.shop.web", "com.shop.words", "default", "link"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"com.shop", "com.shop.repo", "com.shop.web", "com.shop.words",
+                                             "default", "link"}));
 }
 
 }  // namespace

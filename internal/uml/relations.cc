@@ -105,7 +105,8 @@ class Builder {
       addParams(inMethod, method.TypeParams);
       auto use = [&](const std::string& text) {
         std::string target = cleanType(text);
-        if (!skipped(target) && !namesParam(text, inMethod)) add(from, ast::RelationKind::Uses, target, target);
+        if (!skipped(target) && !namesParam(text, inMethod))
+          add(from, ast::RelationKind::Uses, target, target);
       };
       for (const auto& param : method.Params) use(param.TypeName);
       use(method.ReturnType);
@@ -162,8 +163,8 @@ std::string_view typeParamName(std::string_view declared) {
   };
   auto name = [&] {
     const size_t start = i;
-    while (i < declared.size() && (isWordByte(declared[i]) || declared[i] == '$' ||
-                                   static_cast<unsigned char>(declared[i]) >= 0x80))
+    while (i < declared.size() &&
+           (isWordByte(declared[i]) || declared[i] == '$' || static_cast<unsigned char>(declared[i]) >= 0x80))
       ++i;
     return declared.substr(start, i - start);
   };
@@ -302,13 +303,14 @@ std::optional<std::string> TypeResolver::Resolve(std::string_view from, std::str
 // arrives as Line, which Java would not find in scope. A nested type of that
 // name is taken when its outermost type is visible from the unit and no other
 // such type would be.
-std::optional<std::string> TypeResolver::visibleMember(const ast::CompilationUnit& unit, const Imports& imports,
-                                                       std::string_view name) const {
+std::optional<std::string> TypeResolver::visibleMember(const ast::CompilationUnit& unit,
+                                                       const Imports& imports, std::string_view name) const {
   auto candidates = members_.find(std::string(name));
   if (candidates == members_.end()) return std::nullopt;
   auto visible = [&](const Member& m) {
-    return m.package == unit.Package || m.package == "java.lang" || imports.singlePaths.contains(m.outermost) ||
-           imports.starPaths.contains(m.package) || imports.starPaths.contains(m.outermost);
+    return m.package == unit.Package || m.package == "java.lang" ||
+           imports.singlePaths.contains(m.outermost) || imports.starPaths.contains(m.package) ||
+           imports.starPaths.contains(m.outermost);
   };
   const Member* found = nullptr;
   for (const Member& m : candidates->second) {

@@ -69,7 +69,7 @@ class TypeResolver {
   struct Imports {
     std::unordered_map<std::string_view, std::vector<std::string_view>> single;  // paths by last name
     std::unordered_set<std::string_view> singlePaths;
-    std::vector<std::string_view> stars;  // those that name a project package or type, in order
+    std::vector<std::string_view> stars;             // those that name a project package or type, in order
     std::unordered_set<std::string_view> starPaths;  // every one, without ".*"
   };
 

@@ -95,10 +95,9 @@ TEST(Relations, Cases) {
                    O + "List | aggregation |\n" + O + "Shape | association |\n" + O +
                        "Queue | aggregation |\n" + O + "Job | association |\n" + O +
                        "Deque | aggregation |\n"});
-  cases.push_back(
-      {"nested arguments are split at every comma",
-       Type("class", "Order").field(Field("private", "Map<String,Map<Integer,Line>>", "m")),
-       O + "Map | aggregation |\n" + O + "Map | association |\n" + O + "Line | association |\n"});
+  cases.push_back({"nested arguments are split at every comma",
+                   Type("class", "Order").field(Field("private", "Map<String,Map<Integer,Line>>", "m")),
+                   O + "Map | aggregation |\n" + O + "Map | association |\n" + O + "Line | association |\n"});
   cases.push_back({"one kind reaches a target once, several kinds may reach it",
                    Type("class", "Order")
                        .field(Field("private final", "Customer", "buyer"))
@@ -137,16 +136,16 @@ TEST(Relations, TypeParametersAreNoTargets) {
   using testing::Generic;
   const std::string B = "| com.shop.Box | ";
   std::vector<Case> cases;
-  cases.push_back({"the type's own, in fields, arrays, arguments, wildcards and signatures",
-                   Type("class", "Box")
-                       .params({"Item", "K extends Comparable<K>"})
-                       .field(Field("private", "Item", "item"))
-                       .field(Field("private", "Item[][]", "grid"))
-                       .field(Field("private final", "Map<K,List<? super Item>>", "index"))
-                       .field(Field("private", "Optional<? extends Item>", "maybe"))
-                       .method(Method("public", "Item", "get", {{"K", "key"}, {"Item...", "more"}})),
-                   B + "Map | aggregation |\n" + B + "List | association |\n" + B +
-                       "Optional | association |\n"});
+  cases.push_back(
+      {"the type's own, in fields, arrays, arguments, wildcards and signatures",
+       Type("class", "Box")
+           .params({"Item", "K extends Comparable<K>"})
+           .field(Field("private", "Item", "item"))
+           .field(Field("private", "Item[][]", "grid"))
+           .field(Field("private final", "Map<K,List<? super Item>>", "index"))
+           .field(Field("private", "Optional<? extends Item>", "maybe"))
+           .method(Method("public", "Item", "get", {{"K", "key"}, {"Item...", "more"}})),
+       B + "Map | aggregation |\n" + B + "List | association |\n" + B + "Optional | association |\n"});
   cases.push_back({"a method's own, in its signature only",
                    Type("class", "Box")
                        .method(Generic({"R"}, Method("public", "R", "map", {{"Function<Item,R>", "f"}})))
@@ -162,12 +161,13 @@ TEST(Relations, TypeParametersAreNoTargets) {
   cases.push_back({"a qualified name is never a type parameter",
                    Type("class", "Box").params({"Item"}).field(Field("private", "com.shop.Item", "item")),
                    B + "Item | association |\n"});
-  cases.push_back({"nested types' supertypes see their own and the enclosing type's parameters",
-                   Type("class", "Box")
-                       .params({"T"})
-                       .nested(Type("class", "Cell").params({"C"}).extends("T").implements("C").implements(
-                           "Comparable<T>")),
-                   "| com.shop.Box.Cell | Comparable | implements |\n"});
+  cases.push_back(
+      {"nested types' supertypes see their own and the enclosing type's parameters",
+       Type("class", "Box")
+           .params({"T"})
+           .nested(
+               Type("class", "Cell").params({"C"}).extends("T").implements("C").implements("Comparable<T>")),
+       "| com.shop.Box.Cell | Comparable | implements |\n"});
   for (auto& c : cases) {
     ProjectBuilder b;
     b.unit("com.shop", std::move(c.type), Type("class", "Item"), Type("class", "R"));
