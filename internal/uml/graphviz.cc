@@ -23,8 +23,8 @@ constexpr std::string_view kHeader =
     "  edge [fontname=\"Helvetica\", fontsize=8];\n"
     "\n";
 
-// Past kMaxRankedRelations dot's layering took from 20 s to minutes (a
-// 6,449-relation project 114 s; java.base's 17,803 did not finish in 120 s,
+// Past kMaxRankedRelations dot's layering runs from half a minute to many
+// (6,449 relations took 114 s; java.base's 17,803 did not finish in 120 s,
 // nor with its network-simplex and crossing limits cut). sfdp places
 // java.base in about 20 s: prism removes the overlaps it leaves, straight
 // edges spare the spline router (curved ones alone took 110 s on 1,910

@@ -21,9 +21,11 @@ enum class DOTLayout {
   Spring,  // sfdp's force-directed one, which Graphviz finishes on a large diagram
 };
 
-/// The most relations a diagram is drawn Ranked with: dot took 26 s on 1,910
-/// and some graphs of 2,000 took over a minute (bench/dot_bench.sh).
-inline constexpr size_t kMaxRankedRelations = 1500;
+/// The most relations a diagram is drawn Ranked with. dot's time depends on
+/// the graph as much as on its size: 1,601 relations took it 3 s, 1,373 with
+/// wide boxes 30 s and 1,910 28 s, while the first 1,000 of those 1,373 took
+/// 7 s (bench/dot_bench.sh, Graphviz 2.43 on 2 busy cores).
+inline constexpr size_t kMaxRankedRelations = 1000;
 
 /// The layout for a diagram of that many relations.
 DOTLayout LayoutFor(size_t relations);
