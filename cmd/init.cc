@@ -29,7 +29,8 @@ std::string initShort() { return cli::Highlight("Create") + " a configuration fi
 std::string initLong() {
   return cli::SectionHeader("🧭", "Project Set-up") +
          "\n\n  Write corvantis.yaml into the project directory (default: the current one),\n"
-         "  every key at its default and explained. Runs from anywhere in the project find it.\n"
+         "  every key explained, at its default or, for a few, at the value recommended\n"
+         "  for reviews. Runs from anywhere in the project find it.\n"
          "  With --baseline-now, today's findings are accepted as a baseline\n"
          "  (corvantis-baseline.json) and later runs report and gate on new findings only.\n\n" +
          cli::SubHeader("Examples") + "\n  " + cli::Code("corvantis init") + "\n  " +
@@ -44,20 +45,21 @@ Outcome runInit(const Options& opts, const std::vector<std::string>& args, const
     return Fail(fmt::format("{} is not a directory", base::Quoted(dir.string())));
   // Never overwrite a team's settings by accident, whichever name they use.
   if (auto existing = configFileIn(dir.string()); existing && !opts.force) {
-    return Fail(fmt::format(
-        "{} already exists; edit it, or use --force to write a new corvantis.yaml with the defaults",
-        base::Quoted(*existing)));
+    return Fail(fmt::format("{} already exists; edit it, or use --force to write a new corvantis.yaml",
+                            base::Quoted(*existing)));
   }
 
   const std::string configPath = (dir / kConfigFile).string();
   const std::string baselinePath = (dir / kBaselineFile).string();
   size_t accepted = 0;
   if (opts.baselineNow) {
-    // The baseline is of the defaults the new file sets, whatever file was there.
+    // The baseline is of the settings the new file writes, whatever file was there.
     Options run = opts;
     run.dir = dir.string();
     run.files.clear();
-    auto result = runEngine(run, config::Default(), {}, io);
+    config::Config written = config::Default();
+    config::ApplyRecommended(written);
+    auto result = runEngine(run, written, {}, io);
     if (!result) return std::unexpected(result.error());
     if (auto s = report::WriteBaseline(baselinePath, result->Analysis, dir.string()); !s) {
       return std::unexpected(s.error());

@@ -99,6 +99,8 @@ struct MethodBody {
   std::vector<LocalVar> LocalVars;
   std::vector<std::string> ReferencedFields;
   std::vector<std::string> TypeRefs;
+  /// The methods called bare or through `this.`, by name, once each.
+  std::vector<std::string> Calls;
   std::vector<LiteralUse> Literals;  // one per text, in order of first use; filled by the marking pass
   /// The body's braces (or EOF) as indices into the file's code tokens, so
   /// one-line code splits between methods correctly.

@@ -51,10 +51,16 @@ struct Section {
   std::vector<Key> keys;
 };
 
-// One switch per rule of the registry, under the rule's own key.
+// One switch per rule of the registry, under the rule's own key, each
+// followed by the rule's options.
 std::vector<Key> ruleSwitches(Rules& r) {
   std::vector<Key> keys;
-  for (const model::Rule& rule : model::Rules()) keys.push_back({rule.Switch, &r[rule.Check]});
+  for (const model::Rule& rule : model::Rules()) {
+    keys.push_back({rule.Switch, &r[rule.Check]});
+    for (const model::OptionSpec& option : rule.Options) {
+      if (!option.Key.empty()) keys.push_back({option.Key, &r[option.Id]});
+    }
+  }
   return keys;
 }
 
@@ -378,6 +384,7 @@ int64_t Thresholds::Count(model::Threshold t) const {
 
 Rules::Rules() {
   for (const model::Rule& rule : model::Rules()) (*this)[rule.Check] = rule.On;
+  for (const model::OptionSpec* option : model::Options()) (*this)[option->Id] = option->Default;
 }
 
 Rules Rules::None() {
@@ -637,13 +644,27 @@ std::string keyComment(std::string_view path, const Vocabulary& words) {
     if (p.size() < 2) return fmt::format("{}", fmt::join(p, ""));
     return fmt::format("{} or {}", fmt::join(p.first(p.size() - 1), ", "), p.back());
   }
+  const std::string_view key = path.substr(path.find('.') + 1);
   if (path.starts_with("thresholds.")) {
     for (const model::ThresholdSpec* spec : model::Thresholds()) {
-      if (spec->Key == path.substr(path.find('.') + 1)) return std::string(spec->Comment);
+      if (spec->Key != key) continue;
+      if (!spec->Recommended) return std::string(spec->Comment);
+      return fmt::format("{}; recommended (default {}: the plain metric)", spec->Comment, spec->Default);
     }
   }
-  for (const auto& [key, comment] : kComments) {
-    if (key == path) return std::string(comment);
+  if (path.starts_with("rules.")) {
+    for (const model::Rule& rule : model::Rules()) {
+      if (rule.Switch == key) return fmt::format("{} {}", rule.Id, rule.Name);
+    }
+    for (const model::OptionSpec* option : model::Options()) {
+      if (option->Key == key) {
+        return fmt::format("{}; recommended (default {}: the plain metric)", option->Comment,
+                           option->Default);
+      }
+    }
+  }
+  for (const auto& [known, comment] : kComments) {
+    if (known == path) return std::string(comment);
   }
   return "";
 }
@@ -652,13 +673,16 @@ std::string keyComment(std::string_view path, const Vocabulary& words) {
 
 std::string StarterFile(std::string_view baseline, const Vocabulary& words) {
   Config c = Default();
+  ApplyRecommended(c);
   std::string out =
-      "# Corvantis configuration. Every key is at its default: change what your\n"
-      "# project needs. Command-line options override these for one run. Keys in\n"
-      "# comments are each user's to set, in their own configuration\n"
-      "# (~/.config/corvantis/config.yaml) or on the command line: a project's file\n"
-      "# cannot switch the AI review on, choose where it is sent, raise the file\n"
-      "# size bound or say where files are written.\n\n"
+      "# Corvantis configuration. Every key is at its default, except the few marked\n"
+      "# \"recommended\": their defaults keep each metric plain, and the values here\n"
+      "# leave out what reviewers dismiss (accessors, data types, the JDK's types,\n"
+      "# short literals and blocks). Change what your project needs. Command-line\n"
+      "# options override these for one run. Keys in comments are each user's to\n"
+      "# set, in their own configuration (~/.config/corvantis/config.yaml) or on\n"
+      "# the command line: a project's file cannot switch the AI review on, choose\n"
+      "# where it is sent, raise the file size bound or say where files are written.\n\n"
       "# Findings accepted for now: a run reports and gates on the others only.\n"
       "# Write one with `corvantis analyze --write-baseline FILE`; a relative\n"
       "# path is relative to this file.\n";
@@ -671,7 +695,7 @@ std::string StarterFile(std::string_view baseline, const Vocabulary& words) {
           "# Per rule, path patterns whose findings of that rule are dropped, such as\n"
           "# \"**/generated/**\": \"**\" crosses directories, \"*\" and \"?\" do not.\n";
     } else if (section.name == "rules") {
-      out += "# Each rule on or off.\n";
+      out += "# Each rule on or off, with the options of how it reads the code.\n";
     }
     out += fmt::format("{}:\n", section.name);
     for (const Key& k : section.keys) {
@@ -680,7 +704,7 @@ std::string StarterFile(std::string_view baseline, const Vocabulary& words) {
       const bool aside = k.project != Reach::Any || (text != nullptr && (*text)->empty());
       std::string line = fmt::format("  {}{}: {}", aside ? "# " : "", k.name, yamlValue(k.target));
       std::string comment = keyComment(fmt::format("{}.{}", section.name, k.name), words);
-      if (section.name == "rules" || section.name == "exclude") {
+      if (section.name == "exclude") {
         for (const model::Rule& rule : model::Rules()) {
           if (rule.Switch == k.name) comment = fmt::format("{} {}", rule.Id, rule.Name);
         }
@@ -701,6 +725,13 @@ Status CheckValues(const Config& config) {
     return Fail(fmt::format("ai.max_findings: must be above 0, got {}", config.AI.MaxFindings));
   }
   return {};
+}
+
+void ApplyRecommended(Config& config) {
+  for (const model::OptionSpec* option : model::Options()) config.Rules[option->Id] = option->Recommended;
+  for (const model::ThresholdSpec* spec : model::Thresholds()) {
+    if (spec->Recommended) config.Thresholds.Set(spec->Id, *spec->Recommended);
+  }
 }
 
 std::span<const std::string_view> ProfileNames() { return kProfileNames; }

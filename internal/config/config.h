@@ -35,21 +35,26 @@ struct Thresholds {
   std::array<double, model::kThresholdCount> values_;
 };
 
-/// Which checks run, by the registry's Check; each starts at its rule's default.
+/// Which checks run, by the registry's Check, and how they read the code, by
+/// its Option; each starts at its rule's default.
 struct Rules {
   Rules();
 
   /// Every check off: tests and callers switch on just the ones they want,
   /// so a check added later cannot silently run where it was not asked for.
+  /// The options keep their defaults.
   static Rules None();
 
   bool operator[](model::Check check) const { return on_[static_cast<size_t>(check)]; }
   bool& operator[](model::Check check) { return on_[static_cast<size_t>(check)]; }
+  bool operator[](model::Option option) const { return options_[static_cast<size_t>(option)]; }
+  bool& operator[](model::Option option) { return options_[static_cast<size_t>(option)]; }
 
   bool operator==(const Rules&) const = default;
 
  private:
   std::array<bool, model::kCheckCount> on_;
+  std::array<bool, model::kOptionCount> options_;
 };
 
 struct Output {
@@ -173,9 +178,14 @@ struct Vocabulary {
   std::span<const std::string_view> Providers;
 };
 
-/// A starter configuration: every key at its default, each explained in a
-/// comment. With a baseline path, the file names it; without, the key is
-/// shown commented out.
+/// Sets the options and thresholds that have a recommended value to it:
+/// checks that read code as a reviewer does, where the defaults keep each
+/// metric plain.
+void ApplyRecommended(Config& config);
+
+/// A starter configuration: every key at its default, except the
+/// recommended ones, each explained in a comment. With a baseline path, the
+/// file names it; without, the key is shown commented out.
 std::string StarterFile(std::string_view baseline, const Vocabulary& words);
 
 /// The profiles ApplyProfile knows.

@@ -364,14 +364,17 @@ constexpr std::string_view kFormats[] = {"console", "json"};
 constexpr std::string_view kProviders[] = {"claude", "gpt", "groq"};
 const Vocabulary kWords{kFormats, kProviders};
 
-// A starter file written today must read back as the defaults, and a key
-// added later must not be missing from it.
-TEST_F(ConfigFiles, StarterFileHoldsEveryKeyAtItsDefault) {
+// A starter file written today must read back as the defaults with the
+// recommended values, and a key added later must not be missing from it.
+TEST_F(ConfigFiles, StarterFileHoldsEveryKeyAtItsDefaultOrRecommendedValue) {
   const std::string text = StarterFile("", kWords);
   std::vector<std::string> warnings;
   auto got = Load(write("corvantis.yaml", text), &warnings);
   ASSERT_TRUE(got.has_value()) << got.error().message;
-  EXPECT_EQ(*got, Default());
+  Config recommended = Default();
+  ApplyRecommended(recommended);
+  EXPECT_EQ(*got, recommended);
+  EXPECT_NE(recommended, Default());
   EXPECT_TRUE(warnings.empty()) << warnings.front();
   // Keys a project's file may not set, and empty texts that would blank a
   // user's own setting, are shown in comments.
@@ -391,7 +394,7 @@ TEST_F(ConfigFiles, StarterFileHoldsEveryKeyAtItsDefault) {
     EXPECT_LT(text.find(line, section), end) << key;
   }
   // Read as a project's file over a user's settings, it takes none of them away.
-  Config user = Default();
+  Config user = recommended;
   user.AI = {true, "claude", "m", "k", "https://proxy.example", 30};
   user.Filters.MaxFileBytes = 20 << 20;
   got = Load(write("again.yaml", text), user, Trust::Project, &warnings);
@@ -403,6 +406,10 @@ TEST_F(ConfigFiles, StarterFileHoldsEveryKeyAtItsDefault) {
   EXPECT_NE(text.find("# console, json\n"), std::string::npos);
   EXPECT_NE(text.find("# claude, gpt or groq\n"), std::string::npos);
   EXPECT_NE(text.find("max_lcom: 0.6"), std::string::npos);
+  // A recommended value says what its default keeps.
+  EXPECT_NE(text.find("  cohesion_follow_calls: true"), std::string::npos);
+  EXPECT_NE(text.find("recommended (default false: the plain metric)\n"), std::string::npos);
+  EXPECT_NE(text.find("  duplicate_min_tokens: 50"), std::string::npos);
 
   got = Load(write("sub/corvantis.yaml", StarterFile("accepted baseline.json", kWords)));
   ASSERT_TRUE(got.has_value()) << got.error().message;

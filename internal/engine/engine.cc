@@ -82,7 +82,11 @@ parseResult parseFile(const std::string& path, bool keepText, int64_t duplicateW
   }
   std::string text = std::move(*decoded);
   lexer::NormalizeLineEnds(text);
-  if (duplicateWindow > 0) r.lines = metrics::HashLines(text, duplicateWindow);
+  if (duplicateWindow > 0) {
+    const bool tokens =
+        checks != nullptr && checks->Thresholds.Count(model::Threshold::DuplicateMinTokens) > 0;
+    r.lines = metrics::HashLines(text, duplicateWindow, tokens);
+  }
   {
     // The tokens view text and path, so they go before the text may move;
     // their memory stays with the worker for its next file.
@@ -160,7 +164,9 @@ class pipeline {
         excluded_(compileExclusions(config.Exclude)),
         detector_(
             metrics::NewDuplicateDetector(config.Thresholds.Count(model::Threshold::MinDuplicateLines))),
-        result_(result) {}
+        result_(result) {
+    detector_.RequireTokens(config.Thresholds.Count(model::Threshold::DuplicateMinTokens));
+  }
 
   // On a worker: read, decode, parse and the checks that need only the file.
   parseResult analyzeFile(const std::string& file) const {

@@ -24,6 +24,7 @@ void Analyzer::AnalyzeUnit(const ast::CompilationUnit& unit, std::string_view te
   // into scope by its simple name; bodies then name it bare.
   staticImports_.clear();
   staticStarImport_ = false;
+  imports_ = unit.Imports;
   for (const auto& imp : unit.Imports) {
     staticStarImport_ = staticStarImport_ || (imp.IsStatic && imp.IsStar);
     if (!imp.IsStatic || imp.IsStar) continue;
@@ -60,7 +61,7 @@ void Analyzer::analyzeType(const ast::TypeDecl& type) {
 }
 
 void Analyzer::runChecks(const ast::TypeDecl& type, const std::string& key) {
-  const Scope scope{outerTypeParams_, staticImports_, staticStarImport_, enclosing_};
+  const Scope scope{outerTypeParams_, staticImports_, staticStarImport_, enclosing_, imports_};
   Checking checking(*config_, scope, result_.ClassStats[key], *this);
   for (const auto& step : kTypeChecks) {
     if (config_->Rules[step.check]) step.run(checking, type);

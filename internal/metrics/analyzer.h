@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,6 +59,7 @@ class Analyzer {
   // imports any with "*".
   std::vector<std::string_view> staticImports_;
   bool staticStarImport_ = false;
+  std::span<const ast::Import> imports_;  // of the current unit
   AnalysisResult result_;
   // Findings added so far per class, so that counting stays linear in the
   // number of types; mirrors result_.Violations.

@@ -29,6 +29,8 @@ struct Scope {
   bool StaticStarImport = false;
   /// The types this one is nested in, outermost first.
   std::span<const ast::TypeDecl* const> Enclosing;
+  /// The unit's imports, which tell the JDK's types from the project's.
+  std::span<const ast::Import> Imports;
 };
 
 /// What a check is given besides the type it judges.
@@ -45,6 +47,7 @@ class Checking {
 
   int64_t Count(model::Threshold t) const { return Config.Thresholds.Count(t); }
   double Real(model::Threshold t) const { return Config.Thresholds.Real(t); }
+  bool Option(model::Option o) const { return Config.Rules[o]; }
 
   void Report(Violation violation) { analyzer_.addViolation(std::move(violation)); }
 

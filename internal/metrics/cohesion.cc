@@ -4,6 +4,11 @@
 // the threshold does several unrelated jobs and is a candidate for splitting.
 // The finding explains the split: the groups of methods joined by shared
 // fields and the methods that use no field at all.
+//
+// Three options read the type as a reviewer does, each off by default so the
+// plain metric stays: a method may use the fields of the methods it calls,
+// accessors and the Object methods may stand aside, and data types may go
+// unjudged.
 
 #include <algorithm>
 #include <map>
@@ -58,6 +63,101 @@ AccessTable buildAccessTable(const std::vector<const ast::Method*>& methods,
     used.erase(std::unique(used.begin(), used.end()), used.end());
     table.push_back(std::move(used));
   }
+  return table;
+}
+
+bool startsWord(std::string_view name, std::string_view prefix) {
+  return name.size() > prefix.size() && name.starts_with(prefix) && name[prefix.size()] >= 'A' &&
+         name[prefix.size()] <= 'Z';
+}
+
+// equals, hashCode and toString serve every field at once by design.
+bool isObjectMethod(const ast::Method& m) {
+  return (m.Name == "equals" && m.Params.size() == 1) ||
+         ((m.Name == "hashCode" || m.Name == "toString") && m.Params.empty());
+}
+
+// A getter, is-er or setter of at most one field (getName(), isEmpty(),
+// setName(n), or name() named after its field), or an Object method: these
+// exist for callers, not as the type's behaviour, and each splits from the
+// others on paper.
+bool isAccessor(const ast::Method& m, const FieldSet& used) {
+  if (isObjectMethod(m)) return true;
+  if (used.size() > 1) return false;
+  if (m.Params.empty()) {
+    return startsWord(m.Name, "get") || startsWord(m.Name, "is") || (used.size() == 1 && used[0] == m.Name);
+  }
+  return m.Params.size() == 1 && startsWord(m.Name, "set");
+}
+
+// A method's fields joined with those of every method of the type it calls,
+// at any depth. Calls are matched by name, so a call reaches all overloads.
+// Cycles of calls share one set: the strongly connected parts are found
+// without recursion and merged callee first, which Tarjan's order gives.
+AccessTable followCalls(const std::vector<const ast::Method*>& methods, AccessTable table) {
+  const size_t n = methods.size();
+  std::unordered_map<std::string_view, std::vector<uint32_t>> byName;
+  for (size_t i = 0; i < n; ++i) byName[methods[i]->Name].push_back(static_cast<uint32_t>(i));
+  std::vector<std::vector<uint32_t>> callees(n);
+  for (size_t i = 0; i < n; ++i) {
+    for (const std::string& call : methods[i]->Body->Calls) {
+      if (auto it = byName.find(call); it != byName.end()) {
+        callees[i].insert(callees[i].end(), it->second.begin(), it->second.end());
+      }
+    }
+  }
+
+  constexpr uint32_t kUnseen = UINT32_MAX;
+  std::vector<uint32_t> index(n, kUnseen), low(n, 0), part(n, kUnseen);
+  std::vector<uint32_t> stack;
+  std::vector<std::pair<uint32_t, size_t>> walk;  // method, next callee to visit
+  std::vector<FieldSet> parts;                    // fields of each part, callees' included
+  uint32_t next = 0;
+  for (uint32_t root = 0; root < n; ++root) {
+    if (index[root] != kUnseen) continue;
+    walk.push_back({root, 0});
+    index[root] = low[root] = next++;
+    stack.push_back(root);
+    while (!walk.empty()) {
+      auto& [v, at] = walk.back();
+      if (at < callees[v].size()) {
+        const uint32_t w = callees[v][at++];
+        if (index[w] == kUnseen) {
+          index[w] = low[w] = next++;
+          stack.push_back(w);
+          walk.push_back({w, 0});
+        } else if (part[w] == kUnseen) {
+          low[v] = std::min(low[v], index[w]);
+        }
+        continue;
+      }
+      const uint32_t done = v;
+      walk.pop_back();
+      if (!walk.empty()) low[walk.back().first] = std::min(low[walk.back().first], low[done]);
+      if (low[done] != index[done]) continue;
+      // done heads a part: its members are on the stack down to it, and every
+      // part they call outside it is merged already.
+      const auto id = static_cast<uint32_t>(parts.size());
+      FieldSet fields;
+      std::vector<uint32_t> members;
+      for (uint32_t m = kUnseen; m != done;) {
+        m = stack.back();
+        stack.pop_back();
+        part[m] = id;
+        members.push_back(m);
+        fields.insert(fields.end(), table[m].begin(), table[m].end());
+      }
+      for (uint32_t m : members) {
+        for (uint32_t c : callees[m]) {
+          if (part[c] != id) fields.insert(fields.end(), parts[part[c]].begin(), parts[part[c]].end());
+        }
+      }
+      std::sort(fields.begin(), fields.end());
+      fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
+      parts.push_back(std::move(fields));
+    }
+  }
+  for (size_t i = 0; i < n; ++i) table[i] = parts[part[i]];
   return table;
 }
 
@@ -169,10 +269,32 @@ void checkCohesion(Checking& checking, const ast::TypeDecl& type) {
   if (methods.size() < 2 || fields.empty()) return;
 
   AccessTable table = buildAccessTable(methods, fields);
+  // Accessors are known by their own fields, before they lend them to the
+  // methods that call them.
+  std::vector<bool> accessor(methods.size());
+  for (size_t i = 0; i < methods.size(); ++i) accessor[i] = isAccessor(*methods[i], table[i]);
+  // A data type (a record, an enum, or fields with their accessors) holds
+  // values for others; it has no behaviour to split.
+  const bool dataType = checking.Option(model::Option::CohesionSkipDataTypes) &&
+                        (type.Kind == ast::TypeKind::Record || type.Kind == ast::TypeKind::Enum ||
+                         std::ranges::all_of(accessor, std::identity{}));
+  if (checking.Option(model::Option::CohesionFollowCalls)) table = followCalls(methods, std::move(table));
+  if (checking.Option(model::Option::CohesionSkipAccessors)) {
+    size_t kept = 0;
+    for (size_t i = 0; i < methods.size(); ++i) {
+      if (accessor[i]) continue;
+      methods[kept] = methods[i];
+      if (kept != i) table[kept] = std::move(table[i]);
+      ++kept;
+    }
+    methods.resize(kept);
+    table.resize(kept);
+    if (methods.size() < 2) return;
+  }
   double lcom = lcomOf(table);
   checking.Stats.LCOM = lcom;
   double threshold = checking.Real(model::Threshold::MaxLCOM);
-  if (!(lcom > threshold)) return;
+  if (!(lcom > threshold) || dataType) return;
 
   std::vector<cohesionGroup> groups = buildCohesionGroups(methods, table);
   std::vector<std::string_view> isolated;

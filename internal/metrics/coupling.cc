@@ -6,6 +6,11 @@
 // an enclosing type, or a constant (by its spelling or a static import)
 // counts; a nested type counts as its outermost type. A type past the
 // threshold breaks whenever any of many others changes.
+//
+// A team may leave the JDK's own types out: they change rarely and on a
+// schedule, so depending on them is not the risk the measure is about. The
+// JDK's types are known by the imports that name them and a table of every
+// public type of the java.* and javax.* packages, for star imports.
 
 #include <algorithm>
 #include <span>
@@ -21,6 +26,9 @@
 #include "internal/metrics/checks.h"
 
 namespace corvantis::metrics {
+
+std::string_view outermostType(std::string_view name);
+
 namespace {
 
 constexpr char kCouplingMessage[] =
@@ -101,15 +109,75 @@ bool isConstantName(std::string_view name, bool staticStarImport) {
   return underscore || (staticStarImport && name.size() > 1);
 }
 
+bool isJdkPackage(std::string_view path) { return path.starts_with("java.") || path.starts_with("javax."); }
+
+// The packages of the JDK that declare a public type, by its simple name.
+const std::unordered_map<std::string_view, std::vector<std::string_view>>& jdkTypes() {
+  static const auto table = [] {
+    struct Row {
+      std::string_view package, names;
+    };
+    static constexpr Row kRows[] = {
+#include "internal/metrics/jdk_types.inc"
+    };
+    std::unordered_map<std::string_view, std::vector<std::string_view>> out;
+    for (const Row& row : kRows) {
+      for (size_t at = 0; at < row.names.size();) {
+        const size_t end = std::min(row.names.find(' ', at), row.names.size());
+        out[row.names.substr(at, end - at)].push_back(row.package);
+        at = end + 1;
+      }
+    }
+    return out;
+  }();
+  return table;
+}
+
+// Whether a type named in a unit is one of the JDK's: written with its
+// package, imported by name from it, or declared by a package imported with
+// "*". A name imported from elsewhere, or from nowhere (the unit's own
+// package), is the project's or a third party's.
+bool isJdkType(std::string_view qualified, std::string_view name, std::span<const ast::Import> imports) {
+  if (qualified != name && isJdkPackage(qualified)) return true;
+  for (const ast::Import& imp : imports) {
+    if (imp.IsStatic || imp.IsStar) continue;
+    const std::string_view path = imp.Path;
+    if (path.substr(path.rfind('.') + 1) == name) return isJdkPackage(path);
+  }
+  const auto& table = jdkTypes();
+  const auto it = table.find(name);
+  if (it == table.end()) return false;
+  for (const ast::Import& imp : imports) {
+    if (imp.IsStatic || !imp.IsStar) continue;
+    const std::string_view path = std::string_view(imp.Path).substr(0, imp.Path.size() - 2);
+    if (std::ranges::find(it->second, path) != it->second.end()) return true;
+  }
+  return false;
+}
+
+// Which types count beside the project's and third parties' own.
+struct Library {
+  bool counted = true;
+  std::span<const ast::Import> imports;
+
+  bool skips(std::string_view qualified, std::string_view name) const {
+    return !counted && isJdkType(qualified, name, imports);
+  }
+};
+
 template <typename Reason>
 void addTypeText(CouplingTable& table, std::string_view text, std::string_view own, const NotTypes& skip,
-                 const Reason& reason) {
-  for (std::string_view name : extractTypeRefs(text, own)) {
-    if (!skip.contains(name)) table.Add(name, reason);
+                 const Library& library, const Reason& reason) {
+  for (std::string_view qualified : ast::TypeNames(text)) {
+    const std::string_view name = outermostType(qualified);
+    if (name == own || ast::IsBuiltIn(name) || skip.contains(name) || library.skips(qualified, name))
+      continue;
+    table.Add(name, reason);
   }
 }
 
-CouplingTable couplingOf(const ast::TypeDecl& type, const Scope& scope, bool withReasons) {
+CouplingTable couplingOf(const ast::TypeDecl& type, const Scope& scope, const Library& library,
+                         bool withReasons) {
   const std::string_view own = type.Name;
   const std::span<const std::string_view> staticImports = scope.StaticImports;
   const bool staticStarImport = scope.StaticStarImport;
@@ -129,22 +197,23 @@ CouplingTable couplingOf(const ast::TypeDecl& type, const Scope& scope, bool wit
   for (const auto& f : type.Fields) members.insert(f.Name);
   CouplingTable table(withReasons);
   for (const auto& f : type.Fields) {
-    addTypeText(table, f.TypeName, own, skip, [&] { return "field '" + f.Name + "'"; });
+    addTypeText(table, f.TypeName, own, skip, library, [&] { return "field '" + f.Name + "'"; });
   }
   for (const auto& m : type.Methods) {
     skip.names.resize(typeLevel);
     for (const auto& p : m.TypeParams) skip.names.push_back(declaredName(p));
-    addTypeText(table, m.ReturnType, own, skip, [&] { return "return of " + m.Name + "()"; });
+    addTypeText(table, m.ReturnType, own, skip, library, [&] { return "return of " + m.Name + "()"; });
     for (const auto& p : m.Params) {
-      addTypeText(table, p.TypeName, own, skip, [&] { return "param '" + p.Name + "' in " + m.Name + "()"; });
+      addTypeText(table, p.TypeName, own, skip, library,
+                  [&] { return "param '" + p.Name + "' in " + m.Name + "()"; });
     }
     for (const auto& t : m.Throws) {
-      addTypeText(table, t, own, skip, [&] { return "throws in " + m.Name + "()"; });
+      addTypeText(table, t, own, skip, library, [&] { return "throws in " + m.Name + "()"; });
     }
     if (m.Body) {
       for (const auto& name : m.Body->TypeRefs) {
         if (name == own || ast::IsBuiltIn(name) || skip.contains(name) ||
-            isConstantName(name, staticStarImport))
+            isConstantName(name, staticStarImport) || library.skips(name, name))
           continue;
         if (std::find(staticImports.begin(), staticImports.end(), name) != staticImports.end()) continue;
         if (!members.contains(name)) table.Add(name, [&] { return "used in " + m.Name + "()"; });
@@ -180,11 +249,12 @@ std::vector<std::string> extractTypeRefs(std::string_view text, std::string_view
 
 void checkCoupling(Checking& checking, const ast::TypeDecl& type) {
   const Scope& scope = checking.Scope;
-  const int64_t cbo = couplingOf(type, scope, false).Size();
+  const Library library{checking.Option(model::Option::CouplingCountLibraryTypes), scope.Imports};
+  const int64_t cbo = couplingOf(type, scope, library, false).Size();
   checking.Stats.CBO = cbo;
   const int64_t threshold = checking.Count(model::Threshold::MaxCBO);
   if (cbo <= threshold) return;
-  CouplingTable table = couplingOf(type, scope, true);
+  CouplingTable table = couplingOf(type, scope, library, true);
 
   std::string names;
   std::string breakdown;

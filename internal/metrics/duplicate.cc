@@ -28,14 +28,80 @@ constexpr size_t kSnippetBytes = 500;
 // tells the rest.
 constexpr size_t kListedCopies = 5;
 
-// Blank lines, comments, lone braces, imports and the package line carry no
-// behaviour worth extracting.
+// Lone braces, imports and the package line carry no behaviour worth
+// extracting; nor do lines of comments only, which CommentState tells.
 bool isSignificant(std::string_view t) {
-  if (t.empty()) return false;
-  if (t.starts_with("//") || t.starts_with("/*") || t.starts_with("*")) return false;
   if (t == "{" || t == "}" || t == "});") return false;
   return !t.starts_with("import ") && !t.starts_with("package ");
 }
+
+// Where a line starts: in code, in a block comment or in a text block. Every
+// line of a comment is skipped, also one of a block comment that does not
+// start with "*" (a license header, commented-out code), so that comments
+// shared by files never make a block; text after "*/" is code again.
+class CommentState {
+ public:
+  /// Whether the trimmed line holds any code, moving the state past it.
+  bool HasCode(std::string_view t) {
+    size_t i = 0;
+    if (state_ == kCode && t.starts_with('*')) {
+      // A Javadoc line, or the end of a comment whose start was not seen.
+      if (!t.starts_with("*/")) return false;
+      i = 2;
+    }
+    if (state_ == kCode && t.find_first_of("/\"'", i) == std::string_view::npos) return i < t.size();
+    bool code = false;
+    while (i < t.size()) {
+      if (state_ == kBlock || state_ == kText) {
+        const std::string_view end = state_ == kBlock ? "*/" : "\"\"\"";
+        const size_t at = state_ == kBlock ? t.find(end, i) : textBlockEnd(t, i);
+        if (at == std::string_view::npos) break;
+        state_ = kCode;
+        i = at + end.size();
+        continue;
+      }
+      const char c = t[i];
+      if (c == ' ' || c == '\t') {
+        ++i;
+      } else if (t.substr(i).starts_with("//")) {
+        break;
+      } else if (t.substr(i).starts_with("/*")) {
+        state_ = kBlock;
+        i += 2;
+      } else if (t.substr(i).starts_with("\"\"\"")) {
+        code = true;
+        state_ = kText;
+        i += 3;
+      } else if (c == '"' || c == '\'') {
+        code = true;
+        for (++i; i < t.size() && t[i] != c; ++i) {
+          if (t[i] == '\\') ++i;
+        }
+        ++i;
+      } else {
+        code = true;
+        ++i;
+      }
+    }
+    // A line inside a text block is part of its literal, so it is code.
+    return code || (state_ == kText && !t.empty());
+  }
+
+ private:
+  // The closing quotes of a text block, skipping escaped characters.
+  static size_t textBlockEnd(std::string_view t, size_t from) {
+    for (size_t i = from; i < t.size(); ++i) {
+      if (t[i] == '\\') {
+        ++i;
+      } else if (t.substr(i).starts_with("\"\"\"")) {
+        return i;
+      }
+    }
+    return std::string_view::npos;
+  }
+
+  enum : uint8_t { kCode, kBlock, kText } state_ = kCode;
+};
 
 uint64_t mix(uint64_t x) {
   x ^= x >> 30;
@@ -155,19 +221,50 @@ std::string extractLines(std::string_view text, const std::vector<size_t>& start
 
 DuplicateDetector NewDuplicateDetector(int64_t minLines) { return DuplicateDetector(minLines); }
 
-DuplicateLines HashLines(std::string_view text, int64_t minLines) {
+uint32_t CountLineTokens(std::string_view t) {
+  auto isWord = [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || c >= 0x80;
+  };
+  uint32_t n = 0;
+  for (size_t i = 0; i < t.size();) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    if (c == ' ' || c == '\t') {
+      ++i;
+      continue;
+    }
+    if (c == '/' && i + 1 < t.size() && t[i + 1] == '/') break;
+    ++n;
+    if (c == '"' || c == '\'') {
+      for (++i; i < t.size() && static_cast<unsigned char>(t[i]) != c; ++i) {
+        if (t[i] == '\\') ++i;
+      }
+      ++i;
+    } else if (isWord(c)) {
+      while (i < t.size() && isWord(static_cast<unsigned char>(t[i]))) ++i;
+    } else {
+      ++i;
+    }
+  }
+  return n;
+}
+
+DuplicateLines HashLines(std::string_view text, int64_t minLines, bool countTokens) {
   DuplicateLines out;
   if (minLines < 1) return out;
+  if (countTokens) out.TokensBefore.push_back(0);
   // Hashes holds the line hashes until they are rolled into window hashes in place.
   std::vector<uint64_t>& h = out.Hashes;
   uint32_t lineNo = 0;
+  CommentState comments;
   for (size_t pos = 0;;) {
     size_t nl = text.find('\n', pos);
     std::string_view t = base::TrimSpace(text.substr(pos, nl == std::string_view::npos ? nl : nl - pos));
     ++lineNo;
-    if (isSignificant(t)) {
+    if (comments.HasCode(t) && isSignificant(t)) {
       h.push_back(hashNormalized(t));
       out.RawLine.push_back(lineNo);
+      if (countTokens) out.TokensBefore.push_back(out.TokensBefore.back() + CountLineTokens(t));
     }
     if (nl == std::string_view::npos) break;
     pos = nl + 1;
@@ -189,6 +286,7 @@ DuplicateLines HashLines(std::string_view text, int64_t minLines) {
   // The records live until the search ends; growth slack would be most of the detector's memory.
   h.shrink_to_fit();
   out.RawLine.shrink_to_fit();
+  out.TokensBefore.shrink_to_fit();
   return out;
 }
 
@@ -218,6 +316,7 @@ void DuplicateDetector::Add(std::string_view path, std::string_view className, D
   if (window_ < 1 || !added_.emplace(path).second || lines.Hashes.empty()) return;
   // Lines hashed with another window size would index past RawLine.
   if (lines.RawLine.size() != lines.Hashes.size() + static_cast<uint64_t>(window_) - 1) return;
+  if (CountsTokens() && lines.TokensBefore.size() != lines.RawLine.size() + 1) return;
   sources_.push_back({std::string(path), std::string(className), std::move(lines)});
 }
 
@@ -519,7 +618,14 @@ std::vector<Violation> DuplicateDetector::makeFindings(std::vector<Block> blocks
 std::vector<Violation> DuplicateDetector::FindDuplicates(int threads) const {
   if (window_ < 1 || sources_.empty()) return {};
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return makeFindings(mergeOverlapping(threads), threads);
+  std::vector<Block> blocks = mergeOverlapping(threads);
+  if (CountsTokens()) {
+    std::erase_if(blocks, [&](const Block& b) {
+      const std::vector<uint32_t>& before = sources_[b.srcA].lines.TokensBefore;
+      return before[b.a + b.len + window_ - 1] - before[b.a] < static_cast<uint64_t>(minTokens_);
+    });
+  }
+  return makeFindings(std::move(blocks), threads);
 }
 
 }  // namespace corvantis::metrics

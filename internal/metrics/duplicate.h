@@ -40,12 +40,20 @@ inline constexpr size_t kMaxWindowCopies = 16;
 struct DuplicateLines {
   std::vector<uint32_t> RawLine;  // 1-based raw line of each significant line
   std::vector<uint64_t> Hashes;   // hash of the window starting at each significant line
+  // Tokens in the significant lines before each one and in all: one more
+  // entry than RawLine. Empty unless asked for.
+  std::vector<uint32_t> TokensBefore;
 };
 
 /// The lines of text that take part in duplicate search and their windows of
 /// minLines lines; empty when the text has fewer such lines or minLines < 1.
-/// Safe to call from any thread.
-DuplicateLines HashLines(std::string_view text, int64_t minLines);
+/// With countTokens, the tokens of the lines too. Safe to call from any thread.
+DuplicateLines HashLines(std::string_view text, int64_t minLines, bool countTokens = false);
+
+/// The tokens of one line of code as a reader counts them: a word, a number,
+/// a string or character literal and each other sign are one each; a
+/// trailing comment is none.
+uint32_t CountLineTokens(std::string_view line);
 
 /// Gives a file's text as the engine decodes it, or nothing when the file
 /// cannot be read.
@@ -62,13 +70,19 @@ class DuplicateDetector {
                              TextSource texts = ReadSourceText)
       : window_(minLines), maxCopies_(maxCopies), texts_(std::move(texts)) {}
 
+  /// Blocks of fewer tokens than this are not reported, so that two short
+  /// accessors in a row are no block. Files must then be added with their
+  /// tokens counted.
+  void RequireTokens(int64_t minTokens) { minTokens_ = minTokens; }
+  bool CountsTokens() const { return minTokens_ > 0; }
+
   /// Records one file's lines, hashed with this detector's window size,
   /// under one class name. A path added again is ignored: a file with several
   /// top-level types counts once, under the first.
   void Add(std::string_view path, std::string_view className, DuplicateLines lines);
   /// Add with the lines of text hashed here.
   void AddFile(std::string_view path, std::string_view className, std::string_view text) {
-    Add(path, className, HashLines(text, window_));
+    Add(path, className, HashLines(text, window_, CountsTokens()));
   }
 
   /// The findings, ordered by file and then line; the same for any number of
@@ -87,6 +101,7 @@ class DuplicateDetector {
   std::vector<Violation> makeFindings(std::vector<Block> blocks, int threads) const;
 
   int64_t window_;
+  int64_t minTokens_ = 0;
   size_t maxCopies_;
   TextSource texts_;
   std::vector<Source> sources_;

@@ -185,6 +185,26 @@ TEST(Duplicate, Cases) {
   }
 }
 
+// The nine lines of kBlock hold 48 tokens: a block of fewer than asked for is
+// no block, however many lines it has.
+TEST(Duplicate, BlocksOfTooFewTokensAreDropped) {
+  for (const auto& [minTokens, want] : {std::pair{0, 1u}, {48, 1u}, {49, 0u}}) {
+    Memory m(6);
+    m.d.RequireTokens(minTokens);
+    m.add("A.java", "A", Join(kBlock));
+    m.add("B.java", "B", Join(Concat({{"class B {"}, kBlock, {"}"}})));
+    EXPECT_EQ(m.d.FindDuplicates().size(), want) << minTokens;
+  }
+  const std::pair<std::string_view, uint32_t> lines[] = {
+      {"int a = load();", 7},
+      {"return \"a, b; \\\" c\" + 'x' + '\\'';", 7},
+      {"x == y_1 && $z->w; // a comment of words", 11},
+      {"café(1.5e3);", 7},
+      {"\"unterminated", 1},
+  };
+  for (const auto& [line, want] : lines) EXPECT_EQ(CountLineTokens(line), want) << line;
+}
+
 TEST(Duplicate, FileAddedOncePerTopLevelTypeIsNotItsOwnDuplicate) {
   Memory m(6);
   std::string text = Join(Concat({{"class First {}", "class Second {}"}, kBlock}));
@@ -359,6 +379,7 @@ TEST(Duplicate, HashLinesSeesTheNormalisedLine) {
       {"  /* note */", std::nullopt},
       {"* note", std::nullopt},
       {"*/", std::nullopt},
+      {"*/ x();", "*/ x();"},
       {"\t{ ", std::nullopt},
       {"}", std::nullopt},
       {"});", std::nullopt},
@@ -377,6 +398,21 @@ TEST(Duplicate, HashLinesSeesTheNormalisedLine) {
     auto [it, fresh] = seen.emplace(got.Hashes[0], *want);
     EXPECT_EQ(it->second, *want) << line << " hashes like " << it->second;
   }
+}
+
+// Comments may span lines without a "*" on each (a license header,
+// commented-out code); none of their lines counts, and code after "*/" does.
+TEST(Duplicate, HashLinesSkipsEveryLineOfAComment) {
+  const std::pair<std::string, std::vector<uint32_t>> cases[] = {
+      {"/*\nCopyright 2024 Example\nLicensed under the terms\n*/\nint a = 1;\n", {5}},
+      {"x = 1; /* starts\nstill(comment);\nends */ y();\nz();\n", {1, 3, 4}},
+      {"/* a */ x = 1;\n/* a */\n", {1}},
+      {"s = \"/*\";\nnext();\n// c /*\nlast();\n", {1, 2, 4}},
+      {"c = '\\'';\n/** Doc\n * @param x\n */\nf();\n", {1, 5}},
+      {"t = \"\"\"\n  /* kept\n  \\\"\"\" still\n  \"\"\";\n// gone\n", {1, 2, 3, 4}},
+      {"* stray\n*/ g();\n", {2}},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(HashLines(text, 1).RawLine, want) << text;
 }
 
 TEST(Duplicate, HashLinesCountsRawLines) {

@@ -1,8 +1,10 @@
 // Runs each check through the whole front end on the Java fixtures in
 // testdata/. A fixture's first line names the rule (by name or id) and the
 // values of its first threshold to run it at ("-" for a rule without one); a
-// comment "expect@T: severity metric" on a line says that at threshold T the
-// check reports one finding there. Lines without one expect none.
+// value "T/init" runs at T with the recommended options and thresholds that
+// `init` writes. A comment "expect@T: severity metric" on a line says that at
+// threshold T the check reports one finding there. Lines without one expect
+// none.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,7 @@ TEST(Fixtures, ChecksReportWhereTheFixturesSay) {
       config::Config c;
       c.Rules = config::Rules::None();
       c.Rules[rule->Check] = true;
+      if (t.ends_with("/init")) config::ApplyRecommended(c);
       const model::ThresholdSpec& limit = rule->Thresholds[0];
       ASSERT_EQ(t == "-", limit.Key.empty()) << name << ": threshold " << t;
       if (!limit.Key.empty()) c.Thresholds.Set(limit.Id, std::stod(t));

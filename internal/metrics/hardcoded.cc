@@ -31,6 +31,24 @@ struct literalUses {
   int64_t count = 0;
 };
 
+// The characters a string literal holds: an escape is one, and so is each
+// code point. Any other literal has no length here.
+int64_t stringLength(std::string_view text) {
+  if (text.size() < 2 || !text.starts_with('"')) return -1;
+  text = text.substr(1, text.size() - 2);
+  int64_t n = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\\') {
+      ++i;
+    } else if ((c & 0xC0) == 0x80) {
+      continue;
+    }
+    ++n;
+  }
+  return n;
+}
+
 }  // namespace
 
 bool isCommonLiteral(std::string_view text) {
@@ -52,8 +70,11 @@ void checkHardcoded(Checking& checking, const ast::TypeDecl& type) {
   }
 
   const int64_t threshold = checking.Count(model::Threshold::MagicNumberThreshold);
+  const int64_t minLength = checking.Count(model::Threshold::LiteralMinLength);
   for (const auto& [text, firstLine, count] : table) {
     if (count < threshold || isCommonLiteral(text)) continue;
+    // Short keys and separators (",", "id") read as well as a constant's name.
+    if (minLength > 0 && stringLength(text) >= 0 && stringLength(text) < minLength) continue;
 
     Violation v = newFinding(model::Check::HardcodedValues, type, firstLine);
     v.Message = fmt::format(kHardcodedMessage, text, count, threshold);

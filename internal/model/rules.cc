@@ -13,36 +13,52 @@ constexpr bool inCheckOrder() {
 }
 static_assert(inCheckOrder(), "kRules must follow the order of Check");
 
-// Where each threshold is declared: its rule and slot, by Threshold. Kept as
-// indices, since the sanitizers' builds cannot compare addresses in a
+// Where each threshold or option is declared: its rule and slot, by id. Kept
+// as indices, since the sanitizers' builds cannot compare addresses in a
 // constant expression.
 struct Slot {
   size_t rule = std::size(kRules);
   size_t slot = 0;
 };
 
-// Each threshold declared once, its ids numbering 0..kThresholdCount-1;
-// otherwise every slot stays unset and the assertion below fails.
-constexpr std::array<Slot, kThresholdCount> slots() {
-  std::array<Slot, kThresholdCount> out{};
+// Each id declared once, numbering 0..N-1; otherwise every slot stays unset
+// and the assertions below fail.
+template <size_t N, typename Specs>
+constexpr std::array<Slot, N> slots(Specs Rule::*specs) {
+  std::array<Slot, N> out{};
   for (size_t r = 0; r < std::size(kRules); ++r) {
-    for (size_t k = 0; k < kRules[r].Thresholds.size(); ++k) {
-      const ThresholdSpec& t = kRules[r].Thresholds[k];
-      if (t.Key.empty()) continue;
-      const auto i = static_cast<size_t>(t.Id);
-      if (i >= kThresholdCount || out[i].rule != std::size(kRules)) return {};
+    for (size_t k = 0; k < (kRules[r].*specs).size(); ++k) {
+      const auto& spec = (kRules[r].*specs)[k];
+      if (spec.Key.empty()) continue;
+      const auto i = static_cast<size_t>(spec.Id);
+      if (i >= N || out[i].rule != std::size(kRules)) return {};
       out[i] = {r, k};
     }
   }
   return out;
 }
-constexpr auto kSlots = slots();
-static_assert(std::ranges::none_of(kSlots, [](Slot s) { return s.rule == std::size(kRules); }),
-              "every Threshold must be declared by exactly one rule");
+
+constexpr bool allSet(std::span<const Slot> slots) {
+  return std::ranges::none_of(slots, [](Slot s) { return s.rule == std::size(kRules); });
+}
+
+constexpr auto kThresholdSlots = slots<kThresholdCount>(&Rule::Thresholds);
+static_assert(allSet(kThresholdSlots), "every Threshold must be declared by exactly one rule");
+constexpr auto kOptionSlots = slots<kOptionCount>(&Rule::Options);
+static_assert(allSet(kOptionSlots), "every Option must be declared by exactly one rule");
 
 constexpr auto kByThreshold = [] {
   std::array<const ThresholdSpec*, kThresholdCount> out{};
-  for (size_t i = 0; i < kThresholdCount; ++i) out[i] = &kRules[kSlots[i].rule].Thresholds[kSlots[i].slot];
+  for (size_t i = 0; i < kThresholdCount; ++i) {
+    out[i] = &kRules[kThresholdSlots[i].rule].Thresholds[kThresholdSlots[i].slot];
+  }
+  return out;
+}();
+
+constexpr auto kByOption = [] {
+  std::array<const OptionSpec*, kOptionCount> out{};
+  for (size_t i = 0; i < kOptionCount; ++i)
+    out[i] = &kRules[kOptionSlots[i].rule].Options[kOptionSlots[i].slot];
   return out;
 }();
 
@@ -71,5 +87,7 @@ const ThresholdSpec& ThresholdOf(Threshold threshold) {
 }
 
 std::span<const ThresholdSpec* const> Thresholds() { return kByThreshold; }
+
+std::span<const OptionSpec* const> Options() { return kByOption; }
 
 }  // namespace corvantis::model

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -55,6 +56,17 @@ enum class Threshold : uint8_t {
   MaxFieldsPerClass,
   MinDuplicateLines,
   MagicNumberThreshold,
+  DuplicateMinTokens,
+  LiteralMinLength,
+};
+
+/// A yes-or-no choice in how a check reads the code, in the order the
+/// configuration lists them; a new one goes last.
+enum class Option : uint8_t {
+  CohesionFollowCalls,
+  CohesionSkipAccessors,
+  CohesionSkipDataTypes,
+  CouplingCountLibraryTypes,
 };
 
 /// A count is a whole number; a ratio any real number within the bounds.
@@ -70,6 +82,17 @@ struct ThresholdSpec {
   double Min = 0;  // the bounds a configured value must keep, both included
   double Max = kNoLimit;
   std::string_view Comment;  // one line for the starter file
+  // What the starter file writes when it differs from the default, which
+  // keeps the plain metric.
+  std::optional<double> Recommended{};
+};
+
+struct OptionSpec {
+  model::Option Id{};
+  std::string_view Key;  // in the rules section: "cohesion_follow_calls"; empty for an unused slot
+  bool Default = false;
+  bool Recommended = false;  // what the starter file writes
+  std::string_view Comment;  // one line for the starter file
 };
 
 struct Rule {
@@ -83,6 +106,7 @@ struct Rule {
   std::string_view Switch;                  // its key in the configuration's rules section
   bool On;                                  // whether the switch is on by default
   std::array<ThresholdSpec, 2> Thresholds;  // its limits; slots with an empty Key are unused
+  std::array<OptionSpec, 3> Options{};      // how it reads the code; slots with an empty Key are unused
 };
 
 // In the order of Check, so a check's rule is found by its value. Ids are
@@ -114,7 +138,9 @@ inline constexpr Rule kRules[] = {
      "high_coupling",
      true,
      {{{Threshold::MaxCBO, "max_cbo", ThresholdKind::Count, 10, 0, kNoLimit,
-        "other classes a class may depend on"}}}},
+        "other classes a class may depend on"}}},
+     {{{Option::CouplingCountLibraryTypes, "coupling_count_library_types", true, false,
+        "CV002: count the JDK's own types"}}}},
     {Check::Cohesion,
      "CV003",
      "LowCohesion",
@@ -128,7 +154,13 @@ inline constexpr Rule kRules[] = {
      "low_cohesion",
      true,
      {{{Threshold::MaxLCOM, "max_lcom", ThresholdKind::Ratio, 0.6, 0, 1,
-        "lack of cohesion allowed, from 0 to 1"}}}},
+        "lack of cohesion allowed, from 0 to 1"}}},
+     {{{Option::CohesionFollowCalls, "cohesion_follow_calls", false, true,
+        "CV003: a call lends the callee's fields"},
+       {Option::CohesionSkipAccessors, "cohesion_skip_accessors", false, true,
+        "CV003: leave out accessors, equals, toString"},
+       {Option::CohesionSkipDataTypes, "cohesion_skip_data_types", false, true,
+        "CV003: no finding for data types"}}}},
     {Check::HardcodedValues,
      "CV004",
      "RepeatedLiteral",
@@ -141,7 +173,9 @@ inline constexpr Rule kRules[] = {
      "hardcoded_values",
      true,
      {{{Threshold::MagicNumberThreshold, "magic_number_threshold", ThresholdKind::Count, 3, 0, kNoLimit,
-        "uses of one literal before it is reported"}}}},
+        "uses of one literal before it is reported"},
+       {Threshold::LiteralMinLength, "literal_min_length", ThresholdKind::Count, 0, 0, kNoLimit,
+        "shortest string literal counted", 3}}}},
     {Check::LongMethod,
      "CV005",
      "LongMethod",
@@ -206,7 +240,9 @@ inline constexpr Rule kRules[] = {
      "duplicate_code",
      true,
      {{{Threshold::MinDuplicateLines, "min_duplicate_lines", ThresholdKind::Count, 6, 0, kNoLimit,
-        "shortest duplicated block reported, in lines"}}}},
+        "shortest duplicated block reported, in lines"},
+       {Threshold::DuplicateMinTokens, "duplicate_min_tokens", ThresholdKind::Count, 0, 0, kNoLimit,
+        "fewest tokens in a duplicated block", 50}}}},
     {Check::UnusedSuppression,
      "CV010",
      "UnusedSuppression",
@@ -259,5 +295,16 @@ const ThresholdSpec& ThresholdOf(model::Threshold threshold);
 
 /// Every threshold, in the order of Threshold.
 std::span<const ThresholdSpec* const> Thresholds();
+
+/// How many options the rules declare.
+inline constexpr size_t kOptionCount = [] {
+  size_t n = 0;
+  for (const Rule& r : kRules)
+    for (const OptionSpec& o : r.Options) n += o.Key.empty() ? 0 : 1;
+  return n;
+}();
+
+/// Every option, in the order of Option.
+std::span<const OptionSpec* const> Options();
 
 }  // namespace corvantis::model

@@ -69,6 +69,10 @@ TEST(Rules, TheRulesDocumentHasOneSectionPerRule) {
       const std::string shown = fmt::format("`thresholds.{}` (default {})", t.Key, t.Default);
       EXPECT_NE(section.find(shown), std::string::npos) << r.Id << ": " << shown;
     }
+    for (const OptionSpec& o : r.Options) {
+      if (o.Key.empty()) continue;
+      EXPECT_NE(section.find(fmt::format("`rules.{}`", o.Key)), std::string::npos) << r.Id << ": " << o.Key;
+    }
   }
 }
 

@@ -86,7 +86,7 @@ bool isPrimitive(T t) {
 class BodyParser {
  public:
   BodyParser(Reader& r, ast::MethodBody& body, const std::vector<ast::Param>& params)
-      : r_(r), body_(body), types_(body.TypeRefs), fields_(body.ReferencedFields) {
+      : r_(r), body_(body), types_(body.TypeRefs), fields_(body.ReferencedFields), calls_(body.Calls) {
     for (const auto& p : params) ++hidden_[p.Name];
   }
 
@@ -300,8 +300,12 @@ class BodyParser {
         return;
       case T::THIS:
         // this.name( calls a method that may share a field's name.
-        if (r_.peek(1).Type == T::DOT && isName(r_.peek(2)) && r_.peek(3).Type != T::LPAREN) {
-          fields_.add(r_.peek(2).Value());
+        if (r_.peek(1).Type == T::DOT && isName(r_.peek(2))) {
+          if (r_.peek(3).Type == T::LPAREN) {
+            calls_.add(r_.peek(2).Value());
+          } else {
+            fields_.add(r_.peek(2).Value());
+          }
         }
         return;
       case T::NEW:
@@ -398,7 +402,11 @@ class BodyParser {
       return;
     }
     if (before.Type == T::DOT || before.Type == T::DOUBLE_COLON || before.Type == T::AT) return;
-    if (next.Type == T::LPAREN) return;
+    if (next.Type == T::LPAREN) {
+      // `new Foo(` builds; `void run(` declares a method of a local class.
+      if (before.Type != T::NEW && before.Type != T::VOID && !isPrimitive(before.Type)) calls_.add(t.Value());
+      return;
+    }
     if (declaredHere(before, next)) {
       declare(t.Value());
       // `List<String> names`, `String[] parts`; a lambda's parameter is none.
@@ -633,6 +641,7 @@ class BodyParser {
   ast::MethodBody& body_;
   UniqueNames types_;
   UniqueNames fields_;
+  UniqueNames calls_;
   std::vector<Open> stack_;
   size_t excess_ = 0;           // levels opened past kMaxOpen, still open
   std::vector<uint32_t> bare_;  // positions of names read bare, in order

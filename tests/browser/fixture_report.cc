@@ -106,7 +106,8 @@ AnalysisResult hostile() {
   add("src/com/shop/Order.java", 2, "com.shop.Order", model::Check::Cohesion,
       "Class Order has low cohesion (LCOM=0.66)", "warning",
       {{"cohesion_groups",
-        "Group 1: methods [total()] share fields [items]; Group 2: methods [id()] share fields []"},
+        "Group 1: methods [total()] share fields [items]; Group 2: methods [rename(), label()] share fields "
+        "[name, title]; Group 3: methods [id()] share fields []"},
        {"isolated_methods", "id()"}});
   // The ways out of a data block: its end tag, a script end tag, a comment
   // opener that would change how the rest is read, separators that end lines

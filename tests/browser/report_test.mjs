@@ -255,8 +255,12 @@ try {
 
     const cohesion = await openDetails(page, "low cohesion");
     check(sameList(cohesion.items, ["Group 1: methods [total()] share fields [items]",
-                                    "Group 2: methods [id()] share fields []"]) && cohesion.text.includes("id()"),
-          "cohesion details list the method groups and the methods using no field", JSON.stringify(cohesion.items));
+                                    "Group 2: methods [rename(), label()] share fields [name, title]",
+                                    "Group 3: methods [id()] share fields []",
+                                    "Move methods rename(), label() with fields name, title to a new class"]) &&
+          cohesion.text.includes("id()") && cohesion.text.includes("How to split"),
+          "cohesion details list the method groups, how to split them and the methods using no field",
+          JSON.stringify(cohesion.items));
     const duplicate = await openDetails(page, "window.__injected=3");
     check(sameList(duplicate.snippet, ['if (a < b) {\n  return "</template>";\n}']),
           "duplicate details show the snippet as it is", JSON.stringify(duplicate.snippet));

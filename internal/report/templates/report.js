@@ -647,6 +647,20 @@
         box.appendChild(section);
       });
 
+      // The largest group stays; each other group that shares fields is a class waiting to be made.
+      var moves = (details.cohesion_groups || "").split("; ").map(function (group, i) {
+        var m = /^Group \d+: methods \[(.*)\] share fields \[(.+)\]$/.exec(group.trim());
+        return m && i > 0 ? "Move methods " + m[1] + " with fields " + m[2] + " to a new class" : "";
+      }).filter(function (s) { return s !== ""; });
+      if (moves.length) {
+        var split = el("div", "detail-block");
+        split.appendChild(el("h4", "", "How to split"));
+        var steps = el("ul");
+        moves.forEach(function (s) { steps.appendChild(el("li", "", s)); });
+        split.appendChild(steps);
+        box.appendChild(split);
+      }
+
       if (details.duplicate_file) {
         var copies = el("div", "detail-block");
         copies.appendChild(el("h4", "", "Duplicated lines"));
