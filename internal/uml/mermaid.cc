@@ -4,6 +4,7 @@
 
 #include <array>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "internal/base/strings.h"
@@ -253,23 +254,34 @@ std::string MermaidGenerator::generateAll() const {
 }
 
 std::map<std::string, std::string> MermaidGenerator::generateByPackage() const {
+  const auto groups = groupByPackage(project_);
+  // A relation belongs to the diagram of each package whose top-level type
+  // one of its ends names; sorted out in one pass over the list.
+  std::unordered_map<std::string, size_t> groupOf;
+  for (size_t g = 0; g < groups.size(); ++g) {
+    for (const auto* type : groups[g].second) groupOf.emplace(type->QualifiedName(), g);
+  }
+  std::vector<std::vector<const ast::Relation*>> relations(groups.size());
+  for (const auto& relation : relations_) {
+    const auto from = groupOf.find(relation.From);
+    const auto to = groupOf.find(relation.To);
+    if (from != groupOf.end()) relations[from->second].push_back(&relation);
+    if (to != groupOf.end() && (from == groupOf.end() || to->second != from->second))
+      relations[to->second].push_back(&relation);
+  }
+
   std::map<std::string, std::string> diagrams;
   const TypeResolver resolver(project_);
-  for (const auto& [package, types] : groupByPackage(project_)) {
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const auto& [package, types] = groups[g];
     std::string out(kHead);
-    std::set<std::string, std::less<>> names;
     std::unordered_set<std::string> drawn;
     for (const auto* type : types) {
       writeType(out, *type, nullptr);
-      names.insert(type->QualifiedName());
       addIDs(*type, drawn);
     }
-    std::vector<const ast::Relation*> relations;
-    for (const auto& relation : relations_) {
-      if (names.contains(relation.From) || names.contains(relation.To)) relations.push_back(&relation);
-    }
-    writeLibraryTypes(out, relations, resolver, drawn);
-    for (const auto* relation : relations) writeMermaidRelation(out, *relation);
+    writeLibraryTypes(out, relations[g], resolver, drawn);
+    for (const auto* relation : relations[g]) writeMermaidRelation(out, *relation);
     if (stats_ != nullptr) {
       for (const auto* type : types) writeNoteForType(out, *type);
     }
