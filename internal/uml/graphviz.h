@@ -45,7 +45,8 @@ class GraphvizGenerator {
 
   /// Package name -> the DOT text of that package's types and the relations
   /// they are the source of ("" for the unnamed package). Types of other
-  /// packages they point at are drawn as plain boxes named in full.
+  /// packages they point at are drawn as plain boxes named in full; a
+  /// package's diagram is laid out by the size of its own relations.
   std::map<std::string, std::string> GenerateByPackage() const;
 
  private:
