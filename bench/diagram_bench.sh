@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Times Graphviz (`dot -Tsvg`) on the package diagram and on the class
-# diagram of each project given: the figures behind the class diagram's
-# relation limit in cmd/diagram.cc. Past that limit corvantis writes no
-# classes.dot, and the script prints its error instead of a time.
+# diagram of each project given, as corvantis writes them (a large class
+# diagram asks for sfdp; bench/dot_bench.sh compares the layouts).
 # Usage: bench/diagram_bench.sh [timeout-seconds] project-dir...
 set -euo pipefail
 cd "$(dirname "$0")/.."

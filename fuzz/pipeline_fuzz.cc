@@ -17,6 +17,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -154,6 +157,10 @@ class DotChecker {
       if (t.kind == Kind::RBrace) break;
       if (!statement(t)) return false;
     }
+    // Every edge joins two declared nodes.
+    for (std::string_view end : ends_) {
+      if (!declared_.contains(end)) return false;
+    }
     return next().kind == Kind::End;
   }
 
@@ -280,10 +287,13 @@ class DotChecker {
     return bars == 2;
   }
 
-  // "[" (ID "=" ID ","?)* "]" ";", the first token already read; a label
-  // attribute's value is handed to label.
-  bool attributes(Token t, bool* sawLabel) {
+  // "[" (ID "=" ID ","?)* "]" ";", the first token already read. A node's
+  // label must be there: a record's, or any text on a box (a type outside
+  // the project or its package).
+  bool attributes(Token t, bool node) {
     if (t.kind != Kind::LBracket) return false;
+    std::optional<Token> label;
+    bool box = false;
     for (t = next(); t.kind != Kind::RBracket; t = next()) {
       if (!isID(t.kind)) return false;
       const Token key = t;
@@ -291,34 +301,44 @@ class DotChecker {
       const Token value = next();
       if (!isID(value.kind)) return false;
       if (key.text == "label") {
-        if (sawLabel == nullptr || value.kind != Kind::Quoted || !recordLabel(value.text)) return false;
-        *sawLabel = true;
+        if (!node || value.kind != Kind::Quoted) return false;
+        label = value;
       }
+      if (key.text == "shape" && value.text == "box") box = true;
       t = next();
       if (t.kind == Kind::RBracket) break;
       if (t.kind != Kind::Comma) return false;
     }
+    if (node && (!label || !(box || recordLabel(label->text)))) return false;
     return next().kind == Kind::Semi;
   }
 
   bool statement(Token t) {
-    if (t.kind == Kind::Bare && (t.text == "node" || t.text == "edge")) return attributes(next(), nullptr);
+    if (t.kind == Kind::Bare && (t.text == "node" || t.text == "edge")) return attributes(next(), false);
     if (!nodeID(t)) return false;
     Token u = next();
     if (u.kind == Kind::Equals) {
-      return t.kind == Kind::Bare && t.text == "rankdir" && next().kind == Kind::Bare &&
-             next().kind == Kind::Semi;
+      static constexpr std::string_view kGraphAttributes[] = {"rankdir", "layout", "overlap", "splines",
+                                                              "outputorder"};
+      return t.kind == Kind::Bare &&
+             std::ranges::find(kGraphAttributes, t.text) != std::end(kGraphAttributes) &&
+             next().kind == Kind::Bare && next().kind == Kind::Semi;
     }
     if (u.kind == Kind::Arrow) {
-      if (!nodeID(next())) return false;
-      return attributes(next(), nullptr);
+      const Token head = next();
+      if (!nodeID(head)) return false;
+      ends_.push_back(t.text);
+      ends_.push_back(head.text);
+      return attributes(next(), false);
     }
-    bool sawLabel = false;
-    return attributes(u, &sawLabel) && sawLabel;
+    declared_.insert(t.text);
+    return attributes(u, true);
   }
 
   std::string_view s_;
   size_t pos_ = 0;
+  std::set<std::string_view, std::less<>> declared_;
+  std::vector<std::string_view> ends_;
 };
 
 bool startsWithWord(std::string_view line, std::string_view word) {

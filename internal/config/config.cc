@@ -103,6 +103,7 @@ std::vector<Section> schema(Config& c) {
         {"base_url", &c.AI.BaseURL, Reach::None},
         {"max_findings", &c.AI.MaxFindings}}},
       {"report", {{"html_offline", &c.Report.HTMLOffline}}},
+      {"diagrams", {{"library_types", &c.Diagrams.LibraryTypes}}},
       {"exclude", ruleExclusions(c.Exclude)},
   };
 }
@@ -635,6 +636,7 @@ std::string keyComment(std::string_view path, const Vocabulary& words) {
       {"ai.base_url", "a proxy or self-hosted endpoint"},
       {"ai.max_findings", "findings the model is asked to judge"},
       {"report.html_offline", "report.html makes no network request"},
+      {"diagrams.library_types", "draw types from outside the project, such as List"},
   };
   if (path == "output.formats") return fmt::format("{}", fmt::join(words.Formats, ", "));
   if (path == "ai.provider") {

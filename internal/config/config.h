@@ -102,6 +102,14 @@ struct Report {
   bool operator==(const Report&) const = default;
 };
 
+struct Diagrams {
+  /// Types outside the project (List, Supplier, Throwable...) are drawn as
+  /// quieter «library» boxes; off, they and their edges are left out.
+  bool LibraryTypes = true;
+
+  bool operator==(const Diagrams&) const = default;
+};
+
 /// Per rule, by its check, the path patterns whose findings of that rule are
 /// dropped: "**/generated/**". A pattern matches the end of a path at a
 /// directory boundary; "**" crosses directories, "*" and "?" do not.
@@ -118,6 +126,7 @@ struct Config {
   config::Filters Filters;
   AIConfig AI;
   config::Report Report;
+  config::Diagrams Diagrams;
 
   bool operator==(const Config&) const = default;
 };

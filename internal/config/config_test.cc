@@ -53,6 +53,7 @@ TEST(Config, Defaults) {
   EXPECT_FALSE(c.AI.Enabled);
   EXPECT_EQ(c.AI.MaxFindings, 30);
   EXPECT_FALSE(c.Report.HTMLOffline);
+  EXPECT_TRUE(c.Diagrams.LibraryTypes);
 }
 
 using Edit = std::function<void(Config&)>;
@@ -91,6 +92,10 @@ TEST_F(ConfigFiles, Load) {
        [](Config& c) {
          c.Output.Formats = {"json", "html"};
        }},
+      {"diagrams.yaml", "diagrams:\n  library_types: false\n",
+       [](Config& c) { c.Diagrams.LibraryTypes = false; }},
+      {"diagrams.json", R"({"Diagrams": {"Library_Types": false}})",
+       [](Config& c) { c.Diagrams.LibraryTypes = false; }},
       // Empty files.
       {"empty.yaml", "", none},
       {"empty.json", "", none, "json: "},

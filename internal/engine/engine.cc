@@ -215,7 +215,9 @@ class pipeline {
       }
     };
     if (duplicates_) run([&] { copies = detector_.FindDuplicates(threads); });
-    run([&] { relations = uml::BuildRelations(*result_.Project); });
+    run([&] {
+      relations = uml::BuildRelations(*result_.Project, {.LibraryTypes = config_.Diagrams.LibraryTypes});
+    });
     for (auto& t : aside) t.join();
     dropExcluded(copies, excluded_);
     if (!suppressions_.empty()) {

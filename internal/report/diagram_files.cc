@@ -15,13 +15,6 @@
 namespace corvantis::report {
 namespace {
 
-// Graphviz's layout time grows much faster than the number of edges. With
-// dot 2.43 on a 2-core machine: a class diagram of 1,124 relations took 0.8 s,
-// 523 classes with their first 1,500 relations 19 s, with 2,000 67 s, with
-// 2,500 257 s, with all 3,801 more than five minutes. A diagram past the
-// limit would be written only to be given up on.
-constexpr size_t kMaxDotRelations = 1500;
-
 Status writeDiagram(const std::string& dir, const std::string& name, std::string_view text,
                     std::ostream& out) {
   std::string path = base::JoinPath(dir, name);
@@ -69,15 +62,20 @@ Status WriteDot(const std::string& dir, const ast::Project& project, bool split,
     if (auto s = base::MkdirAll(dir, 0755); !s) return s;
     return writeSplit(uml::GraphvizGenerator(project, relations).GenerateByPackage(), dir, ".dot", out);
   }
-  if (relations.size() > kMaxDotRelations) {
-    return Fail(fmt::format(
-        "the class diagram has {} relations, more than Graphviz lays out in reasonable time (at most {}): "
-        "corvantis diagram --level package draws the packages instead, --split-packages one diagram per "
-        "package",
-        relations.size(), kMaxDotRelations));
-  }
   if (auto s = base::MkdirAll(dir, 0755); !s) return s;
-  return writeDiagram(dir, "classes.dot", uml::GenerateDOT(project, relations), out);
+  if (auto s = writeDiagram(dir, "classes.dot", uml::GenerateDOT(project, relations), out); !s) return s;
+  if (uml::LayoutFor(relations.size()) == uml::DOTLayout::Spring) {
+    // Said once, beside the file it is about, so the reader knows why the
+    // drawing is not layered and where the readable views are.
+    out << cli::Muted(
+               fmt::format("classes.dot has {} relations, more than dot lays out in reasonable time: it "
+                           "asks for sfdp ({}). corvantis diagram --level package draws the packages, "
+                           "--split-packages one diagram per package",
+                           relations.size(), uml::SpringAttributes()))
+        << '\n'
+        << std::flush;
+  }
+  return {};
 }
 
 Status WritePackageDiagram(const std::string& dir, const ast::Project& project, std::string_view format,

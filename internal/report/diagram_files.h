@@ -22,10 +22,10 @@ Status WriteClassMermaid(const std::string& dir, std::string_view diagram, std::
 Status WriteMermaidByPackage(const std::string& dir, const ast::Project& project,
                              const std::map<std::string, model::ClassStats>& stats, std::ostream& out);
 
-/// Writes classes.dot into dir, or one .dot file per package when split. A
-/// whole-project diagram Graphviz would not lay out in reasonable time is not
-/// written: the error says so and names the package diagram and the split
-/// instead.
+/// Writes classes.dot into dir, or one .dot file per package when split,
+/// whatever their size. A diagram too large for dot's layered layout asks for
+/// a force-directed one, and one line on out says so and names the package
+/// diagram and the split as the views to read.
 Status WriteDot(const std::string& dir, const ast::Project& project, bool split, std::ostream& out);
 
 /// Writes the package diagram, packages.mmd or packages.dot (format

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "internal/lexer/lexer.h"
 #include "internal/parser/source.h"
@@ -30,7 +31,7 @@ Fixture loadFixture() {
     files.push_back(e.path());
   std::sort(files.begin(), files.end(),
             [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
-  for (const auto& path : files) {  // Order.java first, then Main.java
+  for (const auto& path : files) {  // Order.java first, then Main.java and Box.java
     const std::string file = path.string();
     std::string text = lexer::DecodeUTF8(testing::readFile(file));
     auto out = parser::ParseSource(text, file);
@@ -53,13 +54,29 @@ TEST(Fixture, RelationsMatchTheComments) {
   EXPECT_EQ(got, f.expected);
 }
 
-TEST(Fixture, DotRenders) {
-  if (std::system("command -v dot >/dev/null 2>&1") != 0) GTEST_SKIP() << "Graphviz dot is not installed";
+// Graphviz reads every edge as joining two declared, labelled nodes: the
+// project's own boxes and «library» ones. No node stands for a type parameter
+// (Item is one inside Box, beside the class Item), and keyword names draw.
+TEST(Fixture, DotJoinsDeclaredNodesOnly) {
+  if (!testing::haveDot()) GTEST_SKIP() << "Graphviz dot is not installed";
   Fixture f = loadFixture();
-  std::string path = ::testing::TempDir() + "uml_fixture.dot";
-  std::ofstream(path, std::ios::binary) << GenerateDOT(f.project, BuildRelations(f.project));
-  std::string cmd = "dot -Tsvg " + path + " -o " + path + ".svg 2>" + path + ".err";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << testing::readFile(path + ".err");
+  const auto g = testing::drawWithDot(GenerateDOT(f.project, BuildRelations(f.project)), "uml_fixture");
+  ASSERT_TRUE(g.error.empty()) << g.error;
+  std::set<std::string> fromBox;
+  for (const auto& [tail, head] : g.edges) {
+    EXPECT_TRUE(g.declared(tail) && g.declared(head)) << tail << " -> " << head;
+    if (tail.starts_with("com_shop_Box")) fromBox.insert(tail + " -> " + head);
+  }
+  EXPECT_EQ(fromBox,
+            (std::set<std::string>{"com_shop_Box -> Iterable", "com_shop_Box -> List", "com_shop_Box -> Map",
+                                   "com_shop_Box -> com_shop_Order", "com_shop_Box -> Function",
+                                   "com_shop_Box -> Optional", "com_shop_Box_Cell -> ArrayList",
+                                   "com_shop_Box_Cell -> Comparable"}));
+  for (const char* node : {"com_shop_node", "com_shop_Edge", "com_shop_Subgraph", "com_shop_STRICT",
+                           "com_shop_digraph", "com_shop_graph", "com_shop_end", "com_shop_style"})
+    EXPECT_TRUE(g.declared(node)) << node;
+  EXPECT_EQ(g.labels.at("note"), "«library»\\nnote");
+  for (const char* param : {"Item", "K", "R", "C"}) EXPECT_FALSE(g.labels.contains(param)) << param;
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "internal/base/strings.h"
 #include "internal/base/utf8.h"
@@ -17,6 +22,16 @@ constexpr std::string_view kHeader =
     "  node [shape=record, fontname=\"Helvetica\", fontsize=10];\n"
     "  edge [fontname=\"Helvetica\", fontsize=8];\n"
     "\n";
+
+// Past kMaxRankedRelations dot's layering runs from half a minute to many
+// (6,449 relations took 114 s; java.base's 17,803 did not finish in 120 s,
+// nor with its network-simplex and crossing limits cut). sfdp places
+// java.base in about 20 s: prism removes the overlaps it leaves, straight
+// edges spare the spline router (curved ones alone took 110 s on 1,910
+// relations), and edges drawn first pass under the boxes. Measured with
+// Graphviz 2.43 on 2 cores by bench/dot_bench.sh.
+constexpr std::pair<std::string_view, std::string_view> kSpringAttributes[] = {
+    {"layout", "sfdp"}, {"overlap", "prism"}, {"splines", "false"}, {"outputorder", "edgesfirst"}};
 
 std::string_view edgeAttributes(ast::RelationKind kind) {
   switch (kind) {
@@ -40,16 +55,23 @@ std::string_view edgeAttributes(ast::RelationKind kind) {
 // nothing anyway: a line longer than this many code points is cut.
 constexpr size_t kMaxLabelLine = 200;
 
-// One line of a record label: escaped, and cut with an ellipsis when long.
-void appendLabelLine(std::string& out, std::string_view line) {
+// One line of a label, a record's unless said otherwise: escaped, and cut
+// with an ellipsis when long.
+void appendLabelLine(std::string& out, std::string_view line, bool record = true) {
   size_t runes = 0, cut = 0;
   for (; cut < line.size(); ++cut) {
     if (base::IsContinuationByte(static_cast<unsigned char>(line[cut]))) continue;
     if (++runes > kMaxLabelLine) break;
   }
-  appendDOTText(out, line.substr(0, cut), true);
+  appendDOTText(out, line.substr(0, cut), record);
   if (cut < line.size()) out += "…";
 }
+
+// A type the project does not declare is drawn, quieter than the project's
+// own, so that every edge ends at a box that says what it is.
+constexpr std::string_view kLibraryNode = "shape=box, style=dashed, color=gray55, fontcolor=gray35";
+// A project type of another package, in a one-package diagram.
+constexpr std::string_view kForeignNode = "shape=box";
 
 // The record label's first line; the kind decides before the abstract flag.
 std::string_view kindWord(const ast::TypeDecl& type) {
@@ -72,6 +94,17 @@ bool isBareID(std::string_view id) {
 constexpr std::string_view kReplacement = "\uFFFD";
 
 }  // namespace
+
+DOTLayout LayoutFor(size_t relations) {
+  return relations > kMaxRankedRelations ? DOTLayout::Spring : DOTLayout::Ranked;
+}
+
+std::string SpringAttributes() {
+  std::string out;
+  for (const auto& [key, value] : kSpringAttributes)
+    out += fmt::format("{}{}={}", out.empty() ? "" : ", ", key, value);
+  return out;
+}
 
 std::string nodeID(std::string_view name) {
   // Graphviz refuses a quoted string of 16 KB; a type text from broken or
@@ -131,7 +164,7 @@ std::string GraphvizGenerator::Generate() const {
   }
   std::vector<const ast::Relation*> relations;
   for (const auto& relation : relations_) relations.push_back(&relation);
-  return generate(types, relations);
+  return generate(types, relations, TypeResolver(project_), LayoutFor(relations.size()));
 }
 
 std::map<std::string, std::string> GraphvizGenerator::GenerateByPackage() const {
@@ -150,25 +183,86 @@ std::map<std::string, std::string> GraphvizGenerator::GenerateByPackage() const 
     if (auto it = packageOf.find(relation.From); it != packageOf.end())
       relations[it->second].push_back(&relation);
   }
+  const TypeResolver resolver(project_);
   std::map<std::string, std::string> diagrams;
-  for (const auto& [package, members] : types) diagrams[package] = generate(members, relations[package]);
+  for (const auto& [package, members] : types) {
+    const auto& own = relations[package];
+    diagrams[package] = generate(members, own, resolver, LayoutFor(own.size()));
+  }
   return diagrams;
 }
 
 std::string GraphvizGenerator::generate(const std::vector<const ast::TypeDecl*>& types,
-                                        const std::vector<const ast::Relation*>& relations) const {
+                                        const std::vector<const ast::Relation*>& relations,
+                                        const TypeResolver& resolver, DOTLayout layout) const {
   std::string out(kHeader);
-  for (const auto* type : types) writeNode(out, *type);
+  if (layout == DOTLayout::Spring) {
+    std::string graph;
+    for (const auto& [key, value] : kSpringAttributes) graph += fmt::format("\n  {}={};", key, value);
+    out.insert(out.find("\n  node"), graph);
+  }
+  std::unordered_set<std::string> declared;
+  for (const auto* type : types) writeNode(out, *type, declared);
+
+  // Each edge's far end is a type of this diagram, a project type drawn
+  // elsewhere, or a library type; the last two are declared here once each,
+  // in the order the edges first reach them, so no edge ends at a bare name.
+  std::string others;
+  std::unordered_map<std::string, std::string> otherIDs;  // by qualified name or name as written
+  std::string edges;
+  for (const auto* relation : relations) {
+    std::string_view attributes = edgeAttributes(relation->Kind);
+    // A relation to an empty name (an unreadable supertype) has nothing to point at.
+    if (attributes.empty() || relation->From.empty() || relation->To.empty()) continue;
+    const std::optional<std::string> target = resolver.Resolve(relation->From, relation->To);
+    std::string id = nodeID(target ? *target : relation->To);
+    if (!target || !declared.contains(id)) {
+      const std::string& name = target ? *target : relation->To;
+      auto [it, fresh] = otherIDs.try_emplace(name);
+      if (fresh) {
+        // A library name can be spelt like a project type's node (a type
+        // named com_shop_Order); it gets a name of its own.
+        for (int n = 2; declared.contains(id); ++n) id = nodeID(fmt::format("{}-{}", name, n));
+        declared.insert(id);
+        it->second = id;
+        writeOtherNode(others, id, name, !target);
+      }
+      id = it->second;
+    }
+    edges += "  ";
+    edges += nodeID(relation->From);
+    edges += " -> ";
+    edges += id;
+    edges += attributes;
+  }
+  if (!others.empty()) {
+    out += "\n";
+    out += others;
+  }
   out += "\n";
-  const TypeResolver resolver(project_);
-  for (const auto* relation : relations) writeEdge(out, *relation, resolver);
+  out += edges;
   out += "}\n";
   return out;
 }
 
-void GraphvizGenerator::writeNode(std::string& out, const ast::TypeDecl& type) const {
+void GraphvizGenerator::writeOtherNode(std::string& out, std::string_view id, std::string_view name,
+                                       bool library) {
   out += "  ";
-  out += nodeID(type.QualifiedName());
+  out += id;
+  out += " [label=\"";
+  if (library) out += "«library»\\n";
+  appendLabelLine(out, name, false);
+  out += "\", ";
+  out += library ? kLibraryNode : kForeignNode;
+  out += "];\n";
+}
+
+void GraphvizGenerator::writeNode(std::string& out, const ast::TypeDecl& type,
+                                  std::unordered_set<std::string>& declared) const {
+  std::string id = nodeID(type.QualifiedName());
+  out += "  ";
+  out += id;
+  declared.insert(std::move(id));
   out += " [label=\"{";
   if (std::string_view word = kindWord(type); !word.empty()) {
     out += "\\<\\<";
@@ -208,22 +302,7 @@ void GraphvizGenerator::writeNode(std::string& out, const ast::TypeDecl& type) c
     out += "\\l";
   }
   out += "}\"];\n";
-  for (const auto& inner : type.InnerTypes) writeNode(out, *inner);
-}
-
-void GraphvizGenerator::writeEdge(std::string& out, const ast::Relation& relation,
-                                  const TypeResolver& resolver) const {
-  std::string_view attributes = edgeAttributes(relation.Kind);
-  // A relation to an empty name (an unreadable supertype) has nothing to point at.
-  if (attributes.empty() || relation.From.empty() || relation.To.empty()) return;
-  out += "  ";
-  out += nodeID(relation.From);
-  out += " -> ";
-  // Targets are kept as written; pointing at the bare name would give Graphviz
-  // a second, empty box beside the declared one.
-  const std::optional<std::string> target = resolver.Resolve(relation.From, relation.To);
-  out += nodeID(target ? *target : relation.To);
-  out += attributes;
+  for (const auto& inner : type.InnerTypes) writeNode(out, *inner, declared);
 }
 
 GraphvizGenerator NewGraphvizGenerator(const ast::Project& project,

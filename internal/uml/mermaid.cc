@@ -4,10 +4,13 @@
 
 #include <array>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "internal/base/strings.h"
 #include "internal/base/utf8.h"
 #include "internal/uml/helpers.h"
+#include "internal/uml/relations.h"
 
 namespace corvantis::uml {
 namespace {
@@ -129,6 +132,12 @@ const ast::AnnotationUsage* springStereotype(const ast::TypeDecl& type) {
   return nullptr;
 }
 
+// The diagram names of the type and of its nested types, which are drawn too.
+void addIDs(const ast::TypeDecl& type, std::unordered_set<std::string>& ids) {
+  ids.insert(mermaidID(type.Name));
+  for (const auto& inner : type.InnerTypes) addIDs(*inner, ids);
+}
+
 // Top-level types grouped by package, packages in order of first appearance.
 std::vector<std::pair<std::string, std::vector<const ast::TypeDecl*>>> groupByPackage(
     const ast::Project& project) {
@@ -214,7 +223,9 @@ std::map<std::string, std::string> MermaidGenerator::Generate() const {
 
 std::string MermaidGenerator::generateAll() const {
   std::string out(kHead);
+  std::unordered_set<std::string> drawn;
   for (const auto& [package, types] : groupByPackage(project_)) {
+    for (const auto* type : types) addIDs(*type, drawn);
     if (package.empty()) {
       for (const auto* type : types) writeType(out, *type, nullptr);
       continue;
@@ -230,7 +241,10 @@ std::string MermaidGenerator::generateAll() const {
     out += labels;
     out += "\n";
   }
-  for (const auto& relation : relations_) writeMermaidRelation(out, relation);
+  std::vector<const ast::Relation*> relations;
+  for (const auto& relation : relations_) relations.push_back(&relation);
+  writeLibraryTypes(out, relations, TypeResolver(project_), drawn);
+  for (const auto* relation : relations) writeMermaidRelation(out, *relation);
   if (stats_ != nullptr) {
     for (const auto& unit : project_.Units) {
       for (const auto& type : unit->Types) writeNoteForType(out, *type);
@@ -240,23 +254,63 @@ std::string MermaidGenerator::generateAll() const {
 }
 
 std::map<std::string, std::string> MermaidGenerator::generateByPackage() const {
+  const auto groups = groupByPackage(project_);
+  // A relation belongs to the diagram of each package whose top-level type
+  // one of its ends names; sorted out in one pass over the list.
+  std::unordered_map<std::string, size_t> groupOf;
+  for (size_t g = 0; g < groups.size(); ++g) {
+    for (const auto* type : groups[g].second) groupOf.emplace(type->QualifiedName(), g);
+  }
+  std::vector<std::vector<const ast::Relation*>> relations(groups.size());
+  for (const auto& relation : relations_) {
+    const auto from = groupOf.find(relation.From);
+    const auto to = groupOf.find(relation.To);
+    if (from != groupOf.end()) relations[from->second].push_back(&relation);
+    if (to != groupOf.end() && (from == groupOf.end() || to->second != from->second))
+      relations[to->second].push_back(&relation);
+  }
+
   std::map<std::string, std::string> diagrams;
-  for (const auto& [package, types] : groupByPackage(project_)) {
+  const TypeResolver resolver(project_);
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const auto& [package, types] = groups[g];
     std::string out(kHead);
-    std::set<std::string, std::less<>> names;
+    std::unordered_set<std::string> drawn;
     for (const auto* type : types) {
       writeType(out, *type, nullptr);
-      names.insert(type->QualifiedName());
+      addIDs(*type, drawn);
     }
-    for (const auto& relation : relations_) {
-      if (names.contains(relation.From) || names.contains(relation.To)) writeMermaidRelation(out, relation);
-    }
+    writeLibraryTypes(out, relations[g], resolver, drawn);
+    for (const auto* relation : relations[g]) writeMermaidRelation(out, *relation);
     if (stats_ != nullptr) {
       for (const auto* type : types) writeNoteForType(out, *type);
     }
     diagrams[package.empty() ? "default" : package] = std::move(out);
   }
   return diagrams;
+}
+
+// Types outside the project that the relations reach, each as a class of its
+// own marked «library», in the order first reached; Mermaid would otherwise
+// draw them like the project's classes. A name a project class already has
+// is that class's box in Mermaid, so it is left as it is.
+void MermaidGenerator::writeLibraryTypes(std::string& out, const std::vector<const ast::Relation*>& relations,
+                                         const TypeResolver& resolver,
+                                         std::unordered_set<std::string>& drawn) const {
+  bool any = false;
+  for (const auto* relation : relations) {
+    if (arrowFor(relation->Kind).empty() || relation->From.empty() || relation->To.empty()) continue;
+    if (resolver.Resolve(relation->From, relation->To)) continue;
+    std::string id = mermaidID(shortName(relation->To));
+    if (!drawn.insert(id).second) continue;
+    out += "  class ";
+    out += id;
+    out += "\n  <<library>> ";
+    out += id;
+    out += "\n";
+    any = true;
+  }
+  if (any) out += "\n";
 }
 
 void MermaidGenerator::writeType(std::string& out, const ast::TypeDecl& type,

@@ -1,16 +1,21 @@
 // Renders the project as Mermaid classDiagram text: one diagram of the whole
 // project with a namespace block per package, or one diagram per package.
+// A type outside the project that a relation reaches is a class marked
+// <<library>>.
 #pragma once
 
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "internal/ast/model.h"
 #include "internal/model/finding.h"
 
 namespace corvantis::uml {
+
+class TypeResolver;
 
 class MermaidGenerator {
  public:
@@ -34,6 +39,8 @@ class MermaidGenerator {
   std::map<std::string, std::string> generateByPackage() const;
   void writeType(std::string& out, const ast::TypeDecl& type, std::string* deferredLabels) const;
   void writeNoteForType(std::string& out, const ast::TypeDecl& type) const;
+  void writeLibraryTypes(std::string& out, const std::vector<const ast::Relation*>& relations,
+                         const TypeResolver& resolver, std::unordered_set<std::string>& drawn) const;
 
   const ast::Project& project_;
   const std::vector<ast::Relation>& relations_;

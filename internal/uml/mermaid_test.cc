@@ -177,7 +177,8 @@ TEST(Mermaid, PerPackageDrawsRelationsByQualifiedEnds) {
   ProjectBuilder b;
   b.unit("shop", Type("class", "Order")
                      .field(Field("private", "Customer", "c"))
-                     .nested(Type("class", "Line").implements("Comparable<Line>")));
+                     .nested(Type("class", "Line").implements("Comparable<Line>")))
+      .imports({"crm.Customer"});
   b.unit("crm", Type("class", "Customer").extends("shop.Order"));
   b.unit("", Type("class", "App").implements("Runnable"));
   auto out = diagrams(b, true);
@@ -186,7 +187,9 @@ TEST(Mermaid, PerPackageDrawsRelationsByQualifiedEnds) {
                              "  class Order {\n    -Customer c\n  }\n\n  class Line\n\n"
                              "  Order --> Customer\n  Customer --|> Order\n");
   EXPECT_EQ(out["crm"], std::string(kHead) + "  class Customer\n\n  Customer --|> Order\n");
-  EXPECT_EQ(out["default"], std::string(kHead) + "  class App\n\n  App ..|> Runnable\n");
+  EXPECT_EQ(out["default"],
+            std::string(kHead) +
+                "  class App\n\n  class Runnable\n  <<library>> Runnable\n\n  App ..|> Runnable\n");
 }
 
 TEST(Mermaid, NamesMermaidWouldReject) {
@@ -233,8 +236,8 @@ TEST(Mermaid, RichProject) {
   auto split = diagrams(b, true, &stats);
   std::vector<std::string> names;
   for (const auto& [name, text] : split) names.push_back(name);
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"com.shop", "com.shop.repo", "com.shop.web", "default", "link"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"com.shop", "com.shop.repo", "com.shop.web", "com.shop.words",
+                                             "default", "link"}));
 }
 
 }  // namespace

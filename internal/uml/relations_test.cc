@@ -95,10 +95,9 @@ TEST(Relations, Cases) {
                    O + "List | aggregation |\n" + O + "Shape | association |\n" + O +
                        "Queue | aggregation |\n" + O + "Job | association |\n" + O +
                        "Deque | aggregation |\n"});
-  cases.push_back(
-      {"nested arguments are split at every comma",
-       Type("class", "Order").field(Field("private", "Map<String,Map<Integer,Line>>", "m")),
-       O + "Map | aggregation |\n" + O + "Map | association |\n" + O + "Line> | association |\n"});
+  cases.push_back({"nested arguments are split at every comma",
+                   Type("class", "Order").field(Field("private", "Map<String,Map<Integer,Line>>", "m")),
+                   O + "Map | aggregation |\n" + O + "Map | association |\n" + O + "Line | association |\n"});
   cases.push_back({"one kind reaches a target once, several kinds may reach it",
                    Type("class", "Order")
                        .field(Field("private final", "Customer", "buyer"))
@@ -130,6 +129,91 @@ TEST(Relations, Cases) {
   }
 }
 
+// A name declared as a type parameter where it is written denotes no type:
+// T was the most common node of real diagrams, and Item in Box<Item> is not
+// the project's class Item.
+TEST(Relations, TypeParametersAreNoTargets) {
+  using testing::Generic;
+  const std::string B = "| com.shop.Box | ";
+  std::vector<Case> cases;
+  cases.push_back(
+      {"the type's own, in fields, arrays, arguments, wildcards and signatures",
+       Type("class", "Box")
+           .params({"Item", "K extends Comparable<K>"})
+           .field(Field("private", "Item", "item"))
+           .field(Field("private", "Item[][]", "grid"))
+           .field(Field("private final", "Map<K,List<? super Item>>", "index"))
+           .field(Field("private", "Optional<? extends Item>", "maybe"))
+           .method(Method("public", "Item", "get", {{"K", "key"}, {"Item...", "more"}})),
+       B + "Map | aggregation |\n" + B + "List | association |\n" + B + "Optional | association |\n"});
+  cases.push_back({"a method's own, in its signature only",
+                   Type("class", "Box")
+                       .method(Generic({"R"}, Method("public", "R", "map", {{"Function<Item,R>", "f"}})))
+                       .method(Method("public", "R", "raw")),
+                   B + "Function | uses |\n" + B + "R | uses |\n"});
+  cases.push_back({"annotated and bounded declarations declare their first name",
+                   Type("class", "Box")
+                       .params({"@ NonNull T", "@ a . Tag ( \"x\" ) U extends Base & Marker"})
+                       .field(Field("private", "T", "t"))
+                       .field(Field("private", "U", "u"))
+                       .field(Field("private", "Base", "base")),
+                   B + "Base | association |\n"});
+  cases.push_back({"a qualified name is never a type parameter",
+                   Type("class", "Box").params({"Item"}).field(Field("private", "com.shop.Item", "item")),
+                   B + "Item | association |\n"});
+  cases.push_back(
+      {"nested types' supertypes see their own and the enclosing type's parameters",
+       Type("class", "Box")
+           .params({"T"})
+           .nested(
+               Type("class", "Cell").params({"C"}).extends("T").implements("C").implements("Comparable<T>")),
+       "| com.shop.Box.Cell | Comparable | implements |\n"});
+  for (auto& c : cases) {
+    ProjectBuilder b;
+    b.unit("com.shop", std::move(c.type), Type("class", "Item"), Type("class", "R"));
+    EXPECT_EQ(rows(BuildRelations(b.get())), c.want) << c.name;
+  }
+}
+
+TEST(Relations, TypeParamName) {
+  struct {
+    const char* declared;
+    const char* name;
+  } cases[] = {
+      {"T", "T"},
+      {"T extends Comparable<T>", "T"},
+      {"E extends Enum< E>", "E"},
+      {"K extends A & B", "K"},
+      {"@ NonNull T", "T"},
+      {"@NonNull T", "T"},
+      {"@ a . b . Tag ( value = \"(\" ) Item", "Item"},
+      {"  Ünï", "Ünï"},
+      {"", ""},
+      {"@", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(typeParamName(c.declared), c.name) << c.declared;
+}
+
+// Without library types only relations between the project's own types
+// remain, found as the diagrams find them.
+TEST(Relations, WithoutLibraryTypes) {
+  ProjectBuilder b;
+  b.unit("com.shop",
+         Type("class", "Order")
+             .extends("BaseEntity")
+             .implements("java.io.Serializable")
+             .field(Field("private", "List<Line>", "lines"))
+             .field(Field("private final", "Customer", "customer"))
+             .method(Method("public", "Optional<Invoice>", "bill", {{"Supplier<Clock>", "clock"}}))
+             .nested(Type("class", "Line").extends("Entry").implements("Priced")),
+         Type("class", "BaseEntity"), Type("interface", "Priced"));
+  b.unit("com.shop.billing", Type("class", "Invoice"));
+  b.unit("com.shop.people", Type("class", "Customer"));  // not imported: not the Customer meant
+  EXPECT_EQ(rows(BuildRelations(b.get(), {.LibraryTypes = false})),
+            "| com.shop.Order | BaseEntity | extends |\n| com.shop.Order | Line | association |\n"
+            "| com.shop.Order.Line | Priced | implements |\n");
+}
+
 TEST(Relations, DefaultPackageAndUnitOrder) {
   ProjectBuilder b;
   b.unit("", Type("class", "Main").field(Field("private", "App", "app")));
@@ -152,6 +236,7 @@ TEST(Relations, TypeTextHelpers) {
       {"com.shop.Base<T>", "Base", "com.shop.Base", {"T"}},
       {"Map<String,List<Order>>", "Map", "Map", {"String", "List"}},
       {"Map<Order", "Map", "Map", {"Order"}},
+      {"Map<K,Map<A,B>>", "Map", "Map", {"K", "Map", "B"}},
       {"List<? extends a.Shape[]>", "List", "List", {"Shape"}},
       {"Foo< , ?>", "Foo", "Foo", {}},
       {"", "", "", {}},

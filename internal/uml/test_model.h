@@ -2,13 +2,19 @@
 // whose modifier words read like the Java they stand for.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "internal/ast/model.h"
 
@@ -57,6 +63,12 @@ inline ast::Method Method(const std::string& mods, std::string ret, std::string 
   return meth;
 }
 
+// The method with its own type parameters, as declared: "R", "T extends Comparable<T>".
+inline ast::Method Generic(std::vector<std::string> params, ast::Method m) {
+  m.TypeParams = std::move(params);
+  return m;
+}
+
 struct Type {
   std::unique_ptr<ast::TypeDecl> decl = std::make_unique<ast::TypeDecl>();
 
@@ -75,6 +87,10 @@ struct Type {
   }
   Type&& implements(std::string iface) && {
     decl->Interfaces.push_back(std::move(iface));
+    return std::move(*this);
+  }
+  Type&& params(std::vector<std::string> declared) && {
+    decl->TypeParams = std::move(declared);
     return std::move(*this);
   }
   Type&& field(ast::Field f) && {
@@ -141,8 +157,9 @@ inline void addPaymentUnit(ProjectBuilder& b) {
 }
 
 // Every construct the diagrams draw, plus names that are awkward for DOT or
-// Mermaid: keywords (Node, note, a package named link), "$", nested generics,
-// a line ending in "direction" before one starting with "LR".
+// Mermaid: keywords (Node, Graph, note, end, click, style, classDef, a package
+// named link) for project and library types alike, "$", nested generics, a
+// line ending in "direction" before one starting with "LR".
 inline void addRichUnits(ProjectBuilder& b) {
   addPaymentUnit(b);
   b.unit("com.shop",
@@ -186,6 +203,13 @@ inline void addRichUnits(ProjectBuilder& b) {
                               .method(Method("", "List<Order>", "findByCustomer", {{"Customer", "c"}})));
   b.unit("com.shop.web", Type("class", "Router").field(Field("private", "Redirection", "target")),
          Type("class", "LRUCache").field(Field("private", "Entry", "head")), Type("class", "Redirection"));
+  b.unit("com.shop.words",
+         Type("class", "end")
+             .field(Field("private", "click", "onClick"))
+             .field(Field("private", "style", "look"))
+             .field(Field("private", "classDef", "kind"))
+             .field(Field("private", "Graph", "graph")),
+         Type("class", "click"), Type("class", "Graph"));
   b.unit("link", Type("class", "Node")
                      .field(Field("private", "Node", "next"))
                      .field(Field("private final", "Edge", "edge")));
@@ -203,5 +227,40 @@ inline std::string readFile(const std::string& path) {
 inline std::string readTestdata(const std::string& name) {
   return readFile(std::string(CORVANTIS_TESTDATA) + "/" + name);
 }
+
+// What Graphviz itself made of a DOT text: every node's label, "\N" (its
+// default) for a node that no statement declared, and every edge by its ends.
+struct DrawnGraph {
+  std::map<std::string, std::string> labels;
+  std::vector<std::pair<std::string, std::string>> edges;
+  std::string error;  // dot's complaint, when it failed
+
+  bool declared(const std::string& node) const {
+    auto it = labels.find(node);
+    return it != labels.end() && it->second != "\\N" && !it->second.empty();
+  }
+};
+
+inline DrawnGraph drawWithDot(const std::string& dot, const std::string& name) {
+  const std::string path = ::testing::TempDir() + name + ".dot";
+  std::ofstream(path, std::ios::binary) << dot;
+  const std::string cmd = "dot -Tjson0 " + path + " -o " + path + ".json 2>" + path + ".err";
+  DrawnGraph g;
+  if (std::system(cmd.c_str()) != 0) {
+    g.error = "dot failed: " + readFile(path + ".err");
+    return g;
+  }
+  auto graph = nlohmann::json::parse(readFile(path + ".json"));
+  std::vector<std::string> byID;  // by _gvid
+  for (const auto& node : graph.value("objects", nlohmann::json::array())) {
+    byID.push_back(node.at("name").get<std::string>());
+    g.labels[byID.back()] = node.value("label", "\\N");
+  }
+  for (const auto& edge : graph.value("edges", nlohmann::json::array()))
+    g.edges.emplace_back(byID.at(edge.at("tail").get<size_t>()), byID.at(edge.at("head").get<size_t>()));
+  return g;
+}
+
+inline bool haveDot() { return std::system("command -v dot >/dev/null 2>&1") == 0; }
 
 }  // namespace corvantis::uml::testing

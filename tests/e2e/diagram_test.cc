@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "tests/e2e/run.h"
 
 namespace corvantis::e2e {
@@ -173,9 +175,10 @@ TEST(Diagram, SplitFileNamesAreSafeAndDistinct) {
   }
 }
 
-// Graphviz would not lay out this diagram in reasonable time: no classes.dot,
-// an error that names the other two views, and the views themselves work.
-TEST(Diagram, DotClassDiagramTooLargeForGraphviz) {
+// Past what dot lays out in reasonable time classes.dot is still written, for
+// sfdp, and one line says so and names the views to read; analyze goes on
+// with the other formats and succeeds.
+TEST(Diagram, LargeClassDiagramIsWrittenForSfdp) {
   TempDir dir;
   for (int i = 0; i < 100; ++i) {
     std::string fields;
@@ -185,33 +188,45 @@ TEST(Diagram, DotClassDiagramTooLargeForGraphviz) {
         "src/p" + std::to_string(i % 10) + "/C" + std::to_string(i) + ".java",
         "package p" + std::to_string(i % 10) + ";\nclass C" + std::to_string(i) + " {\n" + fields + "}\n");
   }
-  auto run = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), {"diagram", "src", "--diagram-format", "dot"});
-    return RunCorvantis(args, {.cwd = dir.path(), .env = {}});
-  };
-  RunResult r = run({});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(
-      r.err.find("the class diagram has 1600 relations, more than Graphviz lays out in reasonable time"),
-      std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find("--level package"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("--split-packages"), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "out/classes.dot"));
-
-  r = run({"--level", "package"});
+  const std::string note =
+      "classes.dot has 1600 relations, more than dot lays out in reasonable time: it asks for sfdp "
+      "(layout=sfdp, overlap=prism, splines=false, outputorder=edgesfirst). corvantis diagram --level "
+      "package "
+      "draws the packages, --split-packages one diagram per package";
+  RunResult r = RunCorvantis({"diagram", "src", "--diagram-format", "dot"}, {.cwd = dir.path(), .env = {}});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "out/packages.dot"));
-  r = run({"--split-packages"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "out/p0.dot"));
+  EXPECT_EQ(r.out, written("out/classes.dot") + "\033[38;5;245m" + note + "\033[0m\n");
+  const std::string dot = Slurp((fs::path(dir.path()) / "out/classes.dot").string());
+  EXPECT_NE(dot.find("  layout=sfdp;\n  overlap=prism;\n  splines=false;\n  outputorder=edgesfirst;\n"),
+            std::string::npos);
+  EXPECT_EQ(std::count(dot.begin(), dot.end(), '\n'), 1600 + 1600 + 100 + 12);
 
-  // Within analyze the other formats are still written.
-  r = RunCorvantis({"analyze", "src", "--format", "dot,json"}, {.cwd = dir.path(), .env = {}});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Error writing DOT: the class diagram has 1600 relations"), std::string::npos)
-      << r.err;
+  r = RunCorvantis({"analyze", "src", "--format", "dot,json", "--color", "never"},
+                   {.cwd = dir.path(), .env = {}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(note), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "out/report.json"));
+}
+
+// diagrams.library_types: false leaves the types outside the project, and
+// their edges, out of both class diagrams.
+TEST(Diagram, LibraryTypesFromTheConfiguration) {
+  for (bool library : {true, false}) {
+    Tree tree;
+    tree.dir.Write("corvantis.yaml", fmt::format("diagrams:\n  library_types: {}\n", library));
+    for (const char* format : {"dot", "mermaid"}) {
+      RunResult r = tree.diagram({"--config", "corvantis.yaml", "--diagram-format", format});
+      ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const std::string dot = Slurp(tree.at("out/classes.dot").string());
+    const std::string mmd = Slurp(tree.at("out/classes.mmd").string());
+    EXPECT_NE(dot.find("  c_Canvas -> a_b_Shape [arrowhead=open];"), std::string::npos) << dot;
+    EXPECT_NE(mmd.find("  Canvas --> Shape\n"), std::string::npos) << mmd;
+    EXPECT_EQ(dot.find("  List [label=\"«library»\\nList\"") != std::string::npos, library) << dot;
+    EXPECT_EQ(dot.find("c_Canvas -> List") != std::string::npos, library) << dot;
+    EXPECT_EQ(mmd.find("  class List\n  <<library>> List\n") != std::string::npos, library) << mmd;
+    EXPECT_EQ(mmd.find("Canvas o-- List") != std::string::npos, library) << mmd;
+  }
 }
 
 TEST(Diagram, FailuresEndWithStatusOne) {
